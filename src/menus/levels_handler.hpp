@@ -1,0 +1,14 @@
+// The level selection of the menu scene: mission cards, energy charge, start
+// of the gameplay scene. Holds the run's mission number.
+#pragma once
+
+#include "platform/object/component.hpp"
+
+class LevelsHandler : public zv::Component {
+  ZV_COMPONENT(LevelsHandler)
+ public:
+  // The mission being played, 1 to 10 (0 before the first card press).
+  static int lvl;
+  static int energycnt;
+  static zv::Ref<LevelsHandler> instance;
+};

@@ -1,0 +1,54 @@
+// The command line and the main loop: headless runs, the window, scripts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Engine;
+
+struct AppOptions {
+  bool help = false;
+  bool headless = false;
+  long frames = -1;        // stop after this many frames
+  double seconds = -1.0;   // stop after this many seconds (game frames headless)
+  uint64_t seed = 1;
+  std::filesystem::path dataDir;
+  std::string scene;       // index or name
+  int mission = 0;         // 1-10
+  std::string script;
+  float frameTime = 1.0f / 60.0f;
+  std::string screenshot;  // written after the last frame (window only)
+  std::string controls;    // "desktop" keeps the desk controls
+  bool autoplay = false;
+  std::vector<std::string> errors;
+};
+
+// Parses argv; problems land in `errors`.
+AppOptions parseCommandLine(const std::vector<std::string>& args);
+std::string usageText();
+std::filesystem::path defaultDataDir();
+
+// Hooks the game fills in at start-up, so the engine layer never names a game class.
+struct AppHooks {
+  // Sets the running mission number; the scene it opens (by name or index).
+  std::function<void(int mission)> setMission;
+  std::string missionScene = "Gameplay";
+  // Called once the first scene is loaded, when --autoplay is given.
+  std::function<void(Engine&)> startAutoplay;
+  // "--controls NAME".
+  std::function<void(const std::string&)> setControls;
+  // The first scene when none is asked for.
+  std::string firstScene = "0";
+};
+AppHooks& appHooks();
+
+// Runs the whole app; returns the process exit code.
+int runApp(const AppOptions& options);
+
+}  // namespace zv

@@ -1,0 +1,108 @@
+#include "platform/app/engine.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/object/world.hpp"
+
+namespace zv {
+
+static Engine* gCurrent = nullptr;
+
+Engine& Engine::current() {
+  if (!gCurrent) {
+    std::fprintf(stderr, "no engine is running\n");
+    std::abort();
+  }
+  return *gCurrent;
+}
+Engine* Engine::currentOrNull() { return gCurrent; }
+World& currentWorld() { return Engine::current().world(); }
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)), scheduler_(log_), prefs_(&log_), random_(options_.seed) {
+  gCurrent = this;
+  log_.setEcho(options_.echoLog);
+  input_.setScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
+  if (!options_.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    log_.openFile((options_.dataDir / "zarvenko.log").string());
+    prefs_.open(options_.dataDir / "prefs.sqlite");
+  } else {
+    prefs_.open({});
+  }
+  scenes_ = std::make_unique<SceneManager>(*this);
+  // Unsaved writes reach the disk whenever a scene changes.
+  scenes_->beforeSwitch = [this] { prefs_.save(); };
+}
+
+Engine::~Engine() {
+  shutdown();
+  scenes_.reset();
+  scheduler_.clear();
+  while (!services_.empty()) services_.pop_back();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+void Engine::shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  prefs_.save();
+}
+
+void Engine::setFocus(bool focused) { world().broadcastFocus(focused); }
+
+void Engine::setPaused(bool paused) {
+  world().broadcastPause(paused);
+  if (paused) prefs_.save();
+}
+
+void Engine::runFrames(int frames) {
+  for (int i = 0; i < frames && !quit_; ++i) step(options_.frameTime);
+}
+
+void Engine::step(float raw) {
+  // 1. Input.
+  if (pollHook) pollHook();
+  time_.beginFrame(raw);
+  input_.beginFrame(time_.unscaledDeltaTime());
+  World& w = world();
+  for (SceneSystem* s : w.systems()) s->earlyUpdate();
+
+  // Components made since the last frame start before their first step of any kind.
+  w.runStarts();
+
+  // 2. Physics steps.
+  while (time_.nextFixedStep()) {
+    w.runFixedUpdate();
+    for (SceneSystem* s : w.systems()) s->physicsStep(time_.fixedDeltaTime());
+  }
+  time_.endFixedSteps();
+
+  // 3. Start calls.
+  w.runStarts();
+
+  // 4. Frame steps, then the systems that follow them (agents, animation).
+  w.runUpdate();
+  for (SceneSystem* s : w.systems()) s->lateUpdate(time_.deltaTime());
+
+  // 5. Delayed calls and timed sequences.
+  scheduler_.run(time_.time(), time_.unscaledTime());
+
+  // 6. Drawing and the GUI pass (the pass runs headless too: its buttons act).
+  if (beginDrawHook) beginDrawHook();
+  if (!options_.headless)
+    for (SceneSystem* s : w.systems()) s->render();
+  for (SceneSystem* s : w.systems()) s->gui();
+  w.runGui();
+  if (presentHook) presentHook();
+
+  // 7. End of frame.
+  w.runEndOfFrame(time_.time());
+  if (endFrameHook) endFrameHook();
+  scenes_->endOfFrame();
+  prefs_.tick(time_.unscaledTime());
+}
+
+}  // namespace zv

@@ -1,0 +1,131 @@
+// The engine context: the loop's clock, input, scheduler, scenes, preference
+// store, log, random source and device clock, plus engine services that
+// platform folders add (audio device, renderer, UI root ...). One Engine runs
+// per process; tests make their own, headless.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "platform/input/input.hpp"
+#include "platform/log/log.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/random/random.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/schedule/scheduler.hpp"
+#include "platform/services/device_clock.hpp"
+#include "platform/time/time.hpp"
+
+namespace zv {
+
+class World;
+
+struct EngineOptions {
+  bool headless = true;
+  std::filesystem::path dataDir;  // empty: memory-only store, no log file
+  uint64_t seed = 1;
+  float frameTime = 1.0f / 60.0f;  // headless frame step, seconds
+  bool echoLog = true;
+  int width = 1280, height = 720;  // screen size headless; first window size
+};
+
+// An engine-wide service owned by the Engine (made on first use).
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine& current();
+  static Engine* currentOrNull();
+
+  const EngineOptions& options() const { return options_; }
+  bool headless() const { return options_.headless; }
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Scheduler& scheduler() { return scheduler_; }
+  SceneManager& scenes() { return *scenes_; }
+  World& world() { return scenes_->current(); }
+  Prefs& prefs() { return prefs_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  DeviceClock& clock() { return clock_; }
+
+  template <class S> S& service();
+  template <class S> S* findService() const;
+
+  // One whole frame, in the documented order; `rawSeconds` is the real frame
+  // time (the fixed step headless).
+  void step(float rawSeconds);
+  // Runs `frames` headless frames of the fixed frame time.
+  void runFrames(int frames);
+  void requestQuit(int exitCode = 0) { quit_ = true; exitCode_ = exitCode; }
+  int exitCode() const { return exitCode_; }
+  bool quitRequested() const { return quit_; }
+  // The window lost or regained focus / the app was sent to the background.
+  void setFocus(bool focused);
+  void setPaused(bool paused);
+  // Saves the store; called on quit.
+  void shutdown();
+
+  // Set by the window: before the 3D view is drawn, and after the GUI pass
+  // (where it presents the frame).
+  std::function<void()> beginDrawHook;
+  std::function<void()> presentHook;
+  // Called at the very start of each frame, before input state is rolled.
+  std::function<void()> pollHook;
+  // Called at the end of each frame (scripts, screenshots).
+  std::function<void()> endFrameHook;
+
+ private:
+  EngineOptions options_;
+  Log log_;
+  Time time_;
+  Input input_;
+  Scheduler scheduler_;
+  Prefs prefs_;
+  Random random_;
+  DeviceClock clock_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+  std::unique_ptr<SceneManager> scenes_;
+  bool quit_ = false;
+  int exitCode_ = 0;
+  bool shutDown_ = false;
+};
+
+template <class S>
+S& Engine::service() {
+  if (S* s = findService<S>()) return *s;
+  auto owned = std::make_unique<S>(*this);
+  S& ref = *owned;
+  services_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  return ref;
+}
+
+template <class S>
+S* Engine::findService() const {
+  for (auto& [t, s] : services_)
+    if (t == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+  return nullptr;
+}
+
+// Shortcuts for behaviours.
+inline Engine& engine() { return Engine::current(); }
+inline Time& gameTime() { return Engine::current().time(); }
+inline Input& input() { return Engine::current().input(); }
+inline Prefs& prefs() { return Engine::current().prefs(); }
+inline Log& log() { return Engine::current().log(); }
+inline Random& random() { return Engine::current().random(); }
+World& currentWorld();
+
+}  // namespace zv

@@ -1,0 +1,192 @@
+#include "platform/app/window.hpp"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "platform/app/engine.hpp"
+#include "platform/input/sdl_keys.hpp"
+#include "platform/render/screenshot.hpp"
+
+namespace zv {
+
+std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::string& why) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) {
+    why = "DISPLAY is not set";
+    return nullptr;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    why = SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  std::unique_ptr<Window> w(new Window());
+  w->dataDir_ = dataDir;
+  int ww = 1280, wh = 720;
+  {
+    std::ifstream in(dataDir / "window.txt");
+    int a = 0, b = 0;
+    if (in >> a >> b && a >= 320 && b >= 240 && a <= 8192 && b <= 8192) { ww = a; wh = b; }
+  }
+  w->window_ = SDL_CreateWindow("Zarvenko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    why = SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  w->gl_ = SDL_GL_CreateContext(w->window_);
+  if (!w->gl_) {
+    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(w->window_);
+    w->window_ = nullptr;
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->gl_);
+  SDL_GL_SetSwapInterval(1);
+  SDL_GL_GetDrawableSize(w->window_, &w->width_, &w->height_);
+  return w;
+}
+
+Window::~Window() {
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) {
+    saveSize();
+    SDL_DestroyWindow(window_);
+  }
+  SDL_Quit();
+}
+
+void Window::saveSize() const {
+  if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir_, ec);
+  std::ofstream out(dataDir_ / "window.txt");
+  out << w << " " << h << "\n";
+}
+
+void Window::toggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) saveSize();
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void Window::attach(Engine& engine) {
+  engine.input().setScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
+  engine.input().setMouseActsAsTouch(true);
+  engine.pollHook = [this, &engine] {
+    if (!pollEvents(engine)) engine.requestQuit();
+  };
+  engine.beginDrawHook = [this] {
+    glViewport(0, 0, width_, height_);
+    glClearColor(0.53f, 0.70f, 0.86f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  engine.presentHook = [this] { SDL_GL_SwapWindow(window_); };
+}
+
+bool Window::pollEvents(Engine& engine) {
+  Input& in = engine.input();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: closed_ = true; break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+          SDL_GL_GetDrawableSize(window_, &width_, &height_);
+          in.setScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          in.releaseAll();
+          engine.setFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          engine.setFocus(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          engine.setPaused(true);
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          engine.setPaused(false);
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        Key k = keyFromSdl(e.key.keysym.scancode);
+        if (k == Key::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
+        if (k == Key::F12 && e.type == SDL_KEYDOWN) {
+          auto name = "screenshot-" + std::to_string(engine.time().frameCount()) + ".png";
+          screenshot(engine, (engine.options().dataDir / name).string());
+        }
+        if (k != Key::None) in.keyEvent(k, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float sx = static_cast<float>(width_) / static_cast<float>(ww);
+        float sy = static_cast<float>(height_) / static_cast<float>(wh);
+        in.mouseMoved({e.motion.x * sx, static_cast<float>(height_) - e.motion.y * sy});
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        if (b >= 0) in.mouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL: in.scrolled(static_cast<float>(e.wheel.y)); break;
+      default: break;
+    }
+  }
+  return !closed_;
+}
+
+bool Window::screenshot(Engine& engine, const std::string& path) {
+  std::vector<unsigned char> px(static_cast<size_t>(width_) * height_ * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  if (!writePngFlipped(path, width_, height_, px)) {
+    engine.log().error("could not write screenshot " + path);
+    return false;
+  }
+  engine.log().info("screenshot written to " + path);
+  return true;
+}
+
+int Window::run(Engine& engine, long frames, double seconds, const std::string& shot) {
+  using clock = std::chrono::steady_clock;
+  auto start = clock::now();
+  auto last = start;
+  long n = 0;
+  // The last frame is read back before it is presented.
+  auto present = engine.presentHook;
+  while (!engine.quitRequested()) {
+    auto now = clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    double elapsed = std::chrono::duration<double>(now - start).count();
+    bool lastFrame = (frames >= 0 && n + 1 >= frames) || (seconds >= 0 && elapsed >= seconds);
+    if (lastFrame && !shot.empty())
+      engine.presentHook = [&] { screenshot(engine, shot); if (present) present(); };
+    engine.step(n == 0 ? engine.options().frameTime : dt);
+    ++n;
+    if (lastFrame) break;
+  }
+  engine.presentHook = present;
+  return 0;
+}
+
+}  // namespace zv

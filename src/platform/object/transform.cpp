@@ -1,0 +1,94 @@
+#include "platform/object/transform.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/object/game_object.hpp"
+
+namespace zv {
+
+static unsigned gTransformVersion = 1;
+
+Transform* Transform::parent() const {
+  GameObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::markDirty() {
+  dirty_ = true;
+  version_ = ++gTransformVersion;
+  for (GameObject* c : owner_.children()) c->transform().markDirty();
+}
+
+void Transform::refresh() const {
+  if (!dirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+  if (Transform* p = parent()) {
+    world_ = p->localToWorld() * local;
+    worldRot_ = glm::normalize(p->rotation() * localRot_);
+  } else {
+    world_ = local;
+    worldRot_ = localRot_;
+  }
+  dirty_ = false;
+}
+
+unsigned Transform::version() const { return version_; }
+
+void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; markDirty(); }
+void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); markDirty(); }
+void Transform::setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
+Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
+void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(fromEuler(d)); }
+
+const Mat4& Transform::localToWorld() const { refresh(); return world_; }
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Quat Transform::rotation() const { refresh(); return worldRot_; }
+Vec3 Transform::lossyScale() const {
+  const Mat4& m = localToWorld();
+  return {length(Vec3(m[0])), length(Vec3(m[1])), length(Vec3(m[2]))};
+}
+
+void Transform::setPosition(const Vec3& p) {
+  if (Transform* par = parent()) setLocalPosition(par->inverseTransformPoint(p));
+  else setLocalPosition(p);
+}
+void Transform::setRotation(const Quat& q) {
+  if (Transform* par = parent()) setLocalRotation(glm::inverse(par->rotation()) * q);
+  else setLocalRotation(q);
+}
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+Vec3 Transform::eulerAngles() const { return toEuler(rotation()); }
+void Transform::setEulerAngles(const Vec3& d) { setRotation(fromEuler(d)); }
+
+Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+void Transform::setForward(const Vec3& dir) { setRotation(lookRotation(dir, vec3::up)); }
+
+void Transform::translate(const Vec3& d, bool worldSpace) {
+  setPosition(position() + (worldSpace ? d : transformDirection(d)));
+}
+void Transform::rotate(const Vec3& e, bool worldSpace) {
+  Quat q = fromEuler(e);
+  if (worldSpace) setRotation(q * rotation());
+  else setLocalRotation(localRot_ * q);
+}
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = angleAxis(degrees, axis);
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+void Transform::lookAt(const Vec3& p, const Vec3& worldUp) {
+  Vec3 d = p - position();
+  if (sqrLength(d) < 1e-12f) return;
+  setRotation(lookRotation(d, worldUp));
+}
+
+Vec3 Transform::transformPoint(const Vec3& l) const { return Vec3(localToWorld() * Vec4(l, 1.0f)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& w) const { return Vec3(worldToLocal() * Vec4(w, 1.0f)); }
+Vec3 Transform::transformDirection(const Vec3& l) const { return rotation() * l; }
+Vec3 Transform::inverseTransformDirection(const Vec3& w) const { return glm::inverse(rotation()) * w; }
+
+}  // namespace zv

@@ -1,0 +1,76 @@
+// Position, rotation and scale of a scene object, local to its parent and in
+// the world. World values are derived on demand and cached until the object
+// or one of its parents moves.
+#pragma once
+
+#include "platform/math/math.hpp"
+
+namespace zv {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  GameObject& gameObject() const { return owner_; }
+  Transform* parent() const;
+
+  // Local to the parent (or the world for a root object).
+  const Vec3& localPosition() const { return localPos_; }
+  const Quat& localRotation() const { return localRot_; }
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const Vec3& p);
+  void setLocalRotation(const Quat& q);
+  void setLocalScale(const Vec3& s);
+  Vec3 localEulerAngles() const;  // degrees in [0, 360)
+  void setLocalEulerAngles(const Vec3& degrees);
+
+  // World space.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void setPosition(const Vec3& p);
+  void setRotation(const Quat& q);
+  void setPositionAndRotation(const Vec3& p, const Quat& q);
+  Vec3 eulerAngles() const;  // degrees in [0, 360)
+  void setEulerAngles(const Vec3& degrees);
+
+  Vec3 forward() const;  // +z of this object in world space
+  Vec3 right() const;    // +x
+  Vec3 up() const;       // +y
+  void setForward(const Vec3& dir);
+
+  void translate(const Vec3& delta, bool worldSpace = false);
+  void rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void lookAt(const Vec3& worldPoint, const Vec3& worldUp = vec3::up);
+  void lookAt(const Transform& target, const Vec3& worldUp = vec3::up) { lookAt(target.position(), worldUp); }
+
+  Vec3 transformPoint(const Vec3& local) const;
+  Vec3 inverseTransformPoint(const Vec3& world) const;
+  Vec3 transformDirection(const Vec3& local) const;  // rotation only
+  Vec3 inverseTransformDirection(const Vec3& world) const;
+  const Mat4& localToWorld() const;
+  Mat4 worldToLocal() const;
+
+  // Bumped on every change of this transform or a parent: lets colliders and
+  // renderers notice that code moved the object.
+  unsigned version() const;
+
+ private:
+  friend class GameObject;
+  void markDirty();
+  void refresh() const;
+
+  GameObject& owner_;
+  Vec3 localPos_{0.0f};
+  Quat localRot_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  mutable bool dirty_ = true;
+  mutable Mat4 world_{1.0f};
+  mutable Quat worldRot_{1, 0, 0, 0};
+  mutable unsigned version_ = 1;
+};
+
+}  // namespace zv

@@ -1,0 +1,305 @@
+#include "platform/object/world.hpp"
+
+#include <algorithm>
+
+#include "platform/app/engine.hpp"
+
+namespace zv {
+
+World::World(Engine& engine, std::string sceneName, int buildIndex)
+    : engine_(engine), sceneName_(std::move(sceneName)), buildIndex_(buildIndex) {}
+
+World::~World() {
+  clear();
+  // Systems go after the objects: colliders and agents tell theirs they left.
+  while (!systems_.empty()) systems_.pop_back();
+}
+
+GameObject& World::create(std::string name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& g = *objects_.back();
+  if (parent) {
+    g.parent_ = parent;
+    parent->children_.push_back(&g);
+    g.activeInHierarchy_ = parent->activeInHierarchy_;
+  }
+  return g;
+}
+
+GameObject* World::instantiate(const PrefabRef& prefab, const Vec3& position, const Quat& rotation,
+                               GameObject* parent) {
+  if (!prefab || !prefab->build) {
+    engine_.log().error("The object you want to instantiate is null.");
+    return nullptr;
+  }
+  BuildScope scope(*this);
+  GameObject& g = prefab->build(*this);
+  if (parent) g.setParent(parent, false);
+  g.transform().setPosition(position);
+  g.transform().setRotation(rotation);
+  return &g;
+}
+
+GameObject* World::instantiate(const PrefabRef& prefab) {
+  if (!prefab || !prefab->build) {
+    engine_.log().error("The object you want to instantiate is null.");
+    return nullptr;
+  }
+  BuildScope scope(*this);
+  return &prefab->build(*this);
+}
+
+void World::registerComponent(Component* c) {
+  components_.push_back(c);
+  ++liveComponents_;
+  if (buildDepth_ > 0) {
+    pendingWake_.emplace_back(c);
+    return;
+  }
+  if (c->owner_->activeInHierarchy_) activate(*c);
+}
+
+void World::activate(Component& c) {
+  if (buildDepth_ > 0) {
+    pendingWake_.emplace_back(&c);
+    return;
+  }
+  Ref<Component> guard(&c);
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+    if (!guard) return;
+  }
+  if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy_) {
+    c.enabledCalled_ = true;
+    c.onEnable();
+    if (!guard) return;
+  }
+  if (!c.started_ && c.enabled_) pendingStart_.push_back(guard);
+}
+
+void World::deactivate(Component& c) {
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.onDisable();
+  }
+}
+
+void World::componentEnabledChanged(Component& c, bool on) {
+  if (!c.awoken_ || !c.owner_->activeInHierarchy_) return;
+  if (on) {
+    if (!c.enabledCalled_) {
+      c.enabledCalled_ = true;
+      c.onEnable();
+    }
+    if (!c.started_) pendingStart_.emplace_back(&c);
+  } else {
+    deactivate(c);
+  }
+}
+
+void World::stopSequencesOn(GameObject& obj) { engine_.scheduler().stopAllOn(obj); }
+
+void World::flushBuild() {
+  // Wake in creation order; waking may create more (which wake in turn).
+  while (!pendingWake_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingWake_);
+    for (auto& r : batch)
+      if (Component* c = r.get())
+        if (c->owner_->activeInHierarchy_) activate(*c);
+  }
+}
+
+GameObject* World::find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+GameObject* World::findAny(std::string_view name) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+GameObject* World::findPath(std::string_view path) const {
+  if (path.empty() || path[0] != '/') return nullptr;
+  path.remove_prefix(1);
+  size_t cut = path.find('/');
+  std::string_view first = path.substr(0, cut);
+  GameObject* cur = nullptr;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && !o->parent_ && o->name_ == first) { cur = o.get(); break; }
+  while (cur && cut != std::string_view::npos) {
+    path.remove_prefix(cut + 1);
+    cut = path.find('/');
+    cur = cur->findChild(path.substr(0, cut));
+  }
+  return cur;
+}
+
+GameObject* World::findWithTag(std::string_view tag) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+Component* World::findComponent(std::string_view className, bool includeInactive) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+      if (Component* c = o->getComponent(className)) return c;
+  return nullptr;
+}
+
+std::vector<GameObject*> World::roots() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && !o->parent_) out.push_back(o.get());
+  return out;
+}
+
+void World::destroy(GameObject& obj, float delay) {
+  destroyQueue_.push_back({Ref<GameObject>(&obj), {}, engine_.time().time() + std::max(0.0f, delay)});
+}
+void World::destroy(Component& c, float delay) {
+  destroyQueue_.push_back({{}, Ref<Component>(&c), engine_.time().time() + std::max(0.0f, delay)});
+}
+void World::destroyImmediate(GameObject& obj) { destroyNow(obj); }
+void World::destroyImmediate(Component& c) { destroyNow(c); }
+
+void World::dontDestroyOnLoad(GameObject& obj) {
+  GameObject* root = &obj;
+  while (root->parent_) root = root->parent_;
+  root->survives_ = true;
+}
+
+void World::destroyNow(Component& c) {
+  if (c.destroyed_) return;
+  c.destroyed_ = true;
+  if (c.enabledCalled_) {
+    c.enabledCalled_ = false;
+    c.onDisable();
+  }
+  if (c.awoken_) c.onDestroy();
+  engine_.scheduler().cancel(c);
+  engine_.scheduler().stopAll(c);
+  c.markDestroyed();
+  --liveComponents_;
+  garbage_ = true;
+}
+
+void World::destroyNow(GameObject& obj) {
+  if (obj.destroyed_) return;
+  obj.destroyed_ = true;
+  std::vector<GameObject*> kids = obj.children_;
+  for (GameObject* k : kids) {
+    destroyNow(*k);
+  }
+  for (size_t i = 0; i < obj.components_.size(); ++i) destroyNow(*obj.components_[i]);
+  if (obj.parent_) std::erase(obj.parent_->children_, &obj);
+  obj.parent_ = nullptr;
+  obj.children_.clear();
+  obj.activeInHierarchy_ = false;
+  obj.markDestroyed();
+  engine_.scheduler().stopAllOn(obj);
+  garbage_ = true;
+}
+
+void World::runStarts() {
+  while (!pendingStart_.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStart_);
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+#define ZV_FOR_RUNNING(call)                                                                       \
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {                                         \
+    Component* c = components_[i];                                                                 \
+    if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy_) c->call; \
+  }
+
+void World::runFixedUpdate() { ZV_FOR_RUNNING(fixedUpdate()) }
+void World::runUpdate() { ZV_FOR_RUNNING(update()) }
+void World::runGui() { ZV_FOR_RUNNING(onGui()) }
+void World::broadcastPause(bool paused) { ZV_FOR_RUNNING(onApplicationPause(paused)) }
+void World::broadcastFocus(bool focused) { ZV_FOR_RUNNING(onApplicationFocus(focused)) }
+#undef ZV_FOR_RUNNING
+
+std::vector<SceneSystem*> World::systems() const {
+  std::vector<SceneSystem*> out;
+  for (auto& [t, s] : systems_) out.push_back(s.get());
+  std::stable_sort(out.begin(), out.end(), [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+  return out;
+}
+
+void World::runEndOfFrame(double gameTime) {
+  now_ = gameTime;
+  if (!destroyQueue_.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::vector<DelayedDestroy> later;
+    for (auto& d : destroyQueue_) (d.due <= gameTime + 1e-9 ? due : later).push_back(d);
+    destroyQueue_.swap(later);
+    for (auto& d : due) {
+      if (GameObject* g = d.obj.get()) destroyNow(*g);
+      if (Component* c = d.comp.get()) destroyNow(*c);
+    }
+    std::erase_if(destroyQueue_, [](const DelayedDestroy& d) { return !d.obj.get() && !d.comp.get(); });
+  }
+  collectGarbage();
+}
+
+void World::collectGarbage() {
+  if (!garbage_) return;
+  garbage_ = false;
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto& o : objects_)
+    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void World::handOverSurvivors(World& next) {
+  std::vector<GameObject*> moving;
+  std::function<void(GameObject*)> collect = [&](GameObject* g) {
+    moving.push_back(g);
+    for (GameObject* k : g->children_) collect(k);
+  };
+  for (auto& o : objects_)
+    if (!o->destroyed_ && !o->parent_ && o->survives_) collect(o.get());
+  for (GameObject* g : moving) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
+    next.objects_.push_back(std::move(*it));
+    objects_.erase(it);
+    g->world_ = &next;
+    for (auto& c : g->components_) {
+      std::erase(components_, c.get());
+      --liveComponents_;
+      next.components_.push_back(c.get());
+      ++next.liveComponents_;
+      if (!c->started_ && c->enabled_) next.pendingStart_.emplace_back(c.get());
+    }
+  }
+}
+
+void World::clear() {
+  for (auto* r : roots()) destroyNow(*r);
+  destroyQueue_.clear();
+  pendingStart_.clear();
+  pendingWake_.clear();
+  collectGarbage();
+}
+
+}  // namespace zv

@@ -1,0 +1,159 @@
+// The objects of one loaded scene and its per-scene systems. Creation,
+// finding, instantiating templates, destroying (at once, at the end of the
+// frame, after a delay) and the lifecycle calls of every component.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/object/game_object.hpp"
+#include "platform/object/prefab.hpp"
+#include "platform/object/scene_system.hpp"
+
+namespace zv {
+
+class Engine;
+
+class World {
+ public:
+  World(Engine& engine, std::string sceneName, int buildIndex);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Engine& engine() const { return engine_; }
+  const std::string& sceneName() const { return sceneName_; }
+  int buildIndex() const { return buildIndex_; }
+
+  // New root object (or child of `parent`), active, at the origin.
+  GameObject& create(std::string name, GameObject* parent = nullptr);
+  // Copies a template; the copy's creation calls run after it is placed.
+  GameObject* instantiate(const PrefabRef& prefab, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* instantiate(const PrefabRef& prefab);
+
+  // While a build scope is open, creation calls wait; when the outermost scope
+  // closes, every object made inside it wakes in creation order. Scene
+  // builders and templates run inside one, so field values are in place first.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& w) : w_(w) { ++w_.buildDepth_; }
+    ~BuildScope() { if (--w_.buildDepth_ == 0) w_.flushBuild(); }
+   private:
+    World& w_;
+  };
+
+  // Finding, as engines do: by name and by tag see active objects only.
+  GameObject* find(std::string_view name) const;
+  GameObject* findAny(std::string_view name) const;  // active or not
+  GameObject* findPath(std::string_view path) const;  // "/Root/Child", active or not
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  template <class T> T* findObjectOfType(bool includeInactive = false) const;
+  template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+  Component* findComponent(std::string_view className, bool includeInactive = true) const;
+  std::vector<GameObject*> roots() const;
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  size_t componentCount() const { return liveComponents_; }
+
+  // Destroys at the end of this frame, or `delay` seconds of game time later.
+  void destroy(GameObject& obj, float delay = 0.0f);
+  void destroy(Component& c, float delay = 0.0f);
+  // Destroys now: creation-ordered onDisable/onDestroy calls, Refs empty at once.
+  void destroyImmediate(GameObject& obj);
+  void destroyImmediate(Component& c);
+  void dontDestroyOnLoad(GameObject& obj);
+
+  // Per-scene systems, made on first use.
+  template <class S> S& system();
+  template <class S> S* findSystem() const;
+  std::vector<SceneSystem*> systems() const;
+
+  // The loop's steps (app/loop.cpp).
+  void runStarts();
+  void runFixedUpdate();
+  void runUpdate();
+  void runGui();
+  void runEndOfFrame(double gameTime);
+  void broadcastPause(bool paused);
+  void broadcastFocus(bool focused);
+
+  // Moves the objects that survive loads into `next` (scene loads).
+  void handOverSurvivors(World& next);
+  // Destroys everything now (scene unload, shutdown).
+  void clear();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void registerComponent(Component* c);
+  void activate(Component& c);        // object became active: awake/onEnable
+  void deactivate(Component& c);      // object became inactive: onDisable
+  void componentEnabledChanged(Component& c, bool on);
+  void stopSequencesOn(GameObject& obj);
+  void flushBuild();
+  void destroyNow(GameObject& obj);
+  void destroyNow(Component& c);
+  void collectGarbage();
+
+  Engine& engine_;
+  std::string sceneName_;
+  int buildIndex_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // creation order; null once gone
+  size_t liveComponents_ = 0;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> pendingWake_;  // made inside a build scope
+  int buildDepth_ = 0;
+  bool garbage_ = false;
+
+  struct DelayedDestroy {
+    Ref<GameObject> obj;
+    Ref<Component> comp;
+    double due;
+  };
+  std::vector<DelayedDestroy> destroyQueue_;
+  double now_ = 0.0;
+
+  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+};
+
+template <class T>
+T* World::findObjectOfType(bool includeInactive) const {
+  for (auto& o : objects_)
+    if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+      if (T* t = o->getComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (auto& o : objects_)
+    if (!o->destroyed_ && (includeInactive || o->activeInHierarchy_))
+      for (T* t : o->getComponents<T>()) out.push_back(t);
+  return out;
+}
+
+template <class S>
+S& World::system() {
+  if (S* s = findSystem<S>()) return *s;
+  auto owned = std::make_unique<S>(*this);
+  S& ref = *owned;
+  systems_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  return ref;
+}
+
+template <class S>
+S* World::findSystem() const {
+  for (auto& [t, s] : systems_)
+    if (t == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+  return nullptr;
+}
+
+}  // namespace zv

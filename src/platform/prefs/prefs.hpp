@@ -1,0 +1,66 @@
+// The preference store: int, float and string values per key, kept in an
+// SQLite file in the data directory. Reads see writes at once; save() commits
+// to disk; unsaved writes are also flushed at the platform's own moments
+// (scene load, app pause, quit, and a few seconds after the last write).
+// A store that cannot be read is moved aside, logged, and replaced by an
+// empty one, so a bad file never stops the game and is never lost.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace zv {
+
+class Log;
+
+class Prefs {
+ public:
+  using Stored = std::variant<int, float, std::string>;
+
+  explicit Prefs(Log* log = nullptr);
+  ~Prefs();
+
+  // Opens (creating if needed) the store file; empty path = memory only.
+  bool open(const std::filesystem::path& file);
+  const std::filesystem::path& path() const { return path_; }
+
+  int getInt(std::string_view key, int def = 0) const;
+  float getFloat(std::string_view key, float def = 0.0f) const;
+  std::string getString(std::string_view key, std::string_view def = "") const;
+  void setInt(std::string_view key, int v);
+  void setFloat(std::string_view key, float v);
+  void setString(std::string_view key, std::string_view v);
+  bool hasKey(std::string_view key) const;
+  void deleteKey(std::string_view key);
+  void deleteAll();
+  std::optional<Stored> raw(std::string_view key) const;
+  const std::map<std::string, Stored, std::less<>>& all() const { return values_; }
+
+  // Commits every write so far to disk.
+  void save();
+  bool dirty() const { return dirty_; }
+  // Write-behind: saves when `nowSeconds` (real time) is a few seconds past the last write.
+  void tick(double nowSeconds);
+  static constexpr double kFlushDelaySeconds = 3.0;
+
+ private:
+  struct Db;
+  void touch();
+
+  Log* log_;
+  std::filesystem::path path_;
+  std::map<std::string, Stored, std::less<>> values_;
+  std::map<std::string, bool, std::less<>> changed_;  // key -> still present
+  bool cleared_ = false;
+  bool dirty_ = false;
+  double lastWrite_ = -1.0;
+  double now_ = 0.0;
+  std::unique_ptr<Db> db_;
+};
+
+}  // namespace zv

@@ -1,0 +1,82 @@
+// Scenes by build index and by name. A load happens at the end of the frame:
+// every object not marked to survive loads is destroyed, statics are kept, and
+// the scene's builder fills a fresh world. A background load reports progress
+// and a done flag and switches when it is done.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+class Engine;
+class World;
+
+using SceneBuilder = std::function<void(World&)>;
+
+struct SceneEntry {
+  int buildIndex = -1;  // -1: loadable by name only (test and demo scenes)
+  std::string name;
+  SceneBuilder build;
+};
+
+// Scenes register themselves at start-up (src/scenes/).
+class SceneRegistry {
+ public:
+  static SceneRegistry& get();
+  bool add(SceneEntry entry);
+  const SceneEntry* byIndex(int index) const;
+  const SceneEntry* byName(const std::string& name) const;
+  const std::vector<SceneEntry>& all() const { return entries_; }
+
+ private:
+  std::vector<SceneEntry> entries_;
+};
+
+struct AsyncLoad {
+  float progress = 0.0f;  // 0 .. 1
+  bool isDone = false;
+  bool allowSceneActivation = true;
+};
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine);
+  ~SceneManager();
+
+  World& current() { return *world_; }
+  const World& current() const { return *world_; }
+  int currentIndex() const;
+  const std::string& currentName() const;
+
+  // Requests a load at the end of this frame. An unknown scene logs an error
+  // and returns false; nothing changes.
+  bool load(int buildIndex);
+  bool load(const std::string& nameOrIndex);
+  std::shared_ptr<AsyncLoad> loadAsync(int buildIndex);
+  std::shared_ptr<AsyncLoad> loadAsync(const std::string& name);
+  bool loadPending() const { return pending_ != nullptr || async_ != nullptr; }
+
+  // Loads at once (start-up, tests).
+  bool loadNow(const std::string& nameOrIndex);
+  // The loop's end-of-frame step.
+  void endOfFrame();
+  // Runs before every switch (the store flushes its writes there).
+  std::function<void()> beforeSwitch;
+
+ private:
+  const SceneEntry* resolve(const std::string& nameOrIndex) const;
+  void switchTo(const SceneEntry& e);
+
+  Engine& engine_;
+  std::unique_ptr<World> world_;
+  const SceneEntry* pending_ = nullptr;
+  const SceneEntry* asyncEntry_ = nullptr;
+  std::shared_ptr<AsyncLoad> async_;
+  int asyncFrames_ = 0;
+};
+
+}  // namespace zv

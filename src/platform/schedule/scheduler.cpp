@@ -1,0 +1,159 @@
+#include "platform/schedule/scheduler.hpp"
+
+#include "platform/log/log.hpp"
+#include "platform/object/game_object.hpp"
+
+namespace zv {
+
+Scheduler::~Scheduler() { clear(); }
+
+void Scheduler::index(const std::shared_ptr<Call>& c) { byTarget_.emplace(c->key, c); }
+
+void Scheduler::unindex(const Call& c) {
+  auto [b, e] = byTarget_.equal_range(c.key);
+  for (auto it = b; it != e;) {
+    auto sp = it->second.lock();
+    if (!sp || sp.get() == &c) it = byTarget_.erase(it);
+    else ++it;
+  }
+}
+
+bool Scheduler::invoke(Component& target, std::string_view op, double now, float delay, Value arg) {
+  const OpInfo* info = target.classInfo().findOp(op);
+  if (!info) {
+    log_.error("Trying to invoke method " + target.classInfo().name + "." + std::string(op) +
+               " couldn't be called: no such operation is registered.");
+    return false;
+  }
+  auto [b, e] = byTarget_.equal_range(&target);
+  for (auto it = b; it != e; ++it) {
+    auto c = it->second.lock();
+    if (c && !c->cancelled && c->op == info && c->rate < 0.0f && c->target.get() == &target) return true;
+  }
+  auto c = std::make_shared<Call>(Call{Ref<Component>(&target), &target, info, std::string(op), std::move(arg),
+                                       now + std::max(0.0f, delay), -1.0f, seq_++});
+  heap_.push(c);
+  index(c);
+  return true;
+}
+
+bool Scheduler::invokeRepeating(Component& target, std::string_view op, double now, float firstDelay, float rate) {
+  const OpInfo* info = target.classInfo().findOp(op);
+  if (!info) {
+    log_.error("Trying to invoke method " + target.classInfo().name + "." + std::string(op) +
+               " couldn't be called: no such operation is registered.");
+    return false;
+  }
+  auto c = std::make_shared<Call>(Call{Ref<Component>(&target), &target, info, std::string(op), Value{},
+                                       now + std::max(0.0f, firstDelay), std::max(rate, 0.0f), seq_++});
+  heap_.push(c);
+  index(c);
+  return true;
+}
+
+void Scheduler::cancel(const Component& target) {
+  auto [b, e] = byTarget_.equal_range(&target);
+  for (auto it = b; it != e; ++it)
+    if (auto c = it->second.lock()) c->cancelled = true;
+  byTarget_.erase(&target);
+}
+
+void Scheduler::cancel(const Component& target, std::string_view op) {
+  auto [b, e] = byTarget_.equal_range(&target);
+  for (auto it = b; it != e;) {
+    auto c = it->second.lock();
+    if (!c || c->name == op) {
+      if (c) c->cancelled = true;
+      it = byTarget_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Scheduler::isInvoking(const Component& target, std::string_view op) const {
+  auto [b, e] = byTarget_.equal_range(&target);
+  for (auto it = b; it != e; ++it) {
+    auto c = it->second.lock();
+    if (c && !c->cancelled && c->target.get() == &target && c->name == op) return true;
+  }
+  return false;
+}
+
+void Scheduler::start(Component& owner, Task task, double now, double realNow) {
+  Task::Handle h = task.release();
+  if (!h) return;
+  Running r{Ref<Component>(&owner), Ref<GameObject>(&owner.gameObject()), &owner, h, now, false, frame_};
+  // A sequence runs at once until its first wait.
+  resumeTask(r, now, realNow);
+  if (r.handle) tasks_.push_back(r);
+}
+
+void Scheduler::resumeTask(Running& r, double now, double realNow) {
+  r.handle.resume();
+  if (r.handle.done()) {
+    r.handle.destroy();
+    r.handle = {};
+    return;
+  }
+  auto& p = r.handle.promise();
+  r.frame = frame_;
+  switch (p.waitKind) {
+    case WaitKind::NextFrame: r.resumeAt = -1.0; r.realTime = false; break;
+    case WaitKind::GameSeconds: r.resumeAt = now + p.waitSeconds; r.realTime = false; break;
+    case WaitKind::RealSeconds: r.resumeAt = realNow + p.waitSeconds; r.realTime = true; break;
+  }
+}
+
+void Scheduler::stopAll(const Component& owner) {
+  for (auto& r : tasks_)
+    if (r.key == &owner && r.handle) { r.handle.destroy(); r.handle = {}; }
+}
+
+void Scheduler::stopAllOn(const GameObject& obj) {
+  for (auto& r : tasks_)
+    if (r.handle && r.object.get() == &obj) { r.handle.destroy(); r.handle = {}; }
+}
+
+void Scheduler::run(double now, double realNow) {
+  // Delayed calls that are due, earliest first. A call may schedule more.
+  while (!heap_.empty() && heap_.top()->due <= now + 1e-9) {
+    std::shared_ptr<Call> c = heap_.top();
+    heap_.pop();
+    if (c->cancelled) continue;
+    Component* t = c->target.get();
+    if (!t) { unindex(*c); continue; }
+    if (c->rate >= 0.0f) {
+      c->due += c->rate > 0.0f ? c->rate : 1e-6;
+      c->seq = seq_++;
+      heap_.push(c);
+    } else {
+      unindex(*c);
+      c->cancelled = true;
+    }
+    c->op->call(*t, c->arg);
+  }
+  // Sequences; ones started during this pass wait for the next frame.
+  size_t n = tasks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Running r = tasks_[i];
+    if (!r.handle) continue;
+    if (!r.owner.get() || !r.object.get()) { r.handle.destroy(); tasks_[i].handle = {}; continue; }
+    bool due = r.resumeAt < 0.0 ? r.frame < frame_ : (r.realTime ? realNow : now) + 1e-9 >= r.resumeAt;
+    if (!due) continue;
+    resumeTask(r, now, realNow);
+    tasks_[i] = r;
+  }
+  std::erase_if(tasks_, [](const Running& r) { return !r.handle; });
+  ++frame_;
+}
+
+void Scheduler::clear() {
+  while (!heap_.empty()) heap_.pop();
+  byTarget_.clear();
+  for (auto& r : tasks_)
+    if (r.handle) r.handle.destroy();
+  tasks_.clear();
+}
+
+}  // namespace zv

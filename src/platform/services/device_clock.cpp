@@ -1,0 +1,104 @@
+#include "platform/services/device_clock.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace zv {
+
+int64_t DeviceClock::daysFromCivil(int y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+DateTime DeviceClock::fromUnixMicros(int64_t micros) {
+  int64_t secs = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
+  int64_t rem = micros - secs * 1000000;
+  int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+  int64_t sod = secs - days * 86400;
+  int64_t z = days + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t y = yoe + era * 400;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2;
+  DateTime t;
+  t.year = static_cast<int>(y);
+  t.month = static_cast<int>(m);
+  t.day = static_cast<int>(d);
+  t.hour = static_cast<int>(sod / 3600);
+  t.minute = static_cast<int>(sod / 60 % 60);
+  t.second = static_cast<int>(sod % 60);
+  t.millisecond = static_cast<int>(rem / 1000);
+  return t;
+}
+
+int64_t DeviceClock::toUnixMicros(const DateTime& t) {
+  int64_t days = daysFromCivil(t.year, t.month, t.day);
+  int64_t secs = days * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+  return secs * 1000000 + t.millisecond * 1000;
+}
+
+int64_t DeviceClock::utcMicros() const {
+  if (manual_) return *manual_;
+  using namespace std::chrono;
+  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int DeviceClock::utcOffsetSeconds() const {
+  if (offsetOverride_) return *offsetOverride_;
+  std::time_t now = static_cast<std::time_t>(utcMicros() / 1000000);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<int>(local.tm_gmtoff);
+}
+
+DateTime DeviceClock::localNow() const {
+  return fromUnixMicros(utcMicros() + static_cast<int64_t>(utcOffsetSeconds()) * 1000000);
+}
+DateTime DeviceClock::utcNow() const { return fromUnixMicros(utcMicros()); }
+
+void DeviceClock::setLocal(const DateTime& local) {
+  int offset = utcOffsetSeconds();
+  offsetOverride_ = offset;
+  manual_ = toUnixMicros(local) - static_cast<int64_t>(offset) * 1000000;
+}
+
+void DeviceClock::setUtcMicros(int64_t micros) { manual_ = micros; }
+
+void DeviceClock::advance(double seconds) {
+  if (!manual_) manual_ = utcMicros();
+  *manual_ += static_cast<int64_t>(seconds * 1e6);
+}
+
+std::optional<DateTime> DeviceClock::parse(const std::string& text) {
+  DateTime t;
+  char sep = 0;
+  int n = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &sep, &t.hour,
+                  &t.minute, &t.second, &n) != 7 ||
+      static_cast<size_t>(n) != text.size() || (sep != 'T' && sep != ' '))
+    return std::nullopt;
+  static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > mdays[t.month - 1] || t.hour > 23 || t.minute > 59 ||
+      t.second > 59 || t.year < 1)
+    return std::nullopt;
+  return t;
+}
+
+std::string DeviceClock::format(const DateTime& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+  return buf;
+}
+
+}  // namespace zv
