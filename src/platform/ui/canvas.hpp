@@ -1,0 +1,34 @@
+// A UI layer: the root object of a screen's UI. Everything below it is laid
+// out against the reference resolution, scaled to the window the way phone
+// UIs scale ("scale with screen size", matching width and height half each),
+// drawn in sort order and hit-tested topmost first. Disabling the Canvas
+// component hides the whole layer and lets touches through; so does hiding
+// its object.
+#pragma once
+
+#include "platform/object/component.hpp"
+#include "platform/ui/ui_types.hpp"
+
+namespace zv {
+
+class Canvas : public Component {
+  ZV_COMPONENT(Canvas)
+ public:
+  int sortingOrder = 0;                       // higher draws on top and is hit first
+  Vec2 referenceResolution{1280.0f, 720.0f};  // canvas units of the layout
+  float matchWidthOrHeight = 0.5f;            // 0 follows the width, 1 the height
+
+  // Pixels per canvas unit for a screen of `screen` pixels.
+  float scaleFactor(Vec2 screen) const;
+  float scaleFactor() const;  // for the current screen size
+  // The whole layer in canvas units (origin bottom-left): screen / scaleFactor.
+  Rect canvasRect() const;
+  // The screen size the layer is laid out for, in pixels.
+  Vec2 screenSize() const;
+
+  void awake() override;
+  void onEnable() override;
+  void onDestroy() override;
+};
+
+}  // namespace zv
