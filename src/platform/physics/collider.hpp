@@ -1,0 +1,132 @@
+// Colliders: the shapes of a scene object in the physics world. A collider
+// on an object (or below an object) that carries a Rigidbody is part of that
+// body; one without a body is static, or kinematic once code or a navigation
+// agent moves its object (poses are read from Transform::version()).
+// A disabled collider, or one on an inactive object, takes no ray hits and
+// raises no trigger events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/object/component.hpp"
+#include "platform/physics/physics_types.hpp"
+
+class btCollisionShape;
+
+namespace zv {
+
+class PhysicsWorld;
+class Rigidbody;
+struct ColliderBinding;
+
+// How the navigation bake treats a collider's triangles.
+enum class NavArea { None, Walkable, Obstacle };
+
+class Collider : public Component {
+  ZV_COMPONENT(Collider)
+ public:
+  Collider();
+  ~Collider() override;
+
+  // Triggers take part in overlaps and queries but never push bodies.
+  bool isTrigger = false;
+  Vec3 center{0.0f};  // local offset of the shape, in the object's space
+  NavArea navArea = NavArea::None;
+
+  // World-space box around the shape as it is now.
+  Bounds bounds() const;
+  // The body this collider moves with: the nearest Rigidbody on its object or
+  // a parent, or null.
+  Rigidbody* attachedRigidbody() const;
+  // A ray against this collider alone (ignores layers, enabled and trigger).
+  bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity);
+  // Appends the shape's world-space triangles (counter-clockwise seen from
+  // outside) to `verts` / `indices`; indices point into `verts`.
+  virtual void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const = 0;
+
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
+  // ---- engine side -------------------------------------------------------
+  // Builds the Bullet shape for the current fields and the object's scale.
+  virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
+  // Changes whenever a field that shapes the collider changes.
+  virtual size_t shapeKey() const;
+  ColliderBinding* binding() const { return binding_.get(); }
+
+ protected:
+  // Local-to-world of the shape's own frame (object pose plus `center`,
+  // without scale), and the object's absolute scale.
+  void shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const;
+
+ private:
+  friend class PhysicsWorld;
+  std::unique_ptr<ColliderBinding> binding_;
+};
+
+class BoxCollider : public Collider {
+  ZV_COMPONENT(BoxCollider)
+ public:
+  Vec3 size{1.0f};  // local size before the object's scale
+  void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
+  std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+  size_t shapeKey() const override;
+};
+
+class SphereCollider : public Collider {
+  ZV_COMPONENT(SphereCollider)
+ public:
+  float radius = 0.5f;  // scaled by the object's largest absolute scale
+  void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
+  std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+  size_t shapeKey() const override;
+};
+
+// A capsule along one local axis: 0 = x, 1 = y (default), 2 = z. `height`
+// counts the two half-spheres; a height below 2 * radius makes a sphere.
+class CapsuleCollider : public Collider {
+  ZV_COMPONENT(CapsuleCollider)
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;
+  int direction = 1;
+  void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
+  std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+  size_t shapeKey() const override;
+};
+
+// A triangle mesh in the object's local space, for static level geometry.
+// Ray hits report the triangle index and, when `uvs` has one entry per
+// vertex, the interpolated texture coordinate. A mesh collider never joins
+// a compound body: below a Rigidbody it follows the object kinematically.
+class MeshCollider : public Collider {
+  ZV_COMPONENT(MeshCollider)
+ public:
+  MeshCollider();
+  ~MeshCollider() override;
+  // Replaces the mesh (3 indices per triangle). Call before or after enabling.
+  void setMesh(std::vector<Vec3> vertices, std::vector<int> indices, std::vector<Vec2> uvs = {});
+  const std::vector<Vec3>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+  const std::vector<Vec2>& uvs() const { return uvs_; }
+  int triangleCount() const { return static_cast<int>(indices_.size() / 3); }
+  // Texture coordinate of a point on triangle `tri` (world point), or zero.
+  Vec2 textureCoordAt(int tri, const Vec3& worldPoint) const;
+
+  void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
+  std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
+  size_t shapeKey() const override;
+
+ private:
+  struct MeshData;
+  std::vector<Vec3> vertices_;
+  std::vector<int> indices_;
+  std::vector<Vec2> uvs_;
+  size_t revision_ = 0;
+  mutable std::shared_ptr<MeshData> data_;  // Bullet's view of the mesh, shared by its shapes
+};
+
+}  // namespace zv
