@@ -1,0 +1,31 @@
+// A line through two or more points, drawn as a flat ribbon that faces the
+// camera (bullet tracers, laser sights, debug lines). Unlit.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/math.hpp"
+#include "platform/object/component.hpp"
+
+namespace zv {
+
+class LineRenderer : public Component {
+  ZV_COMPONENT(LineRenderer)
+ public:
+  std::vector<Vec3> points;
+  bool useWorldSpace = true;  // false: points are local to the object
+  float width = 0.05f;        // world units
+  Vec3 color{1.0f, 0.9f, 0.5f};
+  float alpha = 1.0f;
+
+  int positionCount() const { return static_cast<int>(points.size()); }
+  void setPositionCount(int n);
+  void setPosition(int index, const Vec3& p);  // out of range: ignored
+  // In world space whatever useWorldSpace says.
+  std::vector<Vec3> worldPoints() const;
+
+  void onEnable() override;
+  void onDisable() override;
+};
+
+}  // namespace zv

@@ -1,0 +1,265 @@
+#include "platform/render/mesh.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <utility>
+
+namespace zv {
+
+namespace {
+std::atomic<uint64_t> nextMeshId{1};
+}
+
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices)
+    : name_(std::move(name)), vertices_(std::move(vertices)), id_(nextMeshId++) {
+  if (vertices_.empty()) return;
+  bounds_.min = bounds_.max = vertices_.front().position;
+  for (const Vertex& v : vertices_) {
+    bounds_.min = glm::min(bounds_.min, v.position);
+    bounds_.max = glm::max(bounds_.max, v.position);
+  }
+}
+
+MeshBuilder& MeshBuilder::place(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale) {
+  xf_ = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(fromEuler(eulerDegrees)) *
+        glm::scale(Mat4(1.0f), scale);
+  return *this;
+}
+
+void MeshBuilder::emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& col) {
+  Vec3 n = glm::cross(b - a, c - a);
+  float len = glm::length(n);
+  if (len < 1e-12f) return;  // slivers at a lathe's axis add nothing
+  n /= len;
+  vertices_.push_back({a, n, col});
+  vertices_.push_back({b, n, col});
+  vertices_.push_back({c, n, col});
+}
+
+MeshBuilder& MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c) {
+  Vec3 pa = point(a), pb = point(b), pc = point(c);
+  // A mirroring transform turns the winding inside out; turn it back.
+  if (glm::determinant(glm::mat3(xf_)) < 0.0f) std::swap(pb, pc);
+  emit(pa, pb, pc, color_);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  triangle(a, b, c);
+  triangle(a, c, d);
+  return *this;
+}
+
+namespace {
+// The primitives below are convex and contain their own origin, so a face
+// whose normal points at the origin is simply the wrong way round; fixing it
+// here keeps every primitive's winding right without hand-ordering corners.
+struct Outward {
+  MeshBuilder& b;
+  void tri(Vec3 p, Vec3 q, Vec3 r) {
+    Vec3 n = glm::cross(q - p, r - p);
+    if (glm::dot(n, p + q + r) < 0.0f) std::swap(q, r);
+    b.triangle(p, q, r);
+  }
+  void quad(const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s) {
+    tri(p, q, r);
+    tri(p, r, s);
+  }
+};
+
+// Revolves a profile of (radius, height) points around y.
+void lathe(MeshBuilder& b, const std::vector<Vec2>& profile, int segments) {
+  Outward o{b};
+  segments = std::max(segments, 3);
+  for (size_t i = 0; i + 1 < profile.size(); ++i) {
+    Vec2 p0 = profile[i], p1 = profile[i + 1];
+    for (int s = 0; s < segments; ++s) {
+      float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+      float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+      Vec3 d0(std::sin(a0), 0.0f, std::cos(a0)), d1(std::sin(a1), 0.0f, std::cos(a1));
+      Vec3 v00 = d0 * p0.x + Vec3(0, p0.y, 0), v01 = d1 * p0.x + Vec3(0, p0.y, 0);
+      Vec3 v10 = d0 * p1.x + Vec3(0, p1.y, 0), v11 = d1 * p1.x + Vec3(0, p1.y, 0);
+      if (p0.x <= 0.0f) o.tri(v00, v10, v11);
+      else if (p1.x <= 0.0f) o.tri(v00, v01, v10);
+      else o.quad(v00, v01, v11, v10);
+    }
+  }
+}
+}  // namespace
+
+MeshBuilder& MeshBuilder::box(const Vec3& size) {
+  Vec3 h = size * 0.5f;
+  Outward o{*this};
+  for (int axis = 0; axis < 3; ++axis) {
+    int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 c[4];
+      for (int k = 0; k < 4; ++k) {
+        c[k][axis] = side * h[axis];
+        c[k][u] = (k == 0 || k == 3 ? -1.0f : 1.0f) * h[u];
+        c[k][v] = (k < 2 ? -1.0f : 1.0f) * h[v];
+      }
+      o.quad(c[0], c[1], c[2], c[3]);
+    }
+  }
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
+  Vec3 h = size * 0.5f;
+  float b = std::clamp(bevel, 0.0f, std::min({size.x, size.y, size.z}) / 3.0f);
+  if (b <= 0.0f) return box(size);
+  Vec3 in = h - Vec3(b);
+  Outward o{*this};
+  // Six faces, inset by the bevel.
+  for (int axis = 0; axis < 3; ++axis) {
+    int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 c[4];
+      for (int k = 0; k < 4; ++k) {
+        c[k][axis] = side * h[axis];
+        c[k][u] = (k == 0 || k == 3 ? -1.0f : 1.0f) * in[u];
+        c[k][v] = (k < 2 ? -1.0f : 1.0f) * in[v];
+      }
+      o.quad(c[0], c[1], c[2], c[3]);
+    }
+  }
+  // Twelve edge strips: between the faces of axes a and b, running along c.
+  for (int a = 0; a < 3; ++a) {
+    int bAxis = (a + 1) % 3, c = (a + 2) % 3;
+    for (float sa : {-1.0f, 1.0f})
+      for (float sb : {-1.0f, 1.0f}) {
+        Vec3 p[4];
+        for (int k = 0; k < 4; ++k) {
+          bool onA = k < 2;
+          p[k][a] = sa * (onA ? h[a] : in[a]);
+          p[k][bAxis] = sb * (onA ? in[bAxis] : h[bAxis]);
+          p[k][c] = (k == 0 || k == 3 ? -1.0f : 1.0f) * in[c];
+        }
+        o.quad(p[0], p[1], p[2], p[3]);
+      }
+  }
+  // Eight corner triangles.
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f})
+      for (float sz : {-1.0f, 1.0f})
+        o.tri(Vec3(sx * h.x, sy * in.y, sz * in.z), Vec3(sx * in.x, sy * h.y, sz * in.z),
+              Vec3(sx * in.x, sy * in.y, sz * h.z));
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, bool caps) {
+  float y = height * 0.5f;
+  if (caps) lathe(*this, {{0.0f, -y}, {radius, -y}, {radius, y}, {0.0f, y}}, segments);
+  else lathe(*this, {{radius, -y}, {radius, y}}, segments);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::cone(float bottomRadius, float topRadius, float height, int segments) {
+  float y = height * 0.5f;
+  std::vector<Vec2> prof{{0.0f, -y}, {bottomRadius, -y}, {topRadius, y}};
+  if (topRadius > 0.0f) prof.push_back({0.0f, y});
+  if (bottomRadius <= 0.0f) prof.erase(prof.begin());
+  lathe(*this, prof, segments);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::capsule(float radius, float height, int segments, int rings) {
+  rings = std::max(rings, 1);
+  float half = std::max(height * 0.5f - radius, 0.0f);
+  std::vector<Vec2> prof;
+  for (int i = 0; i <= rings; ++i) {
+    float a = -0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(rings);
+    prof.push_back({radius * std::cos(a), -half + radius * std::sin(a)});
+  }
+  for (int i = 0; i <= rings; ++i) {
+    float a = 0.5f * kPi * static_cast<float>(i) / static_cast<float>(rings);
+    prof.push_back({radius * std::cos(a), half + radius * std::sin(a)});
+  }
+  prof.front().x = 0.0f;
+  prof.back().x = 0.0f;
+  lathe(*this, prof, segments);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::sphere(float radius, int segments, int rings) {
+  rings = std::max(rings, 2);
+  std::vector<Vec2> prof;
+  for (int i = 0; i <= rings; ++i) {
+    float a = -0.5f * kPi + kPi * static_cast<float>(i) / static_cast<float>(rings);
+    prof.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  prof.front().x = 0.0f;
+  prof.back().x = 0.0f;
+  lathe(*this, prof, segments);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::plane(const Vec2& size, int divisions) {
+  divisions = std::max(divisions, 1);
+  Vec2 step = size / static_cast<float>(divisions);
+  Vec2 o = -size * 0.5f;
+  for (int i = 0; i < divisions; ++i)
+    for (int j = 0; j < divisions; ++j) {
+      float x0 = o.x + step.x * static_cast<float>(i), x1 = x0 + step.x;
+      float z0 = o.y + step.y * static_cast<float>(j), z1 = z0 + step.y;
+      // Counter-clockwise seen from above.
+      quad({x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0});
+    }
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::append(const Mesh& other) {
+  const auto& v = other.vertices();
+  bool flip = glm::determinant(glm::mat3(xf_)) < 0.0f;
+  for (size_t i = 0; i + 2 < v.size(); i += 3) {
+    Vec3 a = point(v[i].position), b = point(v[i + 1].position), c = point(v[i + 2].position);
+    if (flip) std::swap(b, c);
+    emit(a, b, c, v[i].color * color_);
+  }
+  return *this;
+}
+
+MeshRef MeshBuilder::build(std::string name) const {
+  return std::make_shared<const Mesh>(std::move(name), vertices_);
+}
+
+namespace meshes {
+MeshRef box() {
+  static MeshRef m = MeshBuilder().box().build("box");
+  return m;
+}
+MeshRef bevelBox() {
+  static MeshRef m = MeshBuilder().bevelBox(Vec3(1.0f), 0.08f).build("bevelBox");
+  return m;
+}
+MeshRef cylinder() {
+  static MeshRef m = MeshBuilder().cylinder(0.5f, 2.0f, 16).build("cylinder");
+  return m;
+}
+MeshRef capsule() {
+  static MeshRef m = MeshBuilder().capsule(0.5f, 2.0f, 12, 4).build("capsule");
+  return m;
+}
+MeshRef sphere() {
+  static MeshRef m = MeshBuilder().sphere(0.5f, 16, 10).build("sphere");
+  return m;
+}
+MeshRef plane() {
+  static MeshRef m = MeshBuilder().plane(Vec2(10.0f)).build("plane");
+  return m;
+}
+MeshRef byName(const std::string& name) {
+  if (name == "box") return box();
+  if (name == "bevelBox") return bevelBox();
+  if (name == "cylinder") return cylinder();
+  if (name == "capsule") return capsule();
+  if (name == "sphere") return sphere();
+  if (name == "plane") return plane();
+  return nullptr;
+}
+}  // namespace meshes
+
+}  // namespace zv

@@ -1,0 +1,111 @@
+// Meshes: flat-shaded triangle lists held on the CPU (headless too) and
+// uploaded to the GPU by the renderer on first draw. Every vertex carries its
+// face normal and a colour, so one mesh can be a whole painted car or rifle;
+// a renderer's colour multiplies it. Units: world units (metres).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/math.hpp"
+
+namespace zv {
+
+struct Vertex {
+  Vec3 position{0.0f};
+  Vec3 normal{0.0f, 1.0f, 0.0f};
+  Vec4 color{1.0f};
+};
+
+struct Bounds {
+  Vec3 min{0.0f}, max{0.0f};
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 size() const { return max - min; }
+  float radius() const { return glm::length(max - min) * 0.5f; }
+};
+
+// Never changes after it is built; share it through MeshRef.
+class Mesh {
+ public:
+  Mesh(std::string name, std::vector<Vertex> vertices);
+  const std::string& name() const { return name_; }
+  const std::vector<Vertex>& vertices() const { return vertices_; }  // 3 per triangle
+  size_t triangleCount() const { return vertices_.size() / 3; }
+  const Bounds& bounds() const { return bounds_; }
+  uint64_t id() const { return id_; }  // unique per mesh for the run
+
+ private:
+  std::string name_;
+  std::vector<Vertex> vertices_;
+  Bounds bounds_;
+  uint64_t id_;
+};
+
+using MeshRef = std::shared_ptr<const Mesh>;
+
+// Builds meshes by code: primitives placed with a matrix and a colour, in any
+// number, merged into one mesh. Faces wind counter-clockwise seen from outside.
+class MeshBuilder {
+ public:
+  MeshBuilder() = default;
+
+  // The placement and colour of the primitives added next.
+  MeshBuilder& color(const Vec4& c) { color_ = c; return *this; }
+  MeshBuilder& color(const Vec3& c) { color_ = Vec4(c, 1.0f); return *this; }
+  MeshBuilder& transform(const Mat4& m) { xf_ = m; return *this; }
+  // Shorthand for transform(): translate, rotate (Euler degrees), scale.
+  MeshBuilder& place(const Vec3& position, const Vec3& eulerDegrees = Vec3(0.0f), const Vec3& scale = Vec3(1.0f));
+  MeshBuilder& resetTransform() { xf_ = Mat4(1.0f); return *this; }
+
+  // One flat face; the normal comes from the winding.
+  MeshBuilder& triangle(const Vec3& a, const Vec3& b, const Vec3& c);
+  MeshBuilder& quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d);
+  // Unit-sized primitives centred on the origin before the transform:
+  MeshBuilder& box(const Vec3& size = Vec3(1.0f));
+  // A box whose edges and corners are cut by `bevel` (world units, clamped to
+  // a third of the smallest side).
+  MeshBuilder& bevelBox(const Vec3& size, float bevel);
+  // Along y, from -height/2 to +height/2. segments >= 3.
+  MeshBuilder& cylinder(float radius, float height, int segments = 12, bool caps = true);
+  // Cone frustum along y with different end radii (gun barrels, legs).
+  MeshBuilder& cone(float bottomRadius, float topRadius, float height, int segments = 12);
+  // Along y; height is the whole length including the two half-spheres.
+  MeshBuilder& capsule(float radius, float height, int segments = 12, int rings = 4);
+  MeshBuilder& sphere(float radius, int segments = 12, int rings = 8);
+  // In the x-z plane facing +y.
+  MeshBuilder& plane(const Vec2& size, int divisions = 1);
+  // Another mesh's triangles, recoloured by the current colour (multiplied).
+  MeshBuilder& append(const Mesh& other);
+
+  size_t vertexCount() const { return vertices_.size(); }
+  bool empty() const { return vertices_.empty(); }
+  MeshRef build(std::string name) const;
+
+ private:
+  Vec3 point(const Vec3& p) const { return Vec3(xf_ * Vec4(p, 1.0f)); }
+  void emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& col);
+
+  std::vector<Vertex> vertices_;
+  Vec4 color_{1.0f};
+  Mat4 xf_{1.0f};
+};
+
+// The shared unit primitives (built once per run): a 1x1x1 box, a bevelled
+// box, a cylinder and capsule of diameter 1 and height 2 (capsule) / 2
+// (cylinder), a sphere of diameter 1, a 10x10 plane. Scale them with the
+// object's transform.
+namespace meshes {
+MeshRef box();
+MeshRef bevelBox();
+MeshRef cylinder();
+MeshRef capsule();
+MeshRef sphere();
+MeshRef plane();
+// By name ("box", "bevelBox", "cylinder", "capsule", "sphere", "plane");
+// null for any other name.
+MeshRef byName(const std::string& name);
+}  // namespace meshes
+
+}  // namespace zv
