@@ -345,6 +345,10 @@ NavBakeData bakeNavMesh(const NavInput& in, const NavBakeSettings& sIn, Log* log
     }
   }
   if (!any) return out;
+  // Recast puts a surface on the top of the voxel it falls in. Starting the
+  // voxel column just under the lowest surface keeps the ground (and every
+  // level a whole number of cells above it) where it is instead of a cell up.
+  lay.bmin[1] -= s.cellHeight * 0.99f;
 
   const float tws = s.tileWorldSize();
   lay.tilesX = std::max(1, static_cast<int>(std::ceil((lay.bmax[0] - lay.bmin[0]) / tws)));
