@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/ref.hpp"
 #include "platform/object/scene_system.hpp"
 #include "platform/ui/ui_types.hpp"
 

@@ -1,0 +1,125 @@
+#include "platform/ui/imgui_layer.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "platform/app/engine.hpp"
+
+namespace zv {
+
+namespace {
+
+struct LoadedFont {
+  float pixels;
+  bool bold;
+  ImFont* font;
+};
+
+bool g_active = false;
+bool g_inFrame = false;
+std::vector<LoadedFont> g_fonts;
+
+// Sizes the atlas is baked at; text in between is drawn from the next larger
+// one scaled down, which stays crisp where scaling up would blur.
+constexpr float kSizes[] = {16.0f, 24.0f, 34.0f, 48.0f, 72.0f};
+
+void logLine(LogLevel level, const std::string& text) {
+  if (Engine* e = Engine::currentOrNull()) e->log().write(level, text);
+}
+
+}  // namespace
+
+bool ImGuiLayer::init(SDL_Window* window, void* glContext) {
+  if (g_active) return true;
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // no layout file next to the game
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+
+  const std::filesystem::path dir = ZV_FONT_DIR;
+  const std::filesystem::path regular = dir / "DejaVuSans.ttf";
+  const std::filesystem::path bold = dir / "DejaVuSans-Bold.ttf";
+  ImFontConfig cfg;
+  cfg.OversampleH = 2;
+  cfg.OversampleV = 1;
+  cfg.PixelSnapH = false;
+  // Latin-1 plus the few typographic signs the game's texts use.
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2212, 0x2212, 0};
+  g_fonts.clear();
+  for (int b = 0; b < 2; ++b) {
+    const auto& path = b ? bold : regular;
+    if (!std::filesystem::exists(path)) {
+      logLine(LogLevel::Warning, "UI font missing: " + path.string() + " (using the built-in font)");
+      continue;
+    }
+    for (float px : kSizes)
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(path.string().c_str(), px, &cfg, ranges))
+        g_fonts.push_back({px, b == 1, f});
+  }
+  if (g_fonts.empty()) g_fonts.push_back({13.0f, false, io.Fonts->AddFontDefault()});
+
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    logLine(LogLevel::Error, "UI: the ImGui back-ends did not start; the UI will not be drawn");
+    ImGui::DestroyContext();
+    g_fonts.clear();
+    return false;
+  }
+  g_active = true;
+  return true;
+}
+
+void ImGuiLayer::shutdown() {
+  if (!g_active) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+  g_fonts.clear();
+  g_active = false;
+  g_inFrame = false;
+}
+
+bool ImGuiLayer::active() { return g_active; }
+bool ImGuiLayer::inFrame() { return g_inFrame; }
+
+void ImGuiLayer::beginFrame() {
+  if (!g_active) return;
+  if (g_inFrame) ImGui::EndFrame();  // a frame that never presented
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  g_inFrame = true;
+}
+
+void ImGuiLayer::endFrame() {
+  if (!g_active || !g_inFrame) return;
+  g_inFrame = false;
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+ImDrawList* ImGuiLayer::drawList() { return g_inFrame ? ImGui::GetBackgroundDrawList() : nullptr; }
+
+ImFont* ImGuiLayer::font(float pixels, bool bold) {
+  ImFont* best = nullptr;
+  float bestPx = 0.0f;
+  for (const LoadedFont& f : g_fonts) {
+    if (f.bold != bold && g_fonts.size() > 1) continue;
+    bool fits = f.pixels >= pixels * 0.9f;
+    bool bestFits = bestPx >= pixels * 0.9f;
+    if (!best || (fits && (!bestFits || f.pixels < bestPx)) || (!fits && !bestFits && f.pixels > bestPx)) {
+      best = f.font;
+      bestPx = f.pixels;
+    }
+  }
+  return best;
+}
+
+}  // namespace zv
