@@ -10,5 +10,6 @@ class LevelsHandler : public zv::Component {
   // The mission being played, 1 to 10 (0 before the first card press).
   static int lvl;
   static int energycnt;
+  static int levelcnt;  // kept for the card container; no operation uses it
   static zv::Ref<LevelsHandler> instance;
 };

@@ -1,0 +1,81 @@
+// The level set-up of the gameplay scene: lays out the chosen mission (its
+// object group, ammunition bar, energy row, briefing, pause and target
+// texts), keeps the enemies label and the top bar current, and starts the
+// mission clock once the briefing is dismissed.
+#pragma once
+
+#include <vector>
+
+#include "platform/object/component.hpp"
+#include "platform/object/prefab.hpp"
+
+namespace zv {
+class AudioSource;
+class Button;
+class Text;
+}  // namespace zv
+
+class GameTimerScript;
+
+// What a mission sets up: the stored "magazine" (6 minus its bullets), the
+// enemies to shoot (0: none counted) and its texts.
+struct MissionSetup {
+  int magazine;
+  int bullets;
+  int enemiesToShoot;
+  const char* title;
+  const char* subtitle;
+  const char* targetCard;
+  const char* briefing;
+  const char* pausedBriefing;  // the pause screen's description
+};
+
+class LevelCheck : public zv::Component {
+  ZV_COMPONENT(LevelCheck)
+ public:
+  static constexpr const char* kPausedTitle = "Game Paused";
+  // The set-up of missions 1 to 10; null for any other number.
+  static const MissionSetup* setupFor(int mission);
+
+  static zv::Ref<LevelCheck> instance;
+  static bool starttime;            // the mission clock runs
+  static int totalenemiestoshoot;
+  static int energycnt;             // used-energy count read at start
+
+  zv::PrefabRef env;  // the city
+  std::vector<zv::Ref<zv::GameObject>> level;  // one group per mission, index = mission - 1
+  zv::Ref<zv::GameObject> instructionpanel;
+  zv::Ref<zv::GameObject> gameplaypanel;
+  zv::Ref<zv::Text> instructiontxt;
+  zv::Ref<zv::Text> pauseddesctxt;
+  zv::Ref<zv::Text> totalenemiestxt;
+  zv::Ref<zv::Text> institletxt, insttitletxt1;
+  zv::Ref<zv::Text> pausedtitletxt, pausedtitletxt1;
+  zv::Ref<zv::GameObject> map;
+  zv::Ref<zv::GameObject> Player;
+  zv::Ref<zv::GameObject> refcam;
+  zv::Ref<zv::Button> skipbtn;
+  zv::Ref<zv::GameObject> energybars;  // children 0-9: an enabled image is a full bar
+  zv::Ref<zv::GameObject> upperbar;
+  zv::Ref<zv::Text> totalcoinstxt;
+  zv::Ref<zv::AudioSource> btnstrtmsn;
+  zv::Ref<zv::Text> targettxt;
+  zv::Ref<zv::GameObject> magazine;  // children 0-6: the bullet icons
+  zv::Ref<zv::Button> plusenrgybtn;
+  zv::Ref<zv::GameObject> pluscoinpanel;
+  bool addenergy = false;  // this screen asked for energy by video
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  void HideInstructionPanel();
+  void Skipbtn();
+  void RefOnPlusEnergybtn();
+  void RefOnPlusCoinsbtn();
+  void OnPlusCoinsPanel();
+  void OnCrossCoinsPanel();
+
+ private:
+  zv::Ref<GameTimerScript> timer_;
+};
