@@ -1,8 +1,11 @@
 #include "platform/app/window.hpp"
 
 #include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "platform/app/engine.hpp"
 #include "platform/input/sdl_keys.hpp"
 #include "platform/render/screenshot.hpp"
+#include "platform/ui/imgui_layer.hpp"
 
 namespace zv {
 
@@ -30,6 +34,10 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Four samples keep thin far-away edges (rooftops, poles, people through the
+  // scope) from crawling; ZV_MSAA=0 turns it off for slow software GL.
+  int samples = 4;
+  if (const char* m = std::getenv("ZV_MSAA"); m && *m) samples = std::clamp(std::atoi(m), 0, 8);
 
   std::unique_ptr<Window> w(new Window());
   w->dataDir_ = dataDir;
@@ -39,28 +47,36 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::
     int a = 0, b = 0;
     if (in >> a >> b && a >= 320 && b >= 240 && a <= 8192 && b <= 8192) { ww = a; wh = b; }
   }
-  w->window_ = SDL_CreateWindow("Zarvenko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!w->window_) {
-    why = SDL_GetError();
-    SDL_Quit();
-    return nullptr;
+  // With samples first, then without if the display cannot do them.
+  for (int attempt = samples > 0 ? 0 : 1; attempt < 2 && !w->gl_; ++attempt) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt == 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt == 0 ? samples : 0);
+    w->window_ = SDL_CreateWindow("Zarvenko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+      why = SDL_GetError();
+      continue;
+    }
+    w->gl_ = SDL_GL_CreateContext(w->window_);
+    if (!w->gl_) {
+      why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+      SDL_DestroyWindow(w->window_);
+      w->window_ = nullptr;
+    }
   }
-  w->gl_ = SDL_GL_CreateContext(w->window_);
   if (!w->gl_) {
-    why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-    SDL_DestroyWindow(w->window_);
-    w->window_ = nullptr;
     SDL_Quit();
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->gl_);
   SDL_GL_SetSwapInterval(1);
   SDL_GL_GetDrawableSize(w->window_, &w->width_, &w->height_);
+  w->imgui_ = ImGuiLayer::init(w->window_, w->gl_);
   return w;
 }
 
 Window::~Window() {
+  if (imgui_) ImGuiLayer::shutdown();
   if (gl_) SDL_GL_DeleteContext(gl_);
   if (window_) {
     saveSize();
@@ -95,14 +111,31 @@ void Window::attach(Engine& engine) {
     glViewport(0, 0, width_, height_);
     glClearColor(0.53f, 0.70f, 0.86f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ImGuiLayer::beginFrame();
   };
-  engine.presentHook = [this] { SDL_GL_SwapWindow(window_); };
+  engine.presentHook = [this, &engine] {
+    stats_.frame(engine.time().unscaledDeltaTime());
+    if (ImGuiLayer::inFrame()) {
+      if (overlay_) stats_.draw(engine);
+      if (inspector_) inspectorWindow_.draw(engine, &inspector_);
+    }
+    ImGuiLayer::endFrame();
+    if (!pendingShot_.empty()) {
+      screenshot(engine, pendingShot_);
+      pendingShot_.clear();
+    }
+    SDL_GL_SwapWindow(window_);
+  };
 }
 
 bool Window::pollEvents(Engine& engine) {
   Input& in = engine.input();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (imgui_) ImGui_ImplSDL2_ProcessEvent(&e);
+    // While the inspector is open, what it takes does not reach the game.
+    bool uiMouse = inspector_ && imgui_ && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse;
+    bool uiKeys = inspector_ && imgui_ && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard;
     switch (e.type) {
       case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
@@ -127,12 +160,18 @@ bool Window::pollEvents(Engine& engine) {
         if (k == Key::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
         if (k == Key::F12 && e.type == SDL_KEYDOWN) {
           auto name = "screenshot-" + std::to_string(engine.time().frameCount()) + ".png";
-          screenshot(engine, (engine.options().dataDir / name).string());
+          std::error_code ec;
+          std::filesystem::create_directories(engine.options().dataDir, ec);
+          requestScreenshot((engine.options().dataDir / name).string());
         }
+        if (k == Key::F3 && e.type == SDL_KEYDOWN) overlay_ = !overlay_;
+        if (k == Key::F1 && e.type == SDL_KEYDOWN) inspector_ = !inspector_;
+        if (uiKeys && e.type == SDL_KEYDOWN) break;
         if (k != Key::None) in.keyEvent(k, e.type == SDL_KEYDOWN);
         break;
       }
       case SDL_MOUSEMOTION: {
+        if (uiMouse) break;
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         float sx = static_cast<float>(width_) / static_cast<float>(ww);
@@ -142,11 +181,14 @@ bool Window::pollEvents(Engine& engine) {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        if (uiMouse && e.type == SDL_MOUSEBUTTONDOWN) break;
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
         if (b >= 0) in.mouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
-      case SDL_MOUSEWHEEL: in.scrolled(static_cast<float>(e.wheel.y)); break;
+      case SDL_MOUSEWHEEL:
+        if (uiMouse) break;
+        in.scrolled(static_cast<float>(e.wheel.y)); break;
       default: break;
     }
   }
@@ -171,21 +213,17 @@ int Window::run(Engine& engine, long frames, double seconds, const std::string& 
   auto start = clock::now();
   auto last = start;
   long n = 0;
-  // The last frame is read back before it is presented.
-  auto present = engine.presentHook;
   while (!engine.quitRequested()) {
     auto now = clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     double elapsed = std::chrono::duration<double>(now - start).count();
     bool lastFrame = (frames >= 0 && n + 1 >= frames) || (seconds >= 0 && elapsed >= seconds);
-    if (lastFrame && !shot.empty())
-      engine.presentHook = [&] { screenshot(engine, shot); if (present) present(); };
+    if (lastFrame && !shot.empty()) requestScreenshot(shot);
     engine.step(n == 0 ? engine.options().frameTime : dt);
     ++n;
     if (lastFrame) break;
   }
-  engine.presentHook = present;
   return 0;
 }
 

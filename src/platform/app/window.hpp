@@ -1,11 +1,15 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context. Feeds SDL events
 // to the engine's input, raises pause and focus events, and runs the loop in
-// real time. Resizable; remembers its size in the data directory.
+// real time. Resizable; remembers its size in the data directory. Keys of its
+// own: F11 full screen, F12 screenshot into the data directory, F3 frame-time
+// overlay, F1 inspector.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "platform/app/inspector.hpp"
 
 struct SDL_Window;
 
@@ -30,9 +34,17 @@ class Window {
   int run(Engine& engine, long frames, double seconds, const std::string& screenshot);
   // Polls SDL events into the engine's input; false once the window closed.
   bool pollEvents(Engine& engine);
-  // Writes the last drawn frame as a PNG; false (and a log line) on failure.
+  // Writes the frame being drawn as a PNG, after the GUI pass and before it
+  // is presented; false (and a log line) on failure. Call it from presentHook
+  // time, or use requestScreenshot().
   bool screenshot(Engine& engine, const std::string& path);
+  // The frame now being drawn is written when it is presented.
+  void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
   void toggleFullscreen();
+  bool overlayShown() const { return overlay_; }
+  bool inspectorShown() const { return inspector_; }
+  void showOverlay(bool on) { overlay_ = on; }
+  void showInspector(bool on) { inspector_ = on; }
 
  private:
   Window() = default;
@@ -42,7 +54,13 @@ class Window {
   void* gl_ = nullptr;
   int width_ = 1280, height_ = 720;
   bool closed_ = false;
+  bool overlay_ = false;
+  bool inspector_ = false;
+  bool imgui_ = false;
+  std::string pendingShot_;
   std::filesystem::path dataDir_;
+  DevOverlay stats_;
+  Inspector inspectorWindow_;
 };
 
 }  // namespace zv
