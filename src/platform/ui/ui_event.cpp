@@ -30,7 +30,7 @@ const OpInfo* resolveUiBinding(const Component& target, std::string_view op, Val
     return info;
   }
   if (info->arg == ValueKind::None || info->arg == eventArg) return info;
-  return fail(std::string("it needs a ") + kindName(info->arg) + " argument");
+  return fail(std::string("it needs an argument (") + kindName(info->arg) + ")");
 }
 
 }  // namespace detail
