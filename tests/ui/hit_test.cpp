@@ -6,6 +6,8 @@
 
 #include "ui_fixture.hpp"
 
+#include "platform/app/script_hooks.hpp"
+
 namespace {
 
 using zv::Vec2;
@@ -187,6 +189,39 @@ TEST_F(UiHitTest, ScriptClickGoesThroughTheSameHitTesting) {
   cover.gameObject().setActive(false);
   EXPECT_TRUE(ui().click(below.gameObject(), why)) << why;
   EXPECT_EQ(clicks, std::vector<std::string>{"Below"});
+}
+
+TEST_F(UiHitTest, ScriptClickHookTapsLikeAFingerAndFailsOnlyWithoutAControl) {
+  zv::GameObject& root = makeCanvas("C");
+  button(root, "Below", {400, 400});
+  zv::Button& cover = button(root, "Cover", {400, 400});
+  zv::Button& locked = button(root, "Locked", {900, 400});
+  locked.interactable = false;
+  zv::GameObject* panel;
+  {
+    zv::World::BuildScope scope(world());
+    panel = &ui::panel(root, "Panel", ui::Layout::at(ui::anchor::bottomLeft, {0, 0}, {50, 50}));
+  }
+  auto& click = zv::scriptHooks().click;
+  ASSERT_TRUE(click);
+  std::string why;
+  struct Case { zv::GameObject* obj; bool ok; const char* why; };
+  const Case cases[] = {
+      {&cover.gameObject(), true, ""},
+      {root.findChild("Below"), true, "covered by 'Cover'"},
+      {&locked.gameObject(), true, "not interactable"},
+      {panel, false, "has no button"},
+  };
+  for (const Case& c : cases) {
+    why.clear();
+    EXPECT_EQ(click(*c.obj, why), c.ok) << c.obj->name();
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.obj->name() << ": " << why;
+  }
+  EXPECT_EQ(clicks, std::vector<std::string>{"Cover"});
+  EXPECT_TRUE(engine.log().contains("click: 'Locked' is not interactable; nothing happens"));
+  cover.gameObject().setActive(false);
+  EXPECT_FALSE(click(cover.gameObject(), why));
+  EXPECT_NE(why.find("hidden"), std::string::npos) << why;
 }
 
 TEST_F(UiHitTest, DestroyedCanvasLeavesNothingBehind) {

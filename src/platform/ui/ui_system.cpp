@@ -164,30 +164,31 @@ void UiSystem::earlyUpdate() {
   }
 }
 
-bool UiSystem::click(GameObject& obj, std::string& why) {
+UiSystem::ClickResult UiSystem::tapCentre(GameObject& obj, std::string& why) {
   Selectable* s = nullptr;
   for (Selectable* c : obj.getComponents<Selectable>())
     if (c->enabled()) { s = c; break; }
-  if (!s) { why = "'" + obj.name() + "' has no button"; return false; }
-  if (!obj.activeInHierarchy()) { why = "'" + obj.name() + "' is hidden"; return false; }
-  Canvas* canvas = obj.getComponentInParent<Canvas>();
-  if (!canvas) { why = "'" + obj.name() + "' is not on a canvas"; return false; }
+  if (!s) { why = "'" + obj.name() + "' has no button"; return ClickResult::NoControl; }
+  if (!obj.activeInHierarchy()) { why = "'" + obj.name() + "' is hidden"; return ClickResult::Hidden; }
+  if (!obj.getComponentInParent<Canvas>()) {
+    why = "'" + obj.name() + "' is not on a canvas";
+    return ClickResult::Hidden;
+  }
   for (const GameObject* g = &obj; g; g = g->parent())
     if (Canvas* c = g->getComponent<Canvas>(); c && !c->enabled()) {
       why = "'" + obj.name() + "' is on a hidden canvas";
-      return false;
+      return ClickResult::Hidden;
     }
   Vec2 at = uiScreenRect(obj).center();
-  Graphic* top = raycast(at);
-  Selectable* hit = selectableAt(at);
-  if (hit != s) {
+  if (selectableAt(at) != s) {
+    Graphic* top = raycast(at);
     why = top ? "'" + obj.name() + "' is covered by '" + top->gameObject().name() + "'"
               : "nothing of '" + obj.name() + "' takes touches at its centre";
-    return false;
+    return ClickResult::Covered;
   }
-  if (!s->isInteractable()) { why = "'" + obj.name() + "' is not interactable"; return false; }
-  if (!s->activate()) { why = "'" + obj.name() + "' does nothing when tapped"; return false; }
-  return true;
+  if (!s->isInteractable()) { why = "'" + obj.name() + "' is not interactable"; return ClickResult::Inert; }
+  if (!s->activate()) { why = "'" + obj.name() + "' does nothing when tapped"; return ClickResult::NoAction; }
+  return ClickResult::Clicked;
 }
 
 void UiSystem::gui() {

@@ -43,9 +43,10 @@ class UiSystem : public SceneSystem {
   bool anyPointerOnUi() const;
 
   // A tap at the centre of `obj`'s rectangle, through the same hit-testing as a
-  // real touch, fired at once. False, with the reason in `why`, when it has no
-  // control, is hidden, not interactable, or covered by something else.
-  bool click(GameObject& obj, std::string& why);
+  // real touch, fired at once. Anything but Clicked leaves the reason in `why`.
+  enum class ClickResult { Clicked, NoControl, Hidden, Covered, Inert, NoAction };
+  ClickResult tapCentre(GameObject& obj, std::string& why);
+  bool click(GameObject& obj, std::string& why) { return tapCentre(obj, why) == ClickResult::Clicked; }
 
   // Graphics in draw order (back to front), for drawing and tests.
   std::vector<Graphic*> drawOrder() const;
