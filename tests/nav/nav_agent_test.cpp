@@ -224,8 +224,8 @@ TEST_F(NavFixture, HeadingTurnsTowardTheWayItWalksAtTheAngularSpeed) {
   EXPECT_LT(zv::angleBetween(a.transform().forward(), Vec3{1, 0, 0}), 5.0f);
 }
 
-TEST_F(NavFixture, LongPathIsMeasuredBeyondTheCornersTheCrowdKeeps) {
-  // A zig-zag of walls: many more corners than the crowd looks ahead.
+// A zig-zag of walls: many more corners than the crowd looks ahead.
+zv::NavInput maze() {
   zv::NavInput in;
   in.addQuad(-20, -20, 20, 20, 0.0f, zv::NavSurface::Walkable);
   for (int i = 0; i < 6; ++i) {
@@ -233,7 +233,11 @@ TEST_F(NavFixture, LongPathIsMeasuredBeyondTheCornersTheCrowdKeeps) {
     const float x = (i % 2 == 0) ? 3.0f : -3.0f;
     in.addBox({x, 1, z}, {17, 1, 0.5f}, zv::NavSurface::Obstacle);
   }
-  nav().addInput(in);
+  return in;
+}
+
+TEST_F(NavFixture, LongPathIsMeasuredBeyondTheCornersTheCrowdKeeps) {
+  nav().addInput(maze());
   nav().bake();
   auto& a = spawnAgent("a", {0, 0, -18});
   engine.step(1.0f / 60.0f);
@@ -246,6 +250,25 @@ TEST_F(NavFixture, LongPathIsMeasuredBeyondTheCornersTheCrowdKeeps) {
   for (size_t i = 1; i < corners.size(); ++i) along += zv::distance(corners[i - 1], corners[i]);
   EXPECT_GT(corners.size(), 6u);
   EXPECT_NEAR(a.remainingDistance(), along, along * 0.05f);
+}
+
+TEST_F(NavFixture, SentToTheSamePointEveryFrameItStillGetsThere) {
+  // Fleeing people are sent to their escape point anew on every frame.
+  nav().addInput(maze());
+  nav().bake();
+  auto& a = spawnAgent("runner", {0, 0, -18});
+  a.speed = 6.0f;
+  engine.step(1.0f / 60.0f);
+  int pendingFrames = 0;
+  const bool arrived = runUntil(
+      [&] {
+        a.setDestination({0, 0, 18});
+        pendingFrames += a.pathPending() ? 1 : 0;
+        return a.remainingDistance() < 0.1f;
+      },
+      60.0f);
+  EXPECT_TRUE(arrived) << "stuck at " << a.transform().position().x << ", " << a.transform().position().z;
+  EXPECT_LT(pendingFrames, 30);
 }
 
 TEST_F(NavFixture, ManyAgentsGrowTheCrowd) {

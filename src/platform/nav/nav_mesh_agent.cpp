@@ -79,6 +79,14 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
   float nearest[3];
   dtPolyRef ref = 0;
   if (dtStatusFailed(q->findNearestPoly(p, ext, crowd->getFilter(0), &ref, nearest)) || !ref) return false;
+  // Walkers that are sent to the same point every frame must not restart
+  // their path search every frame: far targets would never be reached.
+  const Vec3 snapped{nearest[0], nearest[1], nearest[2]};
+  if (wantsTarget_ && distance(snapped, destination_) < 0.01f &&
+      crowd->getAgent(slot_)->targetState != DT_CROWDAGENT_TARGET_FAILED &&
+      crowd->getAgent(slot_)->targetState != DT_CROWDAGENT_TARGET_NONE)
+    return true;
+  if (wantsTarget_ && arrived_ && distance(snapped, destination_) < 0.01f) return true;
   if (!crowd->requestMoveTarget(slot_, ref, nearest)) return false;
   destination_ = Vec3{nearest[0], nearest[1], nearest[2]};
   wantsTarget_ = true;
