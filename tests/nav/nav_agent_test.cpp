@@ -103,6 +103,21 @@ TEST_F(NavFixture, IsStoppedKeepsThePathButDoesNotMove) {
   EXPECT_GT(a.transform().position().x, at.x + 0.5f);
 }
 
+TEST_F(NavFixture, FrozenTimeMovesNobody) {
+  bakeYard();
+  auto& a = spawnAgent("a", {-10, 0, -10});
+  engine.step(1.0f / 60.0f);
+  a.setDestination({10, 0, -10});
+  engine.runFrames(30);
+  engine.time().setTimeScale(0.0f);
+  const Vec3 at = a.transform().position();
+  engine.runFrames(30);
+  EXPECT_EQ(a.transform().position(), at);
+  engine.time().setTimeScale(1.0f);
+  engine.runFrames(30);
+  EXPECT_GT(a.transform().position().x, at.x + 0.5f);
+}
+
 TEST_F(NavFixture, BaseOffsetLiftsAndLowersTheBodyOnly) {
   bakeYard();
   auto& a = spawnAgent("body", {3, 0, -8});

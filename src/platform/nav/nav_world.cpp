@@ -248,7 +248,8 @@ void NavWorld::lateUpdate(float dt) {
   Log& log = world_.engine().log();
 
   // Agents that are not on the mesh try again each frame; each says so once.
-  for (NavMeshAgent* a : std::vector<NavMeshAgent*>(agents_)) {
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    NavMeshAgent* a = agents_[i];
     if (a->slot_ >= 0) continue;
     if (place(*a, a->transform().position() - Vec3{0, a->baseOffset, 0})) continue;
     if (!a->warnedOffMesh_) {
@@ -304,18 +305,18 @@ void NavWorld::lateUpdate(float dt) {
       dtVset(ag->vel, 0, 0, 0);
       dtVset(ag->dvel, 0, 0, 0);
       dtVset(ag->nvel, 0, 0, 0);
-      heldPositions_.push_back(static_cast<float>(a->slot_));
-      heldPositions_.insert(heldPositions_.end(), {ag->npos[0], ag->npos[1], ag->npos[2]});
+      heldPositions_.push_back({a->slot_, {ag->npos[0], ag->npos[1], ag->npos[2]}});
     }
   }
 
-  crowd_->update(dt, nullptr);
+  // A paused game moves nobody, but bodies still follow their base offset.
+  if (dt > 0.0f) crowd_->update(dt, nullptr);
 
   // Held agents do not give way: the crowd's push-apart is undone for them,
   // and the others walk around.
-  for (size_t i = 0; i + 4 <= heldPositions_.size(); i += 4) {
-    dtCrowdAgent* ag = crowd_->getEditableAgent(static_cast<int>(heldPositions_[i]));
-    const float* keep = &heldPositions_[i + 1];
+  for (const HeldAgent& h : heldPositions_) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(h.slot);
+    const float* keep = h.position;
     if (dtVdistSqr(ag->npos, keep) > 0.0f) {
       ag->corridor.movePosition(keep, query_.get(), filter());
       dtVcopy(ag->npos, ag->corridor.getPos());

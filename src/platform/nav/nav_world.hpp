@@ -97,7 +97,11 @@ class NavWorld : public SceneSystem {
   float crowdMaxRadius_ = 0.0f;
   std::vector<NavMeshAgent*> agents_;       // attached (enabled) agents
   std::vector<NavMeshAgent*> crowdSlots_;   // crowd index -> agent
-  std::vector<float> heldPositions_;        // scratch of lateUpdate
+  struct HeldAgent {
+    int slot;
+    float position[3];
+  };
+  std::vector<HeldAgent> heldPositions_;    // scratch of lateUpdate
 };
 
 }  // namespace zv
