@@ -4,6 +4,9 @@
 // (scene load, app pause, quit, and a few seconds after the last write).
 // A store that cannot be read is moved aside, logged, and replaced by an
 // empty one, so a bad file never stops the game and is never lost.
+//
+// A value read with the wrong type (a float key read as an int, ...) reads
+// as the caller's default, as phone engines do.
 #pragma once
 
 #include <filesystem>
@@ -17,17 +20,28 @@
 namespace zv {
 
 class Log;
+enum class LogLevel;
 
 class Prefs {
  public:
   using Stored = std::variant<int, float, std::string>;
 
   explicit Prefs(Log* log = nullptr);
-  ~Prefs();
+  ~Prefs();  // commits what is still unsaved
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
 
-  // Opens (creating if needed) the store file; empty path = memory only.
+  // Opens (creating if needed) the store file and reads every key; empty
+  // path = memory only. A corrupt or foreign file is moved aside to
+  // "<file>.corrupt-<stamp>" (with its journal files) and the store starts
+  // empty; false only when no file store could be had at all (the store then
+  // keeps working in memory).
   bool open(const std::filesystem::path& file);
   const std::filesystem::path& path() const { return path_; }
+  // True while writes reach a file.
+  bool persistent() const { return db_ != nullptr; }
+  // Where the last corrupt store was moved to (empty if none this run).
+  const std::filesystem::path& movedAside() const { return movedAside_; }
 
   int getInt(std::string_view key, int def = 0) const;
   float getFloat(std::string_view key, float def = 0.0f) const;
@@ -41,8 +55,9 @@ class Prefs {
   std::optional<Stored> raw(std::string_view key) const;
   const std::map<std::string, Stored, std::less<>>& all() const { return values_; }
 
-  // Commits every write so far to disk.
-  void save();
+  // Commits every write so far to disk in one transaction; false (and a log
+  // line) when the disk refused it: the writes stay pending and are retried.
+  bool save();
   bool dirty() const { return dirty_; }
   // Write-behind: saves when `nowSeconds` (real time) is a few seconds past the last write.
   void tick(double nowSeconds);
@@ -51,9 +66,16 @@ class Prefs {
  private:
   struct Db;
   void touch();
+  void close();
+  bool openFile(bool allowMoveAside);
+  bool load(std::string& why);
+  bool commit(std::string& why, bool& corrupt);
+  void moveAside();
+  void report(LogLevel level, const std::string& text) const;
 
   Log* log_;
   std::filesystem::path path_;
+  std::filesystem::path movedAside_;
   std::map<std::string, Stored, std::less<>> values_;
   std::map<std::string, bool, std::less<>> changed_;  // key -> still present
   bool cleared_ = false;
