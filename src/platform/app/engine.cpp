@@ -48,6 +48,7 @@ Engine::~Engine() {
 void Engine::shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  for (auto& entry : services_) entry.second->beforeShutdown();
   prefs_.save();
 }
 

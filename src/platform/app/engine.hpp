@@ -37,6 +37,8 @@ struct EngineOptions {
 class EngineService {
  public:
   virtual ~EngineService() = default;
+  // Engine::shutdown, before the store's last save: the moment to write settings.
+  virtual void beforeShutdown() {}
 };
 
 class Engine {
