@@ -4,12 +4,16 @@
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/gameplay_scene.hpp"
 
 namespace {
 
 void buildStart(zv::World& w) { w.engine().log().info("Scene 'Start' loaded"); }
 void buildMenu(zv::World& w) { w.engine().log().info("Scene 'Menu' loaded"); }
-void buildGameplay(zv::World& w) { w.engine().log().info("Scene 'Gameplay' loaded"); }
+void buildGameplay(zv::World& w) {
+  buildGameplayScene(w);
+  w.engine().log().info("Scene 'Gameplay' loaded");
+}
 
 const bool registered = [] {
   auto& r = zv::SceneRegistry::get();
