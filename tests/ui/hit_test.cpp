@@ -7,6 +7,7 @@
 #include "ui_fixture.hpp"
 
 #include "platform/app/script_hooks.hpp"
+#include "platform/scene/scene_manager.hpp"
 
 namespace {
 
@@ -222,6 +223,40 @@ TEST_F(UiHitTest, ScriptClickHookTapsLikeAFingerAndFailsOnlyWithoutAControl) {
   cover.gameObject().setActive(false);
   EXPECT_FALSE(click(cover.gameObject(), why));
   EXPECT_NE(why.find("hidden"), std::string::npos) << why;
+}
+
+TEST_F(UiHitTest, DragThatBeganOnTheUiStaysOnItUntilReleased) {
+  zv::GameObject& root = makeCanvas("C");
+  {
+    zv::World::BuildScope scope(world());
+    ui::slider(root, "Zoom", ui::Layout::at(ui::anchor::bottomLeft, {100, 100}, {400, 40}), 0, 1, 0);
+  }
+  down({200, 120}, 3);
+  move({900, 500}, 3);
+  EXPECT_FALSE(zv::isPointerOverUi({900, 500}));
+  EXPECT_TRUE(zv::pointerStartedOnUi(3)) << "the finger left the slider but its drag is still the slider's";
+  engine.input().touchUp(3, {900, 500});
+  frame();
+  EXPECT_TRUE(zv::pointerStartedOnUi(3)) << "on the frame of the release too";
+  frame();
+  EXPECT_FALSE(zv::pointerStartedOnUi(3));
+
+  down({900, 500}, 4);
+  EXPECT_FALSE(zv::pointerStartedOnUi(4));
+  up({900, 500}, 4);
+}
+
+TEST_F(UiHitTest, CanvasKeptAcrossASceneLoadWorksInTheNextScene) {
+  static bool registered = zv::SceneRegistry::get().add({-1, "ui-test-empty", [](zv::World&) {}});
+  ASSERT_TRUE(registered);
+  zv::GameObject& root = makeCanvas("Kept");
+  button(root, "A", {300, 300});
+  world().dontDestroyOnLoad(root);
+  ASSERT_TRUE(engine.scenes().loadNow("ui-test-empty"));
+  frame();
+  tap({300, 300});
+  EXPECT_EQ(clicks, std::vector<std::string>{"A"});
+  EXPECT_TRUE(zv::isPointerOverUi({300, 300}));
 }
 
 TEST_F(UiHitTest, DestroyedCanvasLeavesNothingBehind) {

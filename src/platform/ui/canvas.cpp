@@ -36,9 +36,16 @@ Rect Canvas::canvasRect() const {
   return {0.0f, 0.0f, s.x / k, s.y / k};
 }
 
-void Canvas::awake() { world().system<UiSystem>().addCanvas(*this); }
+void Canvas::awake() {
+  world().system<UiSystem>().addCanvas(*this);
+  registeredIn_ = &world();
+}
 
-void Canvas::onEnable() {}
+void Canvas::update() {
+  if (registeredIn_ == &world()) return;
+  world().system<UiSystem>().addCanvas(*this);
+  registeredIn_ = &world();
+}
 
 void Canvas::onDestroy() {
   if (auto* ui = world().findSystem<UiSystem>()) ui->removeCanvas(*this);

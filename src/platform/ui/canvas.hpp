@@ -27,8 +27,13 @@ class Canvas : public Component {
   Vec2 screenSize() const;
 
   void awake() override;
-  void onEnable() override;
+  void update() override;
   void onDestroy() override;
+
+ private:
+  // The world whose UI system knows this canvas; a canvas kept across a scene
+  // load joins the next scene's UI on its first frame there. Only compared.
+  const World* registeredIn_ = nullptr;
 };
 
 }  // namespace zv

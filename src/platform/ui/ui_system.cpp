@@ -96,6 +96,11 @@ bool UiSystem::anyPointerOnUi() const {
   return false;
 }
 
+bool UiSystem::pointerStartedOnUi(int fingerId) const {
+  auto it = pointers_.find(fingerId);
+  return it != pointers_.end() && it->second.onUi;
+}
+
 void UiSystem::pointerEvent(int id, int phase, Vec2 pos) {
   if (phase == kBegan) {
     if (auto old = pointers_.find(id); old != pointers_.end())
@@ -111,13 +116,14 @@ void UiSystem::pointerEvent(int id, int phase, Vec2 pos) {
     return;
   }
   auto it = pointers_.find(id);
-  if (it == pointers_.end()) return;
+  if (it == pointers_.end() || it->second.ended) return;
   Selectable* s = it->second.pressed.get();
   if (phase == kHeld) {
     if (s) s->pointerDrag(pos, selectableAt(pos) == s);
     return;
   }
-  pointers_.erase(it);
+  it->second.ended = true;
+  it->second.pressed.reset();
   if (!s) return;
   if (phase == kCancelled) s->pointerCancel();
   else s->pointerUp(pos, selectableAt(pos) == s);
@@ -133,6 +139,7 @@ void UiSystem::earlyUpdate() {
         for (Toggle* t : g.getComponents<Toggle>()) t->refresh();
       });
 
+  std::erase_if(pointers_, [](const auto& kv) { return kv.second.ended; });
   Input& in = world_.engine().input();
   std::vector<int> seen;
   for (const Touch& t : in.touches()) {
@@ -235,6 +242,17 @@ bool isPointerOverUi(Vec2 screenPos) {
   if (!e) return false;
   UiSystem* ui = e->world().findSystem<UiSystem>();
   return ui && ui->isPointerOverUi(screenPos);
+}
+
+}  // namespace zv
+
+namespace zv {
+
+bool pointerStartedOnUi(int fingerId) {
+  Engine* e = Engine::currentOrNull();
+  if (!e) return false;
+  UiSystem* ui = e->world().findSystem<UiSystem>();
+  return ui && ui->pointerStartedOnUi(fingerId);
 }
 
 }  // namespace zv

@@ -41,6 +41,10 @@ class UiSystem : public SceneSystem {
   bool isPointerOverUi(Vec2 screenPos) const { return raycast(screenPos) != nullptr; }
   // True while any pointer that went down on the UI is held.
   bool anyPointerOnUi() const;
+  // True while finger `fingerId` (-1: the mouse, when it is not a touch) is
+  // held after going down on the UI: a drag that began on a slider is not a
+  // look drag even once it leaves the slider.
+  bool pointerStartedOnUi(int fingerId) const;
 
   // A tap at the centre of `obj`'s rectangle, through the same hit-testing as a
   // real touch, fired at once. Anything but Clicked leaves the reason in `why`.
@@ -59,6 +63,7 @@ class UiSystem : public SceneSystem {
   struct Pointer {
     Ref<Selectable> pressed;
     bool onUi = false;
+    bool ended = false;  // released this frame; forgotten at the next update
   };
   void pointerEvent(int id, int phase, Vec2 pos);
   std::vector<Canvas*> sortedCanvases() const;
@@ -71,5 +76,6 @@ class UiSystem : public SceneSystem {
 // For game code (touch look, touch pads): whether a screen point (pixels,
 // bottom-left) lies over a visible raycast-target UI element of the current scene.
 bool isPointerOverUi(Vec2 screenPos);
+bool pointerStartedOnUi(int fingerId);
 
 }  // namespace zv
