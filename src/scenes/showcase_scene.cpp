@@ -1,0 +1,357 @@
+// The showcase: one street of the city with its cars, people and rifles,
+// every particle effect, a bullet tracer, the rifle drawn by its own camera
+// over the world, a top-down mini-map and every UI widget. Screenshots of the
+// renderer and the UI come from here (`--scene showcase`).
+#include <string>
+#include <vector>
+
+#include "platform/app/engine.hpp"
+#include "platform/object/register.hpp"
+#include "platform/object/world.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/particle_emitter.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/ui_factory.hpp"
+
+using zv::GameObject;
+using zv::MeshBuilder;
+using zv::MeshRef;
+using zv::Vec3;
+using zv::Vec4;
+using zv::World;
+
+// Turns its object about y at a steady rate (the rifles on their stands).
+class ShowcaseTurntable : public zv::Component {
+  ZV_COMPONENT(ShowcaseTurntable)
+ public:
+  float degreesPerSecond = 25.0f;
+  void update() override {
+    transform().rotate(Vec3(0.0f, degreesPerSecond * engine().time().deltaTime(), 0.0f), true);
+  }
+};
+
+// Shows what a camera drew into its texture in a raw image (the mini-map).
+class ShowcaseTextureView : public zv::Component {
+  ZV_COMPONENT(ShowcaseTextureView)
+ public:
+  zv::RenderTextureRef texture;
+  void update() override {
+    if (auto* raw = getComponent<zv::RawImage>(); raw && texture)
+      raw->texture = static_cast<unsigned>(texture->nativeHandle());
+  }
+};
+
+ZV_REGISTER(ShowcaseTurntable) { b.field("degreesPerSecond", &ShowcaseTurntable::degreesPerSecond); }
+ZV_REGISTER(ShowcaseTextureView) {}
+
+namespace {
+
+constexpr int kRifleLayer = 8;
+
+Vec4 rgb(unsigned hex) {
+  return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+          static_cast<float>(hex & 0xff) / 255.0f, 1.0f};
+}
+
+struct PersonLook {
+  unsigned shirt = 0x3d6fb0, trousers = 0x2b2f38, skin = 0xd9a47e, hair = 0x2a1c14;
+  bool backpack = false;
+  unsigned pack = 0xc0312b;
+  bool phone = false;
+};
+
+// A low-poly person standing on the origin, facing +z, 1.8 units tall.
+MeshRef personMesh(const PersonLook& look) {
+  MeshBuilder b;
+  for (float side : {-1.0f, 1.0f}) {
+    b.color(rgb(look.trousers)).place({0.1f * side, 0.47f, 0.0f}).bevelBox({0.16f, 0.86f, 0.19f}, 0.03f);
+    b.color(rgb(0x1b1b1b)).place({0.1f * side, 0.045f, 0.04f}).bevelBox({0.17f, 0.09f, 0.29f}, 0.02f);
+  }
+  b.color(rgb(look.trousers)).place({0.0f, 0.9f, 0.0f}).bevelBox({0.4f, 0.2f, 0.22f}, 0.04f);
+  b.color(rgb(look.shirt)).place({0.0f, 1.2f, 0.0f}).bevelBox({0.44f, 0.58f, 0.25f}, 0.06f);
+  for (float side : {-1.0f, 1.0f}) {
+    b.color(rgb(look.shirt)).place({0.29f * side, 1.25f, 0.0f}, {0, 0, 6.0f * side}).bevelBox({0.12f, 0.42f, 0.13f}, 0.03f);
+    b.color(rgb(look.skin)).place({0.31f * side, 0.93f, 0.0f}, {0, 0, 4.0f * side}).bevelBox({0.1f, 0.3f, 0.1f}, 0.03f);
+    b.color(rgb(look.skin)).place({0.32f * side, 0.76f, 0.0f}).sphere(0.055f, 8, 5);
+  }
+  b.color(rgb(look.skin)).place({0.0f, 1.52f, 0.0f}).cylinder(0.055f, 0.1f, 8);
+  b.color(rgb(look.skin)).place({0.0f, 1.65f, 0.0f}, {0, 0, 0}, {1.0f, 1.15f, 1.05f}).sphere(0.11f, 10, 7);
+  b.color(rgb(look.hair)).place({0.0f, 1.7f, -0.015f}, {0, 0, 0}, {1.05f, 0.85f, 1.08f}).sphere(0.115f, 10, 7);
+  if (look.backpack)
+    b.color(rgb(look.pack)).place({0.0f, 1.2f, -0.2f}).bevelBox({0.34f, 0.44f, 0.16f}, 0.05f);
+  if (look.phone)
+    b.color(rgb(0x111111)).place({0.2f, 1.35f, 0.16f}, {-30, 0, 0}).box({0.07f, 0.13f, 0.015f});
+  return b.build("person");
+}
+
+// A hatchback or saloon, 4.2 long, facing +z, wheels on the ground.
+MeshRef carMesh(unsigned paint) {
+  MeshBuilder b;
+  Vec4 body = rgb(paint), glass = rgb(0x1d2733), dark = rgb(0x141414), trim = rgb(0x9aa0a6);
+  b.color(body).place({0, 0.62f, 0}).bevelBox({1.8f, 0.55f, 4.2f}, 0.14f);
+  b.color(glass).place({0, 1.08f, -0.25f}).bevelBox({1.58f, 0.5f, 2.1f}, 0.12f);
+  b.color(body).place({0, 1.35f, -0.3f}).bevelBox({1.5f, 0.07f, 1.7f}, 0.03f);
+  b.color(trim).place({0, 0.45f, 2.1f}).box({1.84f, 0.16f, 0.08f});
+  b.color(trim).place({0, 0.45f, -2.1f}).box({1.84f, 0.16f, 0.08f});
+  for (float side : {-1.0f, 1.0f}) {
+    b.color(rgb(0xfff3c4)).place({0.62f * side, 0.72f, 2.1f}).box({0.34f, 0.12f, 0.04f});
+    b.color(rgb(0xb3191f)).place({0.66f * side, 0.74f, -2.1f}).box({0.3f, 0.12f, 0.04f});
+    for (float end : {-1.35f, 1.3f}) {
+      b.color(dark).place({0.8f * side, 0.34f, end}, {0, 0, 90}).cylinder(0.34f, 0.26f, 12);
+      b.color(trim).place({0.94f * side, 0.34f, end}, {0, 0, 90}).cylinder(0.18f, 0.02f, 10);
+    }
+  }
+  return b.build("car");
+}
+
+struct RifleLook {
+  unsigned body = 0x2e3236, stock = 0x5b4030;
+  float barrel = 0.62f;
+  bool bipod = true;
+};
+
+// A bolt-action rifle along +z, the grip at the origin.
+MeshRef rifleMesh(const RifleLook& look) {
+  MeshBuilder b;
+  Vec4 body = rgb(look.body), stock = rgb(look.stock), metal = rgb(0x1a1c1f), glass = rgb(0x3a6fa8);
+  b.color(stock).place({0, -0.02f, -0.36f}).bevelBox({0.06f, 0.15f, 0.42f}, 0.02f);
+  b.color(stock).place({0, -0.06f, -0.08f}, {20, 0, 0}).bevelBox({0.05f, 0.14f, 0.06f}, 0.015f);
+  b.color(body).place({0, 0.02f, 0.12f}).bevelBox({0.07f, 0.09f, 0.46f}, 0.015f);
+  b.color(body).place({0, -0.05f, 0.08f}).box({0.04f, 0.08f, 0.07f});
+  b.color(metal).place({0, 0.04f, 0.35f + look.barrel * 0.5f}, {90, 0, 0}).cylinder(0.013f, look.barrel, 8);
+  b.color(metal).place({0, 0.04f, 0.37f + look.barrel}, {90, 0, 0}).cylinder(0.022f, 0.08f, 8);
+  b.color(metal).place({0, 0.11f, 0.1f}, {90, 0, 0}).cylinder(0.024f, 0.3f, 10);
+  b.color(metal).place({0, 0.11f, 0.28f}, {90, 0, 0}).cone(0.026f, 0.036f, 0.07f, 10);
+  b.color(glass).place({0, 0.11f, 0.316f}, {90, 0, 0}).cylinder(0.033f, 0.004f, 10);
+  b.color(metal).place({0, 0.11f, -0.08f}, {90, 0, 0}).cylinder(0.03f, 0.06f, 10);
+  b.color(metal).place({0.035f, 0.02f, 0.02f}, {0, 0, 90}).cylinder(0.008f, 0.05f, 6);
+  if (look.bipod)
+    for (float side : {-1.0f, 1.0f})
+      b.color(metal).place({0.05f * side, -0.1f, 0.55f}, {10, 0, 18 * side}).cylinder(0.007f, 0.26f, 6);
+  return b.build("rifle");
+}
+
+GameObject& meshObject(World& w, const std::string& name, MeshRef mesh, Vec3 pos, Vec3 euler = {},
+                       Vec3 scale = Vec3(1.0f), GameObject* parent = nullptr) {
+  GameObject& g = w.create(name, parent);
+  g.transform().setLocalPosition(pos);
+  g.transform().setLocalEulerAngles(euler);
+  g.transform().setLocalScale(scale);
+  g.addComponent<zv::MeshRenderer>(std::move(mesh));
+  return g;
+}
+
+zv::MeshRenderer& box(World& w, const std::string& name, Vec3 pos, Vec3 size, unsigned color,
+                      GameObject* parent = nullptr) {
+  GameObject& g = meshObject(w, name, zv::meshes::box(), pos, {}, size, parent);
+  auto& r = *g.getComponent<zv::MeshRenderer>();
+  r.color = Vec3(rgb(color));
+  return r;
+}
+
+void buildStreet(World& w) {
+  GameObject& city = w.create("City");
+  // Ground, road, kerbs and markings.
+  box(w, "Ground", {0, -0.05f, 400}, {2000, 0.1f, 2000}, 0x5d6b4f, &city).castShadows = false;
+  box(w, "Road", {0, 0.01f, 300}, {16, 0.02f, 700}, 0x3b3e42, &city).castShadows = false;
+  for (float side : {-1.0f, 1.0f}) {
+    box(w, "Pavement", {side * 11.5f, 0.08f, 300}, {7, 0.16f, 700}, 0x9c9890, &city).castShadows = false;
+    box(w, "Kerb", {side * 8.05f, 0.09f, 300}, {0.2f, 0.18f, 700}, 0xc8c4bb, &city).castShadows = false;
+  }
+  for (int i = 0; i < 70; ++i)
+    box(w, "Marking", {0, 0.025f, 2.0f + 10.0f * static_cast<float>(i)}, {0.18f, 0.02f, 4.0f}, 0xe8e4d8, &city)
+        .castShadows = false;
+  for (int i = 0; i < 8; ++i)
+    box(w, "Crossing", {-6.0f + 1.7f * static_cast<float>(i), 0.025f, 6.0f}, {0.8f, 0.02f, 3.0f}, 0xe8e4d8, &city)
+        .castShadows = false;
+
+  // Blocks of buildings on both sides; the same box mesh, so they draw together.
+  const unsigned facades[] = {0xc9b79c, 0xa9574a, 0x8f9aa3, 0xd8cfc0, 0x7d6a5a, 0xb8a27e, 0x9a9e8e, 0xcfc3a8};
+  zv::Random rng(7);
+  for (float side : {-1.0f, 1.0f}) {
+    float z = 12.0f;
+    int n = 0;
+    while (z < 560.0f) {
+      float depth = rng.range(14.0f, 26.0f);
+      float width = rng.range(14.0f, 22.0f);
+      float height = rng.range(12.0f, 46.0f) * (z < 40.0f ? 0.6f : 1.0f);
+      float x = side * (15.0f + width * 0.5f);
+      Vec3 c(x, height * 0.5f, z + depth * 0.5f);
+      auto& b = box(w, "Building", c, {width, height, depth}, facades[(n++) % 8], &city);
+      b.surface = zv::Surface::Windows;
+      b.windowSpacing = {rng.range(2.6f, 3.6f), rng.range(3.0f, 3.6f)};
+      b.windowsLit = rng.range(0.1f, 0.35f);
+      // Rooftop clutter: an air-conditioning box and a water tank.
+      box(w, "RoofUnit", {x + rng.range(-3.0f, 3.0f), height + 0.7f, c.z + rng.range(-3.0f, 3.0f)},
+          {2.4f, 1.4f, 1.8f}, 0x7f8489, &city);
+      GameObject& tank = meshObject(w, "WaterTank", zv::meshes::cylinder(),
+                                    {x - side * 3.0f, height + 1.3f, c.z + 2.0f}, {}, {2.2f, 1.3f, 2.2f}, &city);
+      tank.getComponent<zv::MeshRenderer>()->color = Vec3(rgb(0x6a5d52));
+      z += depth + (n % 3 == 0 ? 12.0f : rng.range(1.0f, 3.0f));
+    }
+  }
+  // Street lamps and trees along the pavements.
+  MeshBuilder lamp;
+  lamp.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 8);
+  lamp.color(rgb(0x2f3338)).place({0, 5.95f, 0.6f}).box({0.12f, 0.1f, 1.3f});
+  lamp.color(rgb(0xf7eac5)).place({0, 5.85f, 1.2f}).box({0.3f, 0.08f, 0.5f});
+  MeshRef lampMesh = lamp.build("lamp");
+  MeshBuilder tree;
+  tree.color(rgb(0x5a4331)).place({0, 1.2f, 0}).cylinder(0.15f, 2.4f, 7);
+  tree.color(rgb(0x3f6b35)).place({0, 3.2f, 0}, {0, 0, 0}, {1.0f, 1.2f, 1.0f}).sphere(1.5f, 9, 6);
+  tree.color(rgb(0x4f7d3e)).place({0.5f, 3.9f, 0.3f}).sphere(0.9f, 8, 5);
+  MeshRef treeMesh = tree.build("tree");
+  for (int i = 0; i < 24; ++i) {
+    float z = 8.0f + 22.0f * static_cast<float>(i);
+    for (float side : {-1.0f, 1.0f}) {
+      meshObject(w, "Lamp", lampMesh, {side * 8.6f, 0.15f, z}, {0, side > 0 ? -90.0f : 90.0f, 0}, Vec3(1.0f), &city);
+      meshObject(w, "Tree", treeMesh, {side * 12.5f, 0.15f, z + 11.0f}, {0, 37.0f * static_cast<float>(i), 0},
+                 Vec3(1.0f), &city);
+    }
+  }
+}
+
+void buildActors(World& w) {
+  const unsigned paints[] = {0xc23b22, 0x2f5d8a, 0xe0e0dc, 0x2b2b2b, 0xd9a21b};
+  struct CarAt { Vec3 pos; float yaw; int paint; };
+  const CarAt cars[] = {{{-3.6f, 0, 16}, 180, 0}, {{3.6f, 0, 24}, 0, 1}, {{-3.6f, 0, 42}, 180, 2},
+                        {{3.4f, 0, 58}, 0, 3}, {{-3.6f, 0, 90}, 180, 4}};
+  for (const CarAt& c : cars) meshObject(w, "Car", carMesh(paints[c.paint]), c.pos, {0, c.yaw, 0});
+
+  struct PersonAt { Vec3 pos; float yaw; PersonLook look; const char* name; };
+  PersonLook texting{0x3a7bd5, 0x23262d, 0xd9a47e, 0x2a1c14, false, 0, true};
+  PersonLook green{0x3f9b4a, 0x3b3226, 0xb98462, 0x1c140e};
+  PersonLook pack{0xd8d4c8, 0x2d3a5a, 0xe3b58f, 0x6b4a2a, true, 0xc0312b};
+  PersonLook suit{0x24272d, 0x24272d, 0xc99670, 0x111111};
+  PersonLook guard{0x1d1f22, 0x1d1f22, 0x8d5d3e, 0x0c0c0c};
+  const PersonAt people[] = {{{-9.0f, 0.16f, 11.0f}, 160, texting, "Texting"},
+                             {{-10.2f, 0.16f, 13.5f}, 20, green, "GreenShirt"},
+                             {{9.5f, 0.16f, 12.0f}, 200, pack, "RedBackpack"},
+                             {{10.8f, 0.16f, 19.0f}, 250, suit, "Vip"},
+                             {{9.6f, 0.16f, 20.2f}, 230, guard, "Guard"},
+                             {{11.9f, 0.16f, 20.0f}, 260, guard, "Guard"}};
+  for (const PersonAt& p : people) meshObject(w, p.name, personMesh(p.look), p.pos, {0, p.yaw, 0});
+
+  // The three rifles of the shop on turning stands.
+  const RifleLook rifles[] = {{0x2e3236, 0x5b4030, 0.55f, false}, {0x3d4a36, 0x3d4a36, 0.62f, true},
+                              {0x1b1d20, 0x1b1d20, 0.75f, true}};
+  for (int i = 0; i < 3; ++i) {
+    float x = -2.6f + 1.3f * static_cast<float>(i);
+    auto& stand = box(w, "Stand", {x, 0.55f, 5.5f}, {0.5f, 1.1f, 0.5f}, 0x444a52);
+    stand.gameObject().transform().setLocalPosition({x, 0.55f, 5.5f});
+    GameObject& r = meshObject(w, "ShopRifle", rifleMesh(rifles[i]), {x, 1.35f, 5.5f}, {0, 90.0f * static_cast<float>(i), 0},
+                               Vec3(1.4f));
+    r.addComponent<ShowcaseTurntable>().degreesPerSecond = 20.0f + 10.0f * static_cast<float>(i);
+  }
+}
+
+void emitter(World& w, const std::string& name, zv::ParticlePreset preset, Vec3 pos, Vec3 euler, float every,
+             int layer = 0, GameObject* parent = nullptr, float scale = 1.0f) {
+  zv::World::BuildScope scope(w);
+  GameObject& g = w.create(name, parent);
+  g.setLayer(layer);
+  g.transform().setLocalPosition(pos);
+  g.transform().setLocalEulerAngles(euler);
+  auto& e = g.addComponent<zv::ParticleEmitter>();
+  e.preset = preset;
+  e.loop = true;
+  e.duration = every;
+  e.scale = scale;
+}
+
+void buildEffects(World& w) {
+  emitter(w, "Explosion", zv::ParticlePreset::Explosion, {5.0f, 0.5f, 70.0f}, {}, 3.0f, 0, nullptr, 1.3f);
+  emitter(w, "Sparks", zv::ParticlePreset::Sparks, {-1.5f, 0.1f, 18.0f}, {-70, 0, 0}, 0.6f);
+  emitter(w, "ImpactDust", zv::ParticlePreset::ImpactDust, {-14.9f, 4.0f, 28.0f}, {0, 90, 0}, 1.2f);
+  emitter(w, "HitPuff", zv::ParticlePreset::HitPuff, {10.9f, 1.4f, 18.6f}, {}, 0.9f);
+
+  GameObject& tracer = w.create("Tracer");
+  auto& line = tracer.addComponent<zv::LineRenderer>();
+  line.points = {{0.6f, 4.3f, 1.0f}, {-1.5f, 2.5f, 60.0f}, {-2.0f, 1.8f, 120.0f}};
+  line.width = 0.04f;
+  line.color = {1.0f, 0.86f, 0.45f};
+  line.alpha = 0.7f;
+}
+
+void buildViews(World& w) {
+  zv::World::BuildScope scope(w);
+  GameObject& sun = w.create("Sun");
+  sun.transform().setLocalEulerAngles({38.0f, 25.0f, 0.0f});
+  sun.addComponent<zv::Light>().intensity = 1.05f;
+
+  GameObject& cam = w.create("Main Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setLocalPosition({0.0f, 4.2f, -4.0f});
+  cam.transform().setLocalEulerAngles({6.0f, 0.0f, 0.0f});
+  auto& main = cam.addComponent<zv::Camera>();
+  main.fieldOfView = 60.0f;
+  main.cullingMask = ~(1u << kRifleLayer);
+
+  // The rifle in the player's hands: its own camera, clearing depth only, so
+  // it never sinks into a wall the player stands against.
+  GameObject& rifleCam = w.create("Rifle Camera", &cam);
+  auto& rc = rifleCam.addComponent<zv::Camera>();
+  rc.depth = 1.0f;
+  rc.fieldOfView = 50.0f;
+  rc.nearClip = 0.05f;
+  rc.farClip = 20.0f;
+  rc.clearFlags = zv::CameraClear::DepthOnly;
+  rc.cullingMask = 1u << kRifleLayer;
+  GameObject& held = meshObject(w, "Held Rifle", rifleMesh({0x2e3236, 0x5b4030, 0.62f, false}),
+                                {0.2f, -0.19f, 0.5f}, {-1.5f, -3.0f, 0.0f}, Vec3(1.0f), &rifleCam);
+  held.setLayer(kRifleLayer);
+  emitter(w, "MuzzleFlash", zv::ParticlePreset::MuzzleFlash, {0.0f, 0.04f, 1.05f}, {}, 0.7f, kRifleLayer, &held, 0.6f);
+
+  // The mini-map: a top-down camera into a texture shown in a round image.
+  auto minimap = std::make_shared<zv::RenderTexture>(256, 256);
+  GameObject& mapCam = w.create("MiniMap Camera");
+  mapCam.transform().setLocalPosition({0.0f, 300.0f, 40.0f});
+  mapCam.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+  auto& mc = mapCam.addComponent<zv::Camera>();
+  mc.orthographic = true;
+  mc.orthographicSize = 60.0f;
+  mc.clearFlags = zv::CameraClear::SolidColor;
+  mc.backgroundColor = {0.25f, 0.3f, 0.25f};
+  mc.cullingMask = ~(1u << kRifleLayer);
+  mc.targetTexture = minimap;
+  mc.farClip = 400.0f;
+
+  namespace ui = zv::ui;
+  GameObject& canvas = ui::canvas(w, "ShowcaseCanvas", 0);
+  GameObject& map = w.create("MiniMapCircle", &canvas);
+  ui::Layout::at(ui::anchor::topRight, {-24, -24}, {190, 190}).applyTo(map.addComponent<zv::RectTransform>());
+  auto& raw = map.addComponent<zv::RawImage>();
+  raw.circular = true;
+  map.addComponent<ShowcaseTextureView>().texture = minimap;
+
+  ui::text(canvas, "Title", ui::Layout::at(ui::anchor::topLeft, {24, -60}, {560, 48}), "Zarvenko - showcase", 34,
+           zv::TextAnchor::MiddleLeft, zv::palette::text, true);
+  GameObject& panel = ui::panel(canvas, "Widgets", ui::Layout::at(ui::anchor::left, {24, 40}, {330, 380}));
+  ui::text(panel, "Label", ui::Layout::at(ui::anchor::top, {0, -34}, {300, 36}), "Scope zoom", 26);
+  ui::slider(panel, "Zoom", ui::Layout::at(ui::anchor::top, {0, -80}, {280, 36}), 1.0f, 4.0f, 2.0f, true);
+  ui::toggle(panel, "Music", ui::Layout::at(ui::anchor::top, {-40, -140}, {200, 44}), "Music", true);
+  ui::energyRow(panel, "Energy", ui::Layout::at(ui::anchor::top, {0, -200}, {280, 40}));
+  ui::button(panel, "Buy", ui::Layout::at(ui::anchor::bottom, {-72, 70}, {130, 60}), "Buy", zv::palette::success, 26);
+  ui::button(panel, "Quit", ui::Layout::at(ui::anchor::bottom, {72, 70}, {130, 60}), "Quit", zv::palette::danger, 26);
+  // Tests look for this button's colour at its rectangle (40..280 x 40..110).
+  ui::button(canvas, "Fire", ui::Layout::at(ui::anchor::bottomLeft, {40, 40}, {240, 70}), "FIRE");
+}
+
+void buildShowcase(World& w) {
+  zv::World::BuildScope scope(w);
+  buildStreet(w);
+  buildActors(w);
+  buildEffects(w);
+  buildViews(w);
+  w.engine().log().info("Scene 'showcase' loaded");
+}
+
+const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase});
+
+}  // namespace
