@@ -56,10 +56,8 @@ class Collider : public Component {
   // Changes whenever a field that shapes the collider changes.
   virtual size_t shapeKey() const;
   ColliderBinding* binding() const { return binding_.get(); }
-
- protected:
-  // Local-to-world of the shape's own frame (object pose plus `center`,
-  // without scale), and the object's absolute scale.
+  // The shape's own frame in the world (object pose plus `center`, without
+  // scale) and the object's absolute scale.
   void shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const;
 
  private:

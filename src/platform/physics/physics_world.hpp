@@ -81,6 +81,11 @@ class PhysicsWorld : public SceneSystem {
   void removeBody(Rigidbody& b);
   void addJoint(Joint& j);
   void removeJoint(Joint& j);
+  // Builds what was enabled since the last step now (queries and body calls
+  // do this by themselves).
+  void flush();
+  // Takes over changed Rigidbody fields (mass, kinematic flag ...) now.
+  void applyBodySettings(Rigidbody& rb);
   // Moves a character capsule; see CharacterController::move.
   int moveCharacter(CharacterController& cc, const Vec3& motion, bool& grounded);
   size_t colliderCount() const;

@@ -56,14 +56,15 @@ class Rigidbody : public Component {
   void onDisable() override;
   void onDestroy() override;
 
+  // ---- engine side ---------------------------------------------------------
   BodyBinding* binding() const { return binding_.get(); }
+  // Velocities set before the body was built; it starts with them.
+  Vec3 pendingVelocity{0.0f};
+  Vec3 pendingAngularVelocity{0.0f};
 
  private:
   friend class PhysicsWorld;
   std::unique_ptr<BodyBinding> binding_;
-  // Wanted while the body is not in a world yet (set before enable).
-  Vec3 pendingVelocity_{0.0f};
-  Vec3 pendingAngular_{0.0f};
 };
 
 }  // namespace zv

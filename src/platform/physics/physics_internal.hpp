@@ -1,0 +1,85 @@
+// What the physics world keeps per collider, body and joint. Only the files
+// of this folder include it (it brings in Bullet).
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/object/ref.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/joint.hpp"
+#include "platform/physics/rigidbody.hpp"
+
+namespace zv {
+
+class PhysicsWorld;
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+// Which kind of binding a Bullet object's user pointer holds.
+enum class BindingKind : int { Collider = 1, Body = 2 };
+
+struct ColliderBinding {
+  Collider* collider = nullptr;
+  PhysicsWorld* world = nullptr;  // set while registered
+  uint32_t id = 0;                // fresh on each registration; names trigger pairs
+  std::unique_ptr<btCollisionShape> shape;
+  size_t shapeKey = 0;
+  Vec3 scale{1.0f};
+  // A collider on its own (static, moved by code, trigger, mesh, character).
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;
+  bool moved = false;  // code moved it at least once: it now counts as kinematic
+  // A collider that is a child of a body's compound shape.
+  Rigidbody* body = nullptr;
+  int childIndex = -1;
+  Vec3 localPos{0.0f};  // shape frame in the body object's unscaled frame
+  Quat localRot{1, 0, 0, 0};
+  unsigned version = 0;  // transform version last read
+  bool pending = false;
+  MeshCollider* mesh = nullptr;  // set for mesh colliders (hit texture coordinates)
+  btTransform lastWorld;  // shape frame at the start of the step (sweeps)
+};
+
+struct BodyBinding {
+  Rigidbody* rb = nullptr;
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> empty;  // stands in while the body has no solid collider
+  std::unique_ptr<btRigidBody> body;
+  std::vector<Collider*> children;  // compound child order
+  Vec3 com{0.0f};                   // centre of mass in the object's unscaled frame
+  bool inWorld = false;
+  bool pending = false;
+  bool rebuild = false;
+  unsigned version = 0;  // transform version after our last read or write
+  int depth = 0;         // parents write back first
+  // Cached settings: a change re-applies them.
+  float mass = -1, drag = -1, angularDrag = -1;
+  bool useGravity = true, isKinematic = false, continuous = false;
+  int constraints = -1;
+  // Kinematic target of movePosition / moveRotation.
+  bool hasTargetPos = false, hasTargetRot = false;
+  Vec3 targetPos{0.0f};
+  Quat targetRot{1, 0, 0, 0};
+  bool writeTarget = false;  // a kinematic target was taken this step
+  btTransform lastWorld;
+  std::vector<Joint*> joints;  // joints that use this body (either side)
+};
+
+struct JointBinding {
+  Joint* joint = nullptr;
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  Rigidbody* a = nullptr;
+  Rigidbody* b = nullptr;
+  bool pending = false;
+};
+
+}  // namespace zv
