@@ -66,7 +66,10 @@ Rect uiCanvasRect(const GameObject& obj) {
   // out like any other element of its parent.
   if (own && (!parent || !parent->getComponentInParent<Canvas>())) return own->canvasRect();
   if (!parent) return {};
-  Rect pr = uiCanvasRect(*parent);
+  return uiChildRect(obj, uiCanvasRect(*parent));
+}
+
+Rect uiChildRect(const GameObject& obj, const Rect& pr) {
   const RectTransform* rt = obj.getComponent<RectTransform>();
   if (!rt) return pr;
   Rect r = RectTransform::layout(pr, rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta);

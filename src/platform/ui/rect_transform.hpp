@@ -47,5 +47,7 @@ class RectTransform : public Component {
 // in screen pixels (bottom-left). Objects outside any canvas read as empty.
 Rect uiCanvasRect(const GameObject& obj);
 Rect uiScreenRect(const GameObject& obj);
+// One step of the above: `obj`'s rect in canvas units given its parent's.
+Rect uiChildRect(const GameObject& obj, const Rect& parentCanvasRect);
 
 }  // namespace zv

@@ -38,6 +38,9 @@ class Selectable : public Component {
   // What a tap does (the `click` script command runs this after hit-testing).
   // False when this kind of control has no tap action.
   virtual bool activate() { return false; }
+  // Called by the UI system at the start of each UI update (value controls
+  // report direct writes here).
+  virtual void refresh() {}
 
   void awake() override;
   void onDisable() override;

@@ -25,7 +25,7 @@ class Toggle : public Selectable {
 
   bool activate() override;
   void pointerUp(Vec2 pos, bool over) override;
-  void refresh();
+  void refresh() override;
   void awake() override;
 
  private:

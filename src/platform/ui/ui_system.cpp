@@ -1,7 +1,6 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
@@ -10,8 +9,6 @@
 #include "platform/ui/imgui_layer.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/selectable.hpp"
-#include "platform/ui/slider.hpp"
-#include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_draw.hpp"
 
 namespace zv {
@@ -25,14 +22,28 @@ bool isRootCanvas(const Canvas& c) {
   return !p || !p->getComponentInParent<Canvas>();
 }
 
+struct Drawn {
+  Graphic* graphic;
+  Rect screen;  // pixels, bottom-left
+};
+
+Rect scaled(const Rect& r, float k) { return {r.x * k, r.y * k, r.width * k, r.height * k}; }
+
 // Depth first, in sibling order, so later siblings and children come later
-// (and so lie on top). Hidden objects and disabled nested canvases end a branch.
-template <class Fn>
-void walkVisible(GameObject& obj, Fn&& fn) {
-  if (!obj.activeInHierarchy()) return;
-  if (Canvas* c = obj.getComponent<Canvas>(); c && !c->enabled()) return;
-  fn(obj);
-  for (GameObject* ch : obj.children()) walkVisible(*ch, fn);
+// (and so lie on top). Hidden objects and disabled nested canvases end a
+// branch. Rects are worked out on the way down, once per object.
+void collect(GameObject& obj, const Rect& canvasRect, float k, std::vector<Drawn>& out) {
+  if (!obj.activeSelf()) return;
+  size_t first = out.size();
+  for (auto& comp : obj.components()) {
+    if (!comp->alive()) continue;
+    if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && !c->enabled()) {
+      out.resize(first);
+      return;
+    }
+    if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back({g, scaled(canvasRect, k)});
+  }
+  for (GameObject* ch : obj.children()) collect(*ch, uiChildRect(*ch, canvasRect), k, out);
 }
 
 template <class Fn>
@@ -56,26 +67,29 @@ void UiSystem::removeCanvas(Canvas& c) {
 std::vector<Canvas*> UiSystem::sortedCanvases() const {
   std::vector<Canvas*> out;
   for (auto& r : canvases_)
-    if (Canvas* c = r.get(); c && c->enabled() && c->gameObject().activeInHierarchy() && isRootCanvas(*c))
+    if (Canvas* c = r.get(); c && &c->world() == &world_ && c->enabled() && c->gameObject().activeInHierarchy() &&
+                             isRootCanvas(*c))
       out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
 }
 
+static std::vector<Drawn> drawnOf(const std::vector<Canvas*>& canvases) {
+  std::vector<Drawn> out;
+  for (Canvas* c : canvases) collect(c->gameObject(), c->canvasRect(), c->scaleFactor(), out);
+  return out;
+}
+
 std::vector<Graphic*> UiSystem::drawOrder() const {
   std::vector<Graphic*> out;
-  for (Canvas* c : sortedCanvases())
-    walkVisible(c->gameObject(), [&](GameObject& g) {
-      for (Graphic* gr : g.getComponents<Graphic>())
-        if (gr->enabled()) out.push_back(gr);
-    });
+  for (const Drawn& d : drawnOf(sortedCanvases())) out.push_back(d.graphic);
   return out;
 }
 
 Graphic* UiSystem::raycast(Vec2 pos) const {
-  auto order = drawOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it)
-    if ((*it)->raycastTarget && (*it)->screenRect().contains(pos)) return *it;
+  auto drawn = drawnOf(sortedCanvases());
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+    if (it->graphic->raycastTarget && it->screen.contains(pos)) return it->graphic;
   return nullptr;
 }
 
@@ -83,9 +97,9 @@ Selectable* UiSystem::selectableAt(Vec2 pos) const {
   Graphic* g = raycast(pos);
   if (!g) return nullptr;
   for (GameObject* o = &g->gameObject(); o; o = o->parent()) {
-    for (Selectable* s : o->getComponents<Selectable>())
-      if (s->enabled()) return s;
-    if (o->getComponent<Canvas>() && isRootCanvas(*o->getComponent<Canvas>())) break;
+    for (auto& comp : o->components())
+      if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive() && s->enabled()) return s;
+    if (Canvas* c = o->getComponent<Canvas>(); c && isRootCanvas(*c)) break;
   }
   return nullptr;
 }
@@ -135,8 +149,8 @@ void UiSystem::earlyUpdate() {
   for (auto& r : canvases_)
     if (Canvas* c = r.get(); c && isRootCanvas(*c))
       walkAll(c->gameObject(), [](GameObject& g) {
-        for (Slider* s : g.getComponents<Slider>()) s->refresh();
-        for (Toggle* t : g.getComponents<Toggle>()) t->refresh();
+        for (auto& comp : g.components())
+          if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive()) s->refresh();
       });
 
   std::erase_if(pointers_, [](const auto& kv) { return kv.second.ended; });
@@ -198,42 +212,68 @@ UiSystem::ClickResult UiSystem::tapCentre(GameObject& obj, std::string& why) {
   return ClickResult::Clicked;
 }
 
+namespace {
+
+struct Shrink {
+  Vec2 centre;
+  float k;
+};
+
+struct Painter {
+  UiDrawContext& ctx;
+  float k;
+  std::vector<Shrink> shrinks;
+
+  void paint(GameObject& obj, const Rect& canvasRect) {
+    if (!obj.activeSelf()) return;
+    size_t pushed = 0;
+    Rect screen = scaled(canvasRect, k);
+    for (const Shrink& s : shrinks) {
+      Vec2 mn = s.centre + (screen.min() - s.centre) * s.k;
+      screen = {mn.x, mn.y, screen.width * s.k, screen.height * s.k};
+    }
+    for (auto& comp : obj.components()) {
+      if (!comp->alive()) continue;
+      if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && !c->enabled()) return;
+    }
+    // A pressed control and everything on it shrink a little about its centre.
+    for (auto& comp : obj.components())
+      if (auto* sel = dynamic_cast<Selectable*>(comp.get()); sel && sel->alive() && sel->enabled() &&
+                                                             sel->isPressed() && sel->pressedScale != 1.0f) {
+        shrinks.push_back({screen.center(), sel->pressedScale});
+        Vec2 mn = screen.center() + (screen.min() - screen.center()) * sel->pressedScale;
+        screen = {mn.x, mn.y, screen.width * sel->pressedScale, screen.height * sel->pressedScale};
+        ++pushed;
+      }
+    for (auto& comp : obj.components()) {
+      auto* g = dynamic_cast<Graphic*>(comp.get());
+      if (!g || !g->alive() || !g->enabled()) continue;
+      g->draw(ctx, screen, tintOf(*g));
+    }
+    for (GameObject* ch : obj.children()) paint(*ch, uiChildRect(*ch, canvasRect));
+    shrinks.resize(shrinks.size() - pushed);
+  }
+
+  // The state colour of the control whose target graphic this is: usually a
+  // control on the same object, else one on a parent.
+  static Color tintOf(const Graphic& g) {
+    for (const GameObject* o = &g.gameObject(); o; o = o->parent())
+      for (auto& comp : o->components())
+        if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive() && s->targetGraphic.get() == &g)
+          return s->enabled() ? s->currentTint() : palette::white;
+    return palette::white;
+  }
+};
+
+}  // namespace
+
 void UiSystem::gui() {
   if (!ImGuiLayer::inFrame()) return;
   for (Canvas* c : sortedCanvases()) {
     UiDrawContext ctx = UiDrawContext::current(c->scaleFactor());
     if (!ctx.list) return;
-    // The tint of each control's target graphic, and the pressed shrink of
-    // each pressed control's whole subtree.
-    std::unordered_map<const Graphic*, Color> tints;
-    struct Shrink { Vec2 centre; float k; };
-    std::vector<std::pair<const GameObject*, Shrink>> shrinks;
-    walkVisible(c->gameObject(), [&](GameObject& g) {
-      for (Selectable* s : g.getComponents<Selectable>()) {
-        if (!s->enabled()) continue;
-        if (Graphic* tg = s->targetGraphic.get()) tints[tg] = s->currentTint();
-        if (s->isPressed() && s->pressedScale != 1.0f)
-          shrinks.push_back({&g, {uiScreenRect(g).center(), s->pressedScale}});
-      }
-    });
-    walkVisible(c->gameObject(), [&](GameObject& g) {
-      auto graphics = g.getComponents<Graphic>();
-      if (graphics.empty()) return;
-      Rect r = uiScreenRect(g);
-      for (auto& [root, sh] : shrinks) {
-        bool under = false;
-        for (const GameObject* p = &g; p; p = p->parent())
-          if (p == root) { under = true; break; }
-        if (!under) continue;
-        Vec2 mn = sh.centre + (r.min() - sh.centre) * sh.k;
-        r = {mn.x, mn.y, r.width * sh.k, r.height * sh.k};
-      }
-      for (Graphic* gr : graphics) {
-        if (!gr->enabled()) continue;
-        auto t = tints.find(gr);
-        gr->draw(ctx, r, t == tints.end() ? palette::white : t->second);
-      }
-    });
+    Painter p{ctx, c->scaleFactor(), {}};
+    p.paint(c->gameObject(), c->canvasRect());
   }
 }
 
