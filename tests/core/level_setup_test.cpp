@@ -94,6 +94,7 @@ TEST_F(LevelSetup, DismissingTheBriefingStartsTheClockForGood) {
   frames(30);
   EXPECT_FALSE(timer->enabled());
   press(zv::Key::Z);
+  frames(1);  // the clock takes its limit on its first enabled frame
   EXPECT_TRUE(LevelCheck::starttime);
   EXPECT_FALSE(setup->instructionpanel->activeSelf());
   EXPECT_TRUE(setup->gameplaypanel->activeSelf());
@@ -163,19 +164,9 @@ TEST_F(LevelSetup, LevelButtonsReleaseAndLock) {
   world().create("B0").addComponent<ButtonSettings>();
   EXPECT_EQ(ButtonSettings::releasedLevelStatic, 1);
 
-  engine->prefs().setInt("Level", 3);
-  ButtonSettings& next = world().create("B").addComponent<ButtonSettings>();
-  EXPECT_EQ(ButtonSettings::releasedLevelStatic, 3);
-  next.nextLevel = "Menu";
-  next.releasedLevel = 2;
-  next.ButtonNextLevel();
-  EXPECT_EQ(prefInt("Level"), 3);
-  EXPECT_TRUE(engine->scenes().loadPending());
-  next.releasedLevel = 5;
-  next.ButtonNextLevel();
-  EXPECT_EQ(prefInt("Level"), 5);
-  EXPECT_EQ(ButtonSettings::releasedLevelStatic, 5);
-
+  engine->prefs().setInt("Level", 5);
+  world().create("B1").addComponent<ButtonSettings>();
+  ASSERT_EQ(ButtonSettings::releasedLevelStatic, 5);
   struct Lock {
     int level;
     bool locked;
@@ -195,6 +186,21 @@ TEST_F(LevelSetup, LevelButtonsReleaseAndLock) {
     EXPECT_EQ(b->interactable, !l.locked) << l.level;
     EXPECT_EQ(card->Image->enabled(), l.locked) << l.level;
   }
+}
+
+TEST_F(LevelSetup, NextLevelButtonLoadsItsSceneAndOnlyRaisesTheReleasedLevel) {
+  engine->prefs().setInt("Level", 3);
+  ButtonSettings& next = world().create("B").addComponent<ButtonSettings>();
+  EXPECT_EQ(ButtonSettings::releasedLevelStatic, 3);
+  next.nextLevel = "Menu";
+  next.releasedLevel = 2;
+  next.ButtonNextLevel();
+  EXPECT_EQ(prefInt("Level"), 3);
+  EXPECT_TRUE(engine->scenes().loadPending());
+  next.releasedLevel = 5;
+  next.ButtonNextLevel();
+  EXPECT_EQ(prefInt("Level"), 5);
+  EXPECT_EQ(ButtonSettings::releasedLevelStatic, 5);
 }
 
 }  // namespace

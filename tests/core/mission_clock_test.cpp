@@ -76,6 +76,7 @@ TEST_F(Clock, TimeRunningOutAfterAWinOpensNoPanelButSetsTheReason) {
   build(10);
   frames(1);
   timer->setEnabled(true);
+  frames(1);
   timer->gametimer = 0.5f;
   SaveScore::completelevel = true;
   // The set-up would enable the clock every frame; hold it on by hand here.
