@@ -8,6 +8,9 @@ namespace zv {
 namespace {
 
 constexpr float kMaxPitch = 3.0f;
+// Steps that are not exact in binary add up a hair short of the clip's end;
+// this much of a frame short counts as there.
+constexpr double kEndSlack = 1e-6;
 
 float clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
@@ -123,16 +126,16 @@ void Mixer::setPosition(VoiceId id, double seconds) {
 }
 
 void Mixer::skipVoice(Voice& v, int frames) {
-  const double step = clampedPitch(v.settings.pitch) * v.clip->sampleRate() / outputRate_;
+  const double step = static_cast<double>(clampedPitch(v.settings.pitch)) * v.clip->sampleRate() / outputRate_;
   const double n = v.clip->frames();
   v.position += step * frames;
-  if (v.position < n) return;
+  if (v.position < n - kEndSlack) return;
   if (v.settings.loop) v.position = std::fmod(v.position, n);
   else release(v);
 }
 
 void Mixer::mixVoice(Voice& v, int frames, float* out) {
-  const double step = clampedPitch(v.settings.pitch) * v.clip->sampleRate() / outputRate_;
+  const double step = static_cast<double>(clampedPitch(v.settings.pitch)) * v.clip->sampleRate() / outputRate_;
   const std::vector<float>& s = v.clip->samples();
   const int n = static_cast<int>(s.size());
   float targetLeft, targetRight;
@@ -156,12 +159,12 @@ void Mixer::mixVoice(Voice& v, int frames, float* out) {
     out[2 * k] += x * left;
     out[2 * k + 1] += x * right;
     pos += step;
-    if (pos >= n) {
+    if (pos >= n - kEndSlack) {
       if (!loop) {
         release(v);
         return;
       }
-      pos = std::fmod(pos, static_cast<double>(n));
+      pos = std::max(0.0, std::fmod(pos, static_cast<double>(n)));
     }
   }
   v.position = pos;
