@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/render/mesh.hpp"
+
+using zv::MeshBuilder;
+using zv::MeshRef;
+using zv::Vec3;
+
+namespace {
+
+// Signed volume by the divergence theorem: positive when every face points
+// outwards, near zero for a shell with holes only by luck.
+double signedVolume(const zv::Mesh& m) {
+  double v = 0.0;
+  const auto& vs = m.vertices();
+  for (size_t i = 0; i + 2 < vs.size(); i += 3)
+    v += glm::dot(glm::dvec3(vs[i].position), glm::cross(glm::dvec3(vs[i + 1].position), glm::dvec3(vs[i + 2].position))) / 6.0;
+  return v;
+}
+
+// The area-weighted normals of a closed surface cancel out.
+Vec3 openness(const zv::Mesh& m) {
+  glm::dvec3 sum(0.0);
+  const auto& vs = m.vertices();
+  for (size_t i = 0; i + 2 < vs.size(); i += 3)
+    sum += glm::cross(glm::dvec3(vs[i + 1].position - vs[i].position), glm::dvec3(vs[i + 2].position - vs[i].position));
+  return Vec3(sum);
+}
+
+struct Primitive {
+  const char* name;
+  std::function<MeshRef()> make;
+  size_t triangles;
+  double volume;     // of the ideal solid
+  double tolerance;  // share of it the facets may miss
+  Vec3 size;
+};
+
+const double kPiD = 3.14159265358979;
+
+const Primitive kPrimitives[] = {
+    {"box", [] { return MeshBuilder().box({2, 3, 4}).build("b"); }, 12, 24.0, 1e-6, {2, 3, 4}},
+    {"bevelBox", [] { return MeshBuilder().bevelBox({1, 1, 1}, 0.1f).build("bb"); }, 44,
+     1.0 - 12 * 0.5 * 0.01 * 0.8 - 8 * 0.01 * 0.1 / 6.0 * 0.0, 0.02, {1, 1, 1}},
+    {"cylinder", [] { return MeshBuilder().cylinder(0.5f, 2.0f, 16).build("c"); }, 16 * 4,
+     kPiD * 0.25 * 2.0, 0.03, {1, 2, 1}},
+    {"cone", [] { return MeshBuilder().cone(0.5f, 0.0f, 1.0f, 16).build("k"); }, 16 * 2,
+     kPiD * 0.25 / 3.0, 0.03, {1, 1, 1}},
+    {"sphere", [] { return MeshBuilder().sphere(0.5f, 16, 10).build("s"); }, 16 * (2 * 10 - 2),
+     4.0 / 3.0 * kPiD * 0.125, 0.08, {1, 1, 1}},
+    {"capsule", [] { return MeshBuilder().capsule(0.5f, 2.0f, 12, 4).build("p"); }, 12 * (2 * (2 * 4 + 1) - 2),
+     kPiD * 0.25 * 1.0 + 4.0 / 3.0 * kPiD * 0.125, 0.1, {1, 2, 1}},
+};
+
+}  // namespace
+
+class Primitives : public ::testing::TestWithParam<Primitive> {};
+
+TEST_P(Primitives, AreClosedOutwardFacingAndTheRightSize) {
+  const Primitive& p = GetParam();
+  MeshRef m = p.make();
+  EXPECT_EQ(m->triangleCount(), p.triangles) << p.name;
+  EXPECT_EQ(m->vertices().size() % 3, 0u);
+  for (const zv::Vertex& v : m->vertices()) ASSERT_NEAR(zv::length(v.normal), 1.0f, 1e-4f) << p.name;
+  // Every face of these convex solids points away from their centre.
+  const auto& vs = m->vertices();
+  for (size_t i = 0; i < vs.size(); i += 3) {
+    Vec3 c = (vs[i].position + vs[i + 1].position + vs[i + 2].position) / 3.0f;
+    ASSERT_GT(glm::dot(vs[i].normal, c), 0.0f) << p.name << " face " << i / 3;
+  }
+  EXPECT_LT(zv::length(openness(*m)), 1e-4f) << p.name;
+  EXPECT_NEAR(signedVolume(*m), p.volume, p.volume * p.tolerance) << p.name;
+  EXPECT_TRUE(zv::approxEqual(m->bounds().size(), p.size)) << p.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Primitives, ::testing::ValuesIn(kPrimitives),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshBuilder, MirroredPlacementStillFacesOutwards) {
+  MeshRef plain = MeshBuilder().box().build("a");
+  MeshRef mirrored = MeshBuilder().place({5, 0, 0}, {0, 30, 0}, {-1, 2, 1}).box().build("b");
+  EXPECT_NEAR(signedVolume(*plain), 1.0, 1e-6);
+  // Volume about the origin is translation-free for a closed mesh.
+  EXPECT_NEAR(signedVolume(*mirrored), 2.0, 1e-4);
+}
+
+TEST(MeshBuilder, MergesPrimitivesWithTheirColoursAndTransforms) {
+  MeshBuilder b;
+  b.color(zv::Vec4(1, 0, 0, 1)).place({0, 0.5f, 0}).box();
+  b.color(zv::Vec4(0, 0, 1, 1)).place({0, 2, 0}).sphere(0.5f, 8, 4);
+  MeshRef part = MeshBuilder().color(zv::Vec4(0.5f, 0.5f, 0.5f, 1)).box().build("part");
+  b.color(zv::Vec4(1, 1, 0, 1)).place({3, 0, 0}).append(*part);
+  MeshRef m = b.build("figure");
+  EXPECT_EQ(m->triangleCount(), 12u + 8u * 6u + 12u);
+  EXPECT_EQ(m->vertices().front().color, zv::Vec4(1, 0, 0, 1));
+  EXPECT_EQ(m->vertices().back().color, zv::Vec4(0.5f, 0.5f, 0, 1));  // appended colours multiply
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(m->bounds().min[i], Vec3(-0.5f, -0.5f, -0.5f)[i], 1e-5f) << i;
+    EXPECT_NEAR(m->bounds().max[i], Vec3(3.5f, 2.5f, 0.5f)[i], 1e-5f) << i;
+  }
+  EXPECT_NE(m->id(), part->id());
+}
+
+TEST(MeshBuilder, PlanesFaceUpAndDegenerateFacesAreDropped) {
+  MeshRef p = MeshBuilder().plane({4, 2}, 3).build("p");
+  EXPECT_EQ(p->triangleCount(), 18u);
+  for (const zv::Vertex& v : p->vertices()) ASSERT_TRUE(zv::approxEqual(v.normal, zv::vec3::up));
+  MeshRef none = MeshBuilder().triangle({0, 0, 0}, {1, 1, 1}, {2, 2, 2}).build("line");
+  EXPECT_EQ(none->triangleCount(), 0u);
+  // An over-sized bevel is clamped to a third of the smallest side.
+  MeshRef flat = MeshBuilder().bevelBox({1, 0.3f, 1}, 5.0f).build("flat");
+  EXPECT_TRUE(zv::approxEqual(flat->bounds().size(), Vec3(1, 0.3f, 1)));
+}
+
+TEST(Meshes, SharedPrimitivesByName) {
+  for (const char* n : {"box", "bevelBox", "cylinder", "capsule", "sphere", "plane"}) {
+    MeshRef a = zv::meshes::byName(n), b = zv::meshes::byName(n);
+    ASSERT_TRUE(a) << n;
+    EXPECT_EQ(a.get(), b.get()) << n;  // built once and shared
+    EXPECT_GT(a->triangleCount(), 0u);
+  }
+  EXPECT_EQ(zv::meshes::byName("teapot"), nullptr);
+}
