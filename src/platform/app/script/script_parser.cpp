@@ -1,0 +1,424 @@
+#include "platform/app/script/script_parser.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/object/class_info.hpp"
+#include "platform/scene/scene_manager.hpp"
+
+namespace zv {
+
+const char* compareName(Compare c) {
+  switch (c) {
+    case Compare::Eq: return "==";
+    case Compare::Ne: return "!=";
+    case Compare::Lt: return "<";
+    case Compare::Le: return "<=";
+    case Compare::Gt: return ">";
+    case Compare::Ge: return ">=";
+  }
+  return "?";
+}
+
+std::optional<std::vector<std::string>> splitScriptLine(const std::string& line, std::string& why) {
+  std::vector<std::string> words;
+  size_t i = 0, n = line.size();
+  while (i < n) {
+    while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= n) break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < n) {
+        char c = line[i++];
+        if (c == '\\' && i < n && (line[i] == '"' || line[i] == '\\')) w += line[i++];
+        else if (c == '"') { closed = true; break; }
+        else w += c;
+      }
+      if (!closed) {
+        why = "a quoted word is not closed";
+        return std::nullopt;
+      }
+      if (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) {
+        why = "a quoted word must be followed by a space";
+        return std::nullopt;
+      }
+    } else if (line[i] == '(') {
+      // A vector as the game prints it, "(1, 2, 3)", is one word.
+      size_t close = line.find(')', i);
+      if (close == std::string::npos) {
+        why = "a '(' is not closed";
+        return std::nullopt;
+      }
+      w = line.substr(i, close + 1 - i);
+      i = close + 1;
+      while (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+    } else {
+      while (i < n && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+    }
+    words.push_back(std::move(w));
+  }
+  return words;
+}
+
+namespace {
+
+// Thrown inside one line's parse; becomes that line's error.
+struct Bad {
+  std::string message;
+};
+
+[[noreturn]] void bad(std::string m) { throw Bad{std::move(m)}; }
+
+long wholeNumber(const std::string& s, const char* what, long lo, long hi) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || errno == ERANGE || v < lo || v > hi)
+    bad(std::string(what) + " must be a whole number" + (lo == 0 ? " >= 0" : "") + ", not '" + s + "'");
+  return v;
+}
+
+double realNumber(const std::string& s, const char* what) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || *end || !std::isfinite(v)) bad(std::string(what) + " must be a number, not '" + s + "'");
+  return v;
+}
+
+bool isNumber(const std::string& s) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  return !s.empty() && !*end && std::isfinite(v);
+}
+
+Compare compareOp(const std::string& s) {
+  static const std::pair<const char*, Compare> ops[] = {{"==", Compare::Eq}, {"!=", Compare::Ne}, {"<", Compare::Lt},
+                                                         {"<=", Compare::Le}, {">", Compare::Gt}, {">=", Compare::Ge}};
+  for (auto& [name, c] : ops)
+    if (s == name) return c;
+  bad("'" + s + "' is not a comparison (== != < <= > >=)");
+}
+
+bool truth(const std::string& s, const char* what) {
+  if (s == "true") return true;
+  if (s == "false") return false;
+  bad(std::string(what) + " must be true or false, not '" + s + "'");
+}
+
+const ClassInfo& classNamed(const std::string& name) {
+  const ClassInfo* c = ClassRegistry::get().find(name);
+  if (!c) bad("no class named '" + name + "'");
+  return *c;
+}
+
+ScriptObject objectRef(const std::string& w) {
+  ScriptObject o;
+  o.written = w;
+  if (w.empty()) bad("an object name is empty");
+  if (w[0] == '#') {
+    o.by = ScriptObject::By::Tag;
+    o.key = w.substr(1);
+    if (o.key.empty()) bad("'#' needs a tag after it");
+  } else if (w[0] == '@') {
+    o.by = ScriptObject::By::Class;
+    o.key = w.substr(1);
+    classNamed(o.key);
+  } else if (w[0] == '/') {
+    o.by = ScriptObject::By::Path;
+    o.key = w;
+    if (w.size() < 2 || w.back() == '/' || w.find("//") != std::string::npos)
+      bad("'" + w + "' is not a path like /Root/Child");
+  } else {
+    o.key = w;
+  }
+  return o;
+}
+
+// "Class.member" -> class and member name.
+void classMember(ScriptCommand& c, const std::string& w) {
+  size_t dot = w.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 >= w.size())
+    bad("'" + w + "' should be Class.member");
+  c.className = w.substr(0, dot);
+  c.member = w.substr(dot + 1);
+  c.cls = &classNamed(c.className);
+}
+
+void needField(ScriptCommand& c, bool forWriting) {
+  c.field = c.cls->findField(c.member);
+  if (!c.field) bad("class " + c.className + " has no field '" + c.member + "'");
+  if (forWriting && c.field->readOnly) bad(c.className + "." + c.member + " is read-only");
+}
+
+void needStatic(ScriptCommand& c, bool forWriting) {
+  c.stat = c.cls->findStatic(c.member);
+  if (!c.stat) bad("class " + c.className + " has no static '" + c.member + "'");
+  if (forWriting && c.stat->readOnly) bad(c.className + "." + c.member + " is read-only");
+}
+
+Value valueOf(ValueKind kind, const std::string& text) {
+  auto v = parseValue(kind, text);
+  if (!v) bad("'" + text + "' is not a " + kindName(kind) + " value");
+  if (kind == ValueKind::Int) {
+    // parseValue narrows silently; a script asking for more than an int holds is a typo.
+    wholeNumber(text, "an int value", INT_MIN, INT_MAX);
+  }
+  return *v;
+}
+
+// The right-hand side of an expect on a value of known kind.
+void checkExpected(ValueKind kind, Compare cmp, const std::string& text) {
+  bool ordering = cmp != Compare::Eq && cmp != Compare::Ne;
+  switch (kind) {
+    case ValueKind::Bool:
+      if (text != "true" && text != "false" && !isNumber(text)) bad("'" + text + "' is not a bool value");
+      break;
+    case ValueKind::Int:
+    case ValueKind::Float:
+      if (!isNumber(text)) bad("'" + text + "' is not a number");
+      break;
+    case ValueKind::Vec2:
+    case ValueKind::Vec3:
+      if (ordering) bad("vectors compare only with == and !=");
+      valueOf(kind, text);
+      break;
+    default: break;
+  }
+}
+
+void argCount(const std::vector<std::string>& w, size_t lo, size_t hi, const char* usage) {
+  if (w.size() < lo || w.size() > hi) bad(std::string("usage: ") + usage);
+}
+
+std::string joinFrom(const std::vector<std::string>& w, size_t from) {
+  std::string s;
+  for (size_t i = from; i < w.size(); ++i) {
+    if (i > from) s += ' ';
+    s += w[i];
+  }
+  return s;
+}
+
+void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
+  const std::string& cmd = w[0];
+  if (cmd == "load") {
+    argCount(w, 2, 2, "load <index|name>");
+    c.op = ScriptOp::Load;
+    c.word = w[1];
+    bool digits = !w[1].empty() && w[1].find_first_not_of("0123456789") == std::string::npos;
+    const SceneEntry* e = digits ? SceneRegistry::get().byIndex(static_cast<int>(wholeNumber(w[1], "a scene index", 0, 1000000)))
+                                 : SceneRegistry::get().byName(w[1]);
+    if (!e) bad("no scene '" + w[1] + "'");
+  } else if (cmd == "frames") {
+    argCount(w, 2, 2, "frames <n>");
+    c.op = ScriptOp::Frames;
+    c.count = wholeNumber(w[1], "a frame count", 0, LONG_MAX);
+  } else if (cmd == "seconds") {
+    argCount(w, 2, 2, "seconds <s>");
+    c.op = ScriptOp::Seconds;
+    c.number = realNumber(w[1], "seconds");
+    if (c.number < 0) bad("seconds must not be negative");
+  } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
+    argCount(w, 2, 2, "key|hold|release <KeyName>");
+    c.op = cmd == "key" ? ScriptOp::Key : cmd == "hold" ? ScriptOp::Hold : ScriptOp::Release;
+    auto k = keyFromName(w[1]);
+    if (!k) bad("no key named '" + w[1] + "'");
+    c.key = *k;
+    c.word = w[1];
+  } else if (cmd == "axis") {
+    argCount(w, 3, 3, "axis <Name> <value|off>");
+    c.op = ScriptOp::Axis;
+    c.word = w[1];
+    if (w[2] == "off") c.releaseAxis = true;
+    else c.number = realNumber(w[2], "an axis value");
+  } else if (cmd == "touch") {
+    argCount(w, 5, 5, "touch <id> begin|move|stationary|end|cancel <x> <y>");
+    c.op = ScriptOp::Touch;
+    c.id = static_cast<int>(wholeNumber(w[1], "a touch id", 0, 1000));
+    static const std::pair<const char*, TouchAction> actions[] = {
+        {"begin", TouchAction::Begin}, {"move", TouchAction::Move}, {"stationary", TouchAction::Stationary},
+        {"end", TouchAction::End}, {"cancel", TouchAction::Cancel}};
+    bool found = false;
+    for (auto& [name, a] : actions)
+      if (w[2] == name) { c.touch = a; found = true; }
+    if (!found) bad("'" + w[2] + "' is not a touch phase (begin, move, stationary, end, cancel)");
+    c.pos = {static_cast<float>(realNumber(w[3], "x")), static_cast<float>(realNumber(w[4], "y"))};
+  } else if (cmd == "mouse") {
+    argCount(w, 3, 3, "mouse <x> <y>");
+    c.op = ScriptOp::Mouse;
+    c.pos = {static_cast<float>(realNumber(w[1], "x")), static_cast<float>(realNumber(w[2], "y"))};
+  } else if (cmd == "mousebutton") {
+    argCount(w, 3, 3, "mousebutton <0|1|2> down|up");
+    c.op = ScriptOp::MouseButton;
+    c.id = static_cast<int>(wholeNumber(w[1], "a mouse button", 0, 2));
+    if (w[2] != "down" && w[2] != "up") bad("a mouse button goes down or up, not '" + w[2] + "'");
+    c.down = w[2] == "down";
+  } else if (cmd == "click") {
+    argCount(w, 2, 2, "click <object>");
+    c.op = ScriptOp::Click;
+    c.object = objectRef(w[1]);
+  } else if (cmd == "call") {
+    argCount(w, 3, 4, "call <object> <Class>.<operation> [argument]");
+    c.op = ScriptOp::Call;
+    c.object = objectRef(w[1]);
+    classMember(c, w[2]);
+    c.operation = c.cls->findOp(c.member);
+    if (!c.operation) bad("class " + c.className + " has no operation '" + c.member + "'");
+    if (c.operation->arg == ValueKind::None && w.size() == 4) bad(c.className + "." + c.member + " takes no argument");
+    if (c.operation->arg != ValueKind::None) {
+      if (w.size() != 4) bad(c.className + "." + c.member + " takes a " + kindName(c.operation->arg) + " argument");
+      c.value = valueOf(c.operation->arg, w[3]);
+    }
+  } else if (cmd == "get") {
+    argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <Class>.<static>");
+    c.op = ScriptOp::Get;
+    c.subject = joinFrom(w, 1);
+    if (w.size() == 3) {
+      c.object = objectRef(w[1]);
+      classMember(c, w[2]);
+      needField(c, false);
+    } else {
+      classMember(c, w[1]);
+      needStatic(c, false);
+    }
+  } else if (cmd == "set") {
+    argCount(w, 3, 4, "set <object> <Class>.<field> <value>  or  set <Class>.<static> <value>");
+    c.op = ScriptOp::Set;
+    if (w.size() == 4) {
+      c.object = objectRef(w[1]);
+      classMember(c, w[2]);
+      needField(c, true);
+      c.value = valueOf(c.field->kind, w[3]);
+    } else {
+      classMember(c, w[1]);
+      needStatic(c, true);
+      c.value = valueOf(c.stat->kind, w[2]);
+    }
+  } else if (cmd == "expect") {
+    if (w.size() < 2) bad("usage: expect ...");
+    c.op = ScriptOp::Expect;
+    const std::string& on = w[1];
+    if (on == "log") {
+      argCount(w, 3, 3, "expect log \"<text>\"");
+      c.expect = ExpectOn::Log;
+      c.word = w[2];
+      if (c.word.empty()) bad("expect log needs a text");
+    } else if (on == "active" || on == "exists") {
+      argCount(w, 4, 4, "expect active|exists <object> true|false");
+      c.expect = on == "active" ? ExpectOn::Active : ExpectOn::Exists;
+      c.object = objectRef(w[2]);
+      c.flag = truth(w[3], "the expected state");
+    } else if (on == "prefs") {
+      argCount(w, 5, 5, "expect prefs <key> <op> <value>");
+      c.expect = ExpectOn::Prefs;
+      c.word = w[2];
+      c.compare = compareOp(w[3]);
+      c.expected = w[4];
+    } else if (w.size() == 5) {
+      c.expect = ExpectOn::Field;
+      c.object = objectRef(w[1]);
+      classMember(c, w[2]);
+      needField(c, false);
+      c.compare = compareOp(w[3]);
+      c.expected = w[4];
+      checkExpected(c.field->kind, c.compare, c.expected);
+    } else if (w.size() == 4) {
+      c.expect = ExpectOn::Static;
+      classMember(c, w[1]);
+      needStatic(c, false);
+      c.compare = compareOp(w[2]);
+      c.expected = w[3];
+      checkExpected(c.stat->kind, c.compare, c.expected);
+    } else {
+      bad("usage: expect <object> <Class>.<field> <op> <value>, expect <Class>.<static> <op> <value>, "
+          "expect prefs|active|exists|log ...");
+    }
+  } else if (cmd == "prefs") {
+    if (w.size() < 2) bad("usage: prefs set|get|delete|clear|save ...");
+    const std::string& sub = w[1];
+    if (sub == "set") {
+      argCount(w, 5, 5, "prefs set int|float|string <key> <value>");
+      c.op = ScriptOp::PrefsSet;
+      c.word = w[3];
+      if (w[2] == "int") { c.prefsType = PrefsType::Int; c.value = valueOf(ValueKind::Int, w[4]); }
+      else if (w[2] == "float") { c.prefsType = PrefsType::Float; c.value = valueOf(ValueKind::Float, w[4]); }
+      else if (w[2] == "string") { c.prefsType = PrefsType::String; c.value = Value{w[4]}; }
+      else bad("a preference is int, float or string, not '" + w[2] + "'");
+    } else if (sub == "get" || sub == "delete") {
+      argCount(w, 3, 3, "prefs get|delete <key>");
+      c.op = sub == "get" ? ScriptOp::PrefsGet : ScriptOp::PrefsDelete;
+      c.word = w[2];
+      c.subject = "prefs " + w[2];
+    } else if (sub == "clear" || sub == "save") {
+      argCount(w, 2, 2, "prefs clear|save");
+      c.op = sub == "clear" ? ScriptOp::PrefsClear : ScriptOp::PrefsSave;
+    } else {
+      bad("usage: prefs set|get|delete|clear|save ...");
+    }
+  } else if (cmd == "clock") {
+    if (w.size() == 3 && w[1] == "set") {
+      c.op = ScriptOp::ClockSet;
+      auto d = DeviceClock::parse(w[2]);
+      if (!d) bad("'" + w[2] + "' is not a local time like 2026-01-31T18:30:00");
+      c.date = *d;
+    } else if (w.size() == 3 && w[1] == "advance") {
+      c.op = ScriptOp::ClockAdvance;
+      c.number = realNumber(w[2], "seconds");
+    } else {
+      bad("usage: clock set <YYYY-MM-DDTHH:MM:SS>  or  clock advance <seconds>");
+    }
+  } else if (cmd == "screenshot") {
+    argCount(w, 2, 2, "screenshot <file.png>");
+    c.op = ScriptOp::Screenshot;
+    c.word = w[1];
+    if (!ctx.hasWindow) bad("screenshot needs a window; this run is headless");
+  } else {
+    bad("unknown command '" + cmd + "'");
+  }
+}
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+ParsedScript parseScript(const std::string& text, const ParseContext& ctx) {
+  ParsedScript out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = trim(raw);
+    // '#' starts a comment only at the front of a line: "#tag" names objects.
+    if (line.empty() || line[0] == '#') continue;
+    ScriptCommand c;
+    c.line = lineNo;
+    c.text = line;
+    std::string why;
+    auto words = splitScriptLine(line, why);
+    if (!words) {
+      out.errors.push_back({lineNo, line, why});
+      continue;
+    }
+    try {
+      parseLine(c, *words, ctx);
+      out.commands.push_back(std::move(c));
+    } catch (const Bad& b) {
+      out.errors.push_back({lineNo, line, b.message});
+    }
+  }
+  return out;
+}
+
+}  // namespace zv
