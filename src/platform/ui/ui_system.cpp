@@ -145,13 +145,17 @@ void UiSystem::pointerEvent(int id, int phase, Vec2 pos) {
 
 void UiSystem::earlyUpdate() {
   // Writes straight into a slider's value or a toggle's isOn are reported now,
-  // before anything reads this frame's input.
+  // before anything reads this frame's input. Gathered first: a handler may
+  // build or destroy UI.
+  std::vector<Ref<Selectable>> controls;
   for (auto& r : canvases_)
-    if (Canvas* c = r.get(); c && isRootCanvas(*c))
-      walkAll(c->gameObject(), [](GameObject& g) {
+    if (Canvas* c = r.get(); c && &c->world() == &world_ && isRootCanvas(*c))
+      walkAll(c->gameObject(), [&](GameObject& g) {
         for (auto& comp : g.components())
-          if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive()) s->refresh();
+          if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive()) controls.emplace_back(s);
       });
+  for (auto& r : controls)
+    if (Selectable* s = r.get()) s->refresh();
 
   std::erase_if(pointers_, [](const auto& kv) { return kv.second.ended; });
   Input& in = world_.engine().input();
