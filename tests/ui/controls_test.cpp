@@ -191,6 +191,17 @@ TEST_F(UiControls, DirectWritesAreReportedAtTheNextUiUpdate) {
   s.setValueWithoutNotify(0.5f);
   frame();
   EXPECT_EQ(values.size(), 1u);
+
+  // A counter that steps past the top each frame (a loading bar): the value
+  // clamps back to the top and, being unchanged, is not reported again.
+  s.setValue(1.0f);
+  values.clear();
+  for (int i = 0; i < 3; ++i) {
+    s.value += 0.5f;
+    frame();
+    EXPECT_EQ(s.value, 1.0f);
+  }
+  EXPECT_TRUE(values.empty());
 }
 
 TEST_F(UiControls, ToggleFlipsOnTapAndShowsItsMarkOnlyWhileOn) {

@@ -45,18 +45,17 @@ void Slider::setValueWithoutNotify(float v) {
 }
 
 void Slider::setValue(float v) {
+  // Compared with the last value reported, not the field: a direct write past
+  // the range that clamps back to where it was is no change.
   float c = clampValue(v);
-  if (c == value && c == notified_) return;
   value = c;
-  notified_ = c;
   updateVisuals();
+  if (c == notified_) return;
+  notified_ = c;
   onValueChanged.invoke(c);
 }
 
-void Slider::refresh() {
-  if (value != notified_) setValue(value);
-  else updateVisuals();
-}
+void Slider::refresh() { setValue(value); }
 
 bool Slider::bind(Component& target, std::string_view op, std::optional<Value> fixedArg) {
   return onValueChanged.bind(target, op, std::move(fixedArg), "Slider '" + name() + "'");

@@ -24,9 +24,9 @@ void Toggle::setIsOnWithoutNotify(bool on) {
 }
 
 void Toggle::setIsOn(bool on) {
-  if (on == isOn && on == notified_) return;
+  bool changed = on != notified_;
   setIsOnWithoutNotify(on);
-  onValueChanged.invoke(on);
+  if (changed) onValueChanged.invoke(on);
 }
 
 void Toggle::refresh() {
