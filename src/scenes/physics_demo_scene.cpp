@@ -11,10 +11,8 @@
 #include "platform/object/game_object.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
-#include "platform/render/camera.hpp"
-#include "platform/render/light.hpp"
-#include "platform/render/mesh.hpp"
-#include "platform/render/mesh_renderer.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 namespace {
@@ -22,6 +20,7 @@ namespace {
 constexpr float kYard = 60.0f;  // half size of the ground
 constexpr int kWalkers = 100;
 constexpr int kObstacles = 30;
+constexpr int kBodies = 20;
 
 // A random point of the walkable yard, or false after a few misses.
 bool randomMeshPoint(const zv::NavWorld& nav, zv::Vec3& out) {
@@ -74,9 +73,15 @@ class DemoReport : public zv::Component {
       onMesh += a->isOnNavMesh() ? 1 : 0;
       walking += zv::length(a->velocity()) > 0.1f ? 1 : 0;
     }
+    int resting = 0, fallen = 0;
+    for (auto* b : world().findObjectsOfType<zv::Rigidbody>()) {
+      resting += b->isSleeping() || zv::length(b->velocity()) < 0.05f ? 1 : 0;
+      fallen += b->position().y < -5.0f ? 1 : 0;
+    }
     engine().log().info("physics-demo: " + std::to_string(onMesh) + " walkers on the mesh, " +
                         std::to_string(walking) + " moving, " + std::to_string(DemoWanderer::arrivals) +
-                        " arrivals");
+                        " arrivals; " + std::to_string(resting) + " bodies at rest, " + std::to_string(fallen) +
+                        " fell through");
   }
 };
 
@@ -84,46 +89,51 @@ ZV_REGISTER(DemoReport) { b.op("Report", &DemoReport::Report); }
 
 namespace {
 
+// A solid box the navigation bake sees as ground or as an obstacle.
 zv::GameObject& block(zv::World& w, const std::string& name, const zv::Vec3& center, const zv::Vec3& size,
-                      const zv::Vec3& color, float yaw = 0.0f) {
+                      zv::NavArea area, float yaw = 0.0f) {
   zv::GameObject& g = w.create(name);
   g.transform().setPosition(center);
   g.transform().setRotation(zv::fromEuler(0, yaw, 0));
   g.transform().setLocalScale(size);
-  g.addComponent<zv::MeshRenderer>(zv::meshes::box(), color);
+  g.addComponent<zv::BoxCollider>().navArea = area;
   return g;
 }
 
 void buildPhysicsDemo(zv::World& w) {
   DemoWanderer::arrivals = 0;
   auto& nav = w.system<zv::NavWorld>();
-  zv::NavInput walk;
   {
     zv::World::BuildScope scope(w);
 
-    zv::GameObject& cam = w.create("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 70, -85});
-    cam.transform().lookAt(zv::Vec3{0, 0, -5});
-    cam.addComponent<zv::Camera>();
-    zv::GameObject& sun = w.create("Sun");
-    sun.transform().setEulerAngles({50, -30, 0});
-    sun.addComponent<zv::Light>();
     w.create("Report").addComponent<DemoReport>();
 
-    block(w, "Ground", {0, -0.5f, 0}, {kYard * 2, 1, kYard * 2}, {0.45f, 0.5f, 0.42f});
-    walk.addQuad(-kYard, -kYard, kYard, kYard, 0.0f, zv::NavSurface::Walkable);
+    block(w, "Ground", {0, -0.5f, 0}, {kYard * 2, 1, kYard * 2}, zv::NavArea::Walkable);
 
     for (int i = 0; i < kObstacles; ++i) {
       const zv::Vec3 size{zv::random().range(2.0f, 8.0f), zv::random().range(1.5f, 5.0f), zv::random().range(2.0f, 8.0f)};
       const zv::Vec3 at{zv::random().range(-kYard + 8, kYard - 8), size.y / 2, zv::random().range(-kYard + 8, kYard - 8)};
       const float yaw = zv::random().range(0.0f, 90.0f);
-      block(w, "Obstacle" + std::to_string(i), at, size, {0.6f, 0.55f, 0.5f}, yaw);
-      walk.addBox(at, size / 2.0f, zv::NavSurface::Obstacle, zv::fromEuler(0, yaw, 0));
+      block(w, "Obstacle" + std::to_string(i), at, size, zv::NavArea::Obstacle, yaw);
+    }
+
+    // Bodies dropped from different heights land one after another, on the
+    // ground and on the obstacles.
+    for (int i = 0; i < kBodies; ++i) {
+      zv::GameObject& g = w.create("Body" + std::to_string(i));
+      g.transform().setPosition({zv::random().range(-30.0f, 30.0f), 8.0f + 3.0f * static_cast<float>(i),
+                                 zv::random().range(-30.0f, 30.0f)});
+      g.transform().setRotation(zv::fromEuler(zv::random().range(0.0f, 90.0f), zv::random().range(0.0f, 90.0f), 0));
+      if (i % 2 == 0) {
+        g.transform().setLocalScale(zv::Vec3{1.2f});
+        g.addComponent<zv::SphereCollider>();
+      } else {
+        g.addComponent<zv::BoxCollider>();
+      }
+      g.addComponent<zv::Rigidbody>().mass = 5.0f;
     }
   }
-  // The walkable ground and the obstacles are in place: bake before anyone walks.
-  nav.addInput(walk);
+  // The ground and the obstacles are in place: bake before anyone walks.
   nav.bake();
 
   zv::World::BuildScope scope(w);
@@ -132,7 +142,6 @@ void buildPhysicsDemo(zv::World& w) {
     if (!randomMeshPoint(nav, at)) continue;
     zv::GameObject& g = w.create("Walker" + std::to_string(i));
     g.transform().setPosition(at + zv::Vec3{0, 1, 0});
-    g.addComponent<zv::MeshRenderer>(zv::meshes::capsule(), zv::Vec3{0.2f, 0.35f, 0.8f});
     auto& agent = g.addComponent<zv::NavMeshAgent>();
     agent.radius = 0.4f;
     agent.baseOffset = 1.0f;  // the capsule's centre stands a metre above its feet

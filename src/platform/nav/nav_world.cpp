@@ -13,6 +13,7 @@
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/world.hpp"
+#include "platform/physics/collider.hpp"
 
 namespace zv {
 
@@ -65,6 +66,19 @@ void NavWorld::clearInput() { extra_.clear(); }
 
 NavInput NavWorld::gatherInput() const {
   NavInput in = extra_;
+  std::vector<Vec3> verts;
+  std::vector<int> indices;
+  std::vector<float> flat;
+  // Creation order, so the same scene always hashes to the same bake key.
+  for (Collider* c : world_.findObjectsOfType<Collider>()) {
+    if (!c->enabled() || c->isTrigger || c->navArea == NavArea::None) continue;
+    verts.clear();
+    indices.clear();
+    c->appendTriangles(verts, indices);
+    flat.clear();
+    for (const Vec3& v : verts) flat.insert(flat.end(), {v.x, v.y, v.z});
+    in.appendTriangles(flat, indices, c->navArea == NavArea::Walkable ? NavSurface::Walkable : NavSurface::Obstacle);
+  }
   return in;
 }
 

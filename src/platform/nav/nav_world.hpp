@@ -1,9 +1,10 @@
 // The navigation of one scene: the baked mesh, the query object and the crowd
-// that moves every NavMeshAgent. The scene builder adds walkable geometry and
-// calls bake() once the walkable colliders are placed; if it does not, the
-// first frame with agents bakes whatever geometry is there. After every
-// component's frame step the crowd moves and each agent writes its object's
-// position and heading.
+// that moves every NavMeshAgent. The mesh is made from the enabled, solid
+// colliders whose navArea is Walkable or Obstacle, plus any geometry added
+// here. The scene builder calls bake() once those colliders are placed; if it
+// does not, the first frame with agents bakes whatever geometry is there.
+// After every component's frame step the crowd moves and each agent writes
+// its object's position and heading.
 #pragma once
 
 #include <cstdint>
