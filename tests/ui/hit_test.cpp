@@ -121,6 +121,26 @@ TEST_F(UiHitTest, ClickFiresOnReleaseOverTheButtonThatWasPressed) {
   EXPECT_TRUE(clicks.empty()) << "pressed on B, released on A";
 }
 
+TEST_F(UiHitTest, MouseClicksWhenItIsNotATouch) {
+  zv::GameObject& root = makeCanvas("C");
+  zv::Button& a = button(root, "A", {300, 300});
+  button(root, "B", {700, 300});
+  zv::Input& in = engine.input();
+  in.setMouseActsAsTouch(false);
+  in.mouseMoved({300, 300});
+  in.mouseButton(0, true);
+  frame();
+  EXPECT_TRUE(a.isPressed());
+  in.mouseButton(0, false);
+  frame();
+  in.mouseMoved({700, 300});
+  in.mouseButton(0, true);
+  in.mouseButton(0, false);  // down and up inside one frame
+  frame();
+  frame();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST_F(UiHitTest, ButtonMadeInertWhileHeldDoesNotFire) {
   zv::GameObject& root = makeCanvas("C");
   zv::Button& a = button(root, "A", {300, 300});

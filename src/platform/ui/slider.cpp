@@ -23,6 +23,9 @@ bool horizontal(SliderDirection d) { return d == SliderDirection::LeftToRight ||
 bool reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
 }  // namespace
 
+// A slider that shrank under the finger would slide the track away from it.
+Slider::Slider() { pressedScale = 1.0f; }
+
 float Slider::clampValue(float v) const {
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   if (std::isnan(v)) v = lo;

@@ -23,6 +23,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 class Slider : public Selectable {
   ZV_COMPONENT(Slider)
  public:
+  Slider();
   float minValue = 0.0f;
   float maxValue = 1.0f;
   bool wholeNumbers = false;
