@@ -14,21 +14,21 @@ namespace zv {
 
 // ---- plain values -------------------------------------------------------------
 
-bool Bounds::contains(const Vec3& p) const {
+bool Aabb::contains(const Vec3& p) const {
   Vec3 d = glm::abs(p - center);
   return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
 }
 
-bool Bounds::intersects(const Bounds& o) const {
+bool Aabb::intersects(const Aabb& o) const {
   Vec3 d = glm::abs(o.center - center);
   Vec3 e = extents + o.extents;
   return d.x <= e.x && d.y <= e.y && d.z <= e.z;
 }
 
-void Bounds::encapsulate(const Vec3& p) { *this = fromMinMax(glm::min(min(), p), glm::max(max(), p)); }
-void Bounds::encapsulate(const Bounds& b) { *this = fromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max())); }
+void Aabb::encapsulate(const Vec3& p) { *this = fromMinMax(glm::min(min(), p), glm::max(max(), p)); }
+void Aabb::encapsulate(const Aabb& b) { *this = fromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max())); }
 
-Bounds Bounds::fromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+Aabb Aabb::fromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
 
 GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
@@ -120,7 +120,7 @@ void Collider::shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const {
   scale = glm::abs(t.lossyScale());
 }
 
-Bounds Collider::bounds() const {
+Aabb Collider::bounds() const {
   std::vector<Vec3> verts;
   std::vector<int> idx;
   appendTriangles(verts, idx);
@@ -130,7 +130,7 @@ Bounds Collider::bounds() const {
     lo = glm::min(lo, v);
     hi = glm::max(hi, v);
   }
-  return Bounds::fromMinMax(lo, hi);
+  return Aabb::fromMinMax(lo, hi);
 }
 
 bool Collider::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance) {

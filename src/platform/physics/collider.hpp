@@ -36,7 +36,7 @@ class Collider : public Component {
   NavArea navArea = NavArea::None;
 
   // World-space box around the shape as it is now.
-  Bounds bounds() const;
+  Aabb bounds() const;
   // The body this collider moves with: the nearest Rigidbody on its object or
   // a parent, or null.
   Rigidbody* attachedRigidbody() const;

@@ -33,7 +33,7 @@ inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
 
 // A world-space axis-aligned box.
-struct Bounds {
+struct Aabb {
   Vec3 center{0.0f};
   Vec3 extents{0.0f};  // half the size on each axis
 
@@ -41,10 +41,10 @@ struct Bounds {
   Vec3 min() const { return center - extents; }
   Vec3 max() const { return center + extents; }
   bool contains(const Vec3& p) const;
-  bool intersects(const Bounds& o) const;
+  bool intersects(const Aabb& o) const;
   void encapsulate(const Vec3& p);
-  void encapsulate(const Bounds& b);
-  static Bounds fromMinMax(const Vec3& lo, const Vec3& hi);
+  void encapsulate(const Aabb& b);
+  static Aabb fromMinMax(const Vec3& lo, const Vec3& hi);
 };
 
 // One hit of a ray or a sweep. The pointers are valid until the next object
