@@ -13,18 +13,19 @@
 
 namespace zv {
 
-struct Vertex {
-  Vec3 position{0.0f};
-  Vec3 normal{0.0f, 1.0f, 0.0f};
-  Vec4 color{1.0f};
-};
-
 struct Bounds {
   Vec3 min{0.0f}, max{0.0f};
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 size() const { return max - min; }
   float radius() const { return glm::length(max - min) * 0.5f; }
 };
+
+struct Vertex {
+  Vec3 position{0.0f};
+  Vec3 normal{0.0f, 1.0f, 0.0f};
+  Vec4 color{1.0f};
+};
+
 
 // Never changes after it is built; share it through MeshRef.
 class Mesh {
