@@ -25,9 +25,11 @@ struct Modal {
 // A screen that takes the whole view: a dimmed backdrop that swallows touches
 // and a card in the middle. The root is what shows and hides.
 Modal modal(zv::GameObject& canvas, const std::string& name, Vec2 size, bool dim = true) {
+  // Cards sit a little below the middle, clear of the top bar.
+  constexpr float kBelowTopBar = -36.0f;
   zv::GameObject& root = ui::group(canvas, name);
   if (dim) ui::image(root, "Backdrop", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackdrop);
-  zv::GameObject& card = ui::panel(root, "Card", Layout::at(anchor::center, {0.0f, 0.0f}, size));
+  zv::GameObject& card = ui::panel(root, "Card", Layout::at(anchor::center, {0.0f, kBelowTopBar}, size));
   // A warm strip along the top edge ties every card to the game's accent.
   ui::image(card, "Accent", Layout{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {-44.0f, 6.0f}},
             zv::Sprite::rounded(3.0f), palette::accent);
@@ -153,7 +155,7 @@ void buildUpperBar(zv::GameObject& canvas, MissionScreens& s) {
 }
 
 void buildBriefing(zv::GameObject& canvas, MissionScreens& s) {
-  Modal m = modal(canvas, "InstructionPanel", {880.0f, 560.0f});
+  Modal m = modal(canvas, "InstructionPanel", {880.0f, 540.0f});
   s.briefing = m.root;
   zv::GameObject& c = *m.card;
   line(c, "Kicker", 30.0f, 800.0f, 30.0f, "MISSION BRIEFING", 22, palette::accent, true);
@@ -170,7 +172,7 @@ void buildBriefing(zv::GameObject& canvas, MissionScreens& s) {
 }
 
 void buildPause(zv::GameObject& canvas, MissionScreens& s) {
-  Modal m = modal(canvas, "PausePanel", {840.0f, 600.0f});
+  Modal m = modal(canvas, "PausePanel", {840.0f, 560.0f});
   s.pausepanel = m.root;
   zv::GameObject& c = *m.card;
   s.pausedTitle = &line(c, "Title", 30.0f, 760.0f, 66.0f, "Game Paused", 52, palette::text, true);
@@ -221,7 +223,7 @@ void buildInstructions(zv::GameObject& canvas, MissionScreens& s) {
 
 void buildResults(zv::GameObject& canvas, MissionScreens& s) {
   {
-    Modal m = modal(canvas, "CompletePanel", {820.0f, 600.0f});
+    Modal m = modal(canvas, "CompletePanel", {820.0f, 560.0f});
     s.completepanel = m.root;
     zv::GameObject& c = *m.card;
     line(c, "Title", 30.0f, 760.0f, 70.0f, "MISSION COMPLETE", 54, palette::success, true);
@@ -236,7 +238,7 @@ void buildResults(zv::GameObject& canvas, MissionScreens& s) {
     m.root->setActive(false);
   }
   {
-    Modal m = modal(canvas, "GameOverPanel", {820.0f, 600.0f});
+    Modal m = modal(canvas, "GameOverPanel", {820.0f, 560.0f});
     s.gameoverpanel = m.root;
     zv::GameObject& c = *m.card;
     line(c, "Title", 30.0f, 760.0f, 70.0f, "MISSION FAILED", 54, palette::danger, true);
@@ -305,12 +307,14 @@ MissionScreens buildMissionScreens(zv::World& world) {
   buildMiniMap(world, s);
   zv::GameObject& canvas = ui::canvas(world, "MissionCanvas", 10);
   s.canvas = &canvas;
+  // Later siblings draw on top: the top bar stays live over the briefing,
+  // pause and result screens, and the pop-ups cover everything.
   buildMissionScreen(canvas, s);
-  buildUpperBar(canvas, s);
-  buildPopups(canvas, s);
   buildInstructions(canvas, s);
   buildBriefing(canvas, s);
   buildPause(canvas, s);
   buildResults(canvas, s);
+  buildUpperBar(canvas, s);
+  buildPopups(canvas, s);
   return s;
 }
