@@ -25,7 +25,7 @@ enum class WrapMode {
 };
 
 template <class T>
-struct Key {
+struct Keyframe {
   float time = 0.0f;  // seconds from the clip's start
   T value{};
 };
@@ -34,9 +34,9 @@ struct Key {
 // The bone name "" means the animated object itself.
 struct BoneTrack {
   std::string bone;
-  std::vector<Key<Vec3>> position;
-  std::vector<Key<Quat>> rotation;
-  std::vector<Key<Vec3>> scale;
+  std::vector<Keyframe<Vec3>> position;
+  std::vector<Keyframe<Quat>> rotation;
+  std::vector<Keyframe<Vec3>> scale;
 };
 
 struct BoneSample {

@@ -76,7 +76,6 @@ class Animation : public Component {
   void advance() const;
   void animate();  // AnimationSystem, once per frame
 
-  void awake() override;
   void onEnable() override;
   void onDisable() override;
 

@@ -122,7 +122,6 @@ class Animator : public Component {
   void advance() const;
   void animate();
 
-  void awake() override;
   void onEnable() override;
   void onDisable() override;
 

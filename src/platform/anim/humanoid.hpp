@@ -11,8 +11,8 @@
 //       Hips
 //         Spine
 //           Head
-//           UpperArm_L  LowerArm_L  Hand_L     (Hand_L holds Briefcase, PhoneEar)
-//           UpperArm_R  LowerArm_R  Hand_R     (Hand_R holds PhoneHand, Rifle)
+//           UpperArm_L  LowerArm_L  Hand_L     (Hand_L holds Briefcase)
+//           UpperArm_R  LowerArm_R  Hand_R     (Hand_R holds PhoneHand, PhoneEar, Rifle)
 //           Backpack
 //         UpperLeg_L  LowerLeg_L  Foot_L
 //         UpperLeg_R  LowerLeg_R  Foot_R

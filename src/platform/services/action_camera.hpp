@@ -66,6 +66,7 @@ class ActionCamera : public Component {
 
  private:
   void record(ActionEvent e);
+  std::vector<ActionEvent> events_;
   Ref<GameObject> bullet_;
   Ref<GameObject> target_;
   Vec3 targetPoint_{0.0f};

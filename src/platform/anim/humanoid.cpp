@@ -1,0 +1,474 @@
+#include "platform/anim/humanoid.hpp"
+
+#include <algorithm>
+
+#include "platform/anim/animation.hpp"
+#include "platform/object/register.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+ZV_REGISTER_AS(zv::Humanoid, "Humanoid") {
+  b.op("ShowPhoneHand", &zv::Humanoid::ShowPhoneHand);
+  b.op("ShowPhoneEar", &zv::Humanoid::ShowPhoneEar);
+  b.op("ShowBriefcase", &zv::Humanoid::ShowBriefcase);
+  b.op("ShowBackpack", &zv::Humanoid::ShowBackpack);
+  b.op("ShowRifle", &zv::Humanoid::ShowRifle);
+}
+
+namespace zv {
+
+namespace {
+
+// The skeleton of a 1.8-unit person; the Armature scales it to the look's height.
+constexpr float kBaseHeight = 1.8f;
+constexpr float kHipsY = 0.92f;
+
+struct BoneSpec {
+  const char* name;
+  const char* parent;  // nullptr: the Armature
+  Vec3 pos;            // local, in the parent
+  Vec3 center;         // of the part's volume, local
+  Vec3 size;
+  int axis;            // the long axis of the part
+};
+
+const BoneSpec kBones[] = {
+    {"Hips", nullptr, {0, kHipsY, 0}, {0, 0, 0}, {0.34f, 0.18f, 0.22f}, 0},
+    {"Spine", "Hips", {0, 0.06f, 0}, {0, 0.25f, 0}, {0.38f, 0.5f, 0.22f}, 1},
+    {"Head", "Spine", {0, 0.52f, 0}, {0, 0.16f, 0.01f}, {0.21f, 0.3f, 0.23f}, 1},
+    {"UpperArm_L", "Spine", {-0.24f, 0.46f, 0}, {0, -0.15f, 0}, {0.1f, 0.3f, 0.1f}, 1},
+    {"LowerArm_L", "UpperArm_L", {0, -0.3f, 0}, {0, -0.135f, 0}, {0.09f, 0.27f, 0.09f}, 1},
+    {"Hand_L", "LowerArm_L", {0, -0.27f, 0}, {0, -0.06f, 0}, {0.08f, 0.12f, 0.05f}, 1},
+    {"UpperArm_R", "Spine", {0.24f, 0.46f, 0}, {0, -0.15f, 0}, {0.1f, 0.3f, 0.1f}, 1},
+    {"LowerArm_R", "UpperArm_R", {0, -0.3f, 0}, {0, -0.135f, 0}, {0.09f, 0.27f, 0.09f}, 1},
+    {"Hand_R", "LowerArm_R", {0, -0.27f, 0}, {0, -0.06f, 0}, {0.08f, 0.12f, 0.05f}, 1},
+    {"UpperLeg_L", "Hips", {-0.1f, -0.05f, 0}, {0, -0.21f, 0}, {0.15f, 0.42f, 0.15f}, 1},
+    {"LowerLeg_L", "UpperLeg_L", {0, -0.42f, 0}, {0, -0.2f, 0}, {0.12f, 0.4f, 0.12f}, 1},
+    {"Foot_L", "LowerLeg_L", {0, -0.4f, 0}, {0, -0.025f, 0.05f}, {0.1f, 0.07f, 0.24f}, 2},
+    {"UpperLeg_R", "Hips", {0.1f, -0.05f, 0}, {0, -0.21f, 0}, {0.15f, 0.42f, 0.15f}, 1},
+    {"LowerLeg_R", "UpperLeg_R", {0, -0.42f, 0}, {0, -0.2f, 0}, {0.12f, 0.4f, 0.12f}, 1},
+    {"Foot_R", "LowerLeg_R", {0, -0.4f, 0}, {0, -0.025f, 0.05f}, {0.1f, 0.07f, 0.24f}, 2},
+};
+
+struct PropSpec {
+  HumanoidProp prop;
+  const char* parent;
+  Vec3 pos;
+  Vec3 euler;
+};
+
+const PropSpec kProps[] = {
+    {HumanoidProp::PhoneHand, "Hand_R", {0.0f, -0.1f, 0.03f}, {-70, 0, 0}},
+    {HumanoidProp::PhoneEar, "Hand_R", {-0.02f, -0.08f, 0.0f}, {0, 0, 0}},
+    {HumanoidProp::Briefcase, "Hand_L", {0.0f, -0.1f, 0.0f}, {0, 0, 0}},
+    {HumanoidProp::Backpack, "Spine", {0.0f, 0.28f, -0.17f}, {0, 0, 0}},
+    {HumanoidProp::Rifle, "Hand_R", {0.0f, -0.07f, 0.0f}, {0, 0, 0}},
+};
+
+Vec3 shade(const Vec3& c, float f) { return glm::clamp(c * f, Vec3(0.0f), Vec3(1.0f)); }
+
+MeshRef partMesh(const BoneSpec& b, const HumanoidLook& look) {
+  const std::string n = b.name;
+  MeshBuilder m;
+  auto box = [&](const Vec3& at, const Vec3& size, const Vec3& col, const Vec3& euler = Vec3(0.0f)) {
+    m.color(col).place(at, euler).bevelBox(size, std::min({size.x, size.y, size.z}) * 0.2f);
+  };
+  if (n == "Hips") {
+    box(b.center, b.size, look.trousers);
+    box({0, 0.07f, 0}, {0.36f, 0.04f, 0.235f}, shade(look.trousers, 0.6f));  // belt
+  } else if (n == "Spine") {
+    box(b.center, b.size, look.shirt);
+    box({0, 0.5f, 0}, {0.3f, 0.06f, 0.2f}, look.shirt);  // shoulders
+    const float fz = b.size.z * 0.5f + 0.004f;
+    if (look.pattern == ShirtPattern::Stripes) {
+      for (float y : {0.1f, 0.22f, 0.34f})
+        box({0, y, 0}, {b.size.x + 0.01f, 0.05f, b.size.z + 0.01f}, look.patternColor);
+    } else if (look.pattern == ShirtPattern::Chevron) {
+      for (float side : {-1.0f, 1.0f})
+        for (float z : {fz, -fz})
+          box({side * 0.075f, 0.3f, z}, {0.2f, 0.05f, 0.01f}, look.patternColor, {0, 0, side * 35.0f});
+    }
+  } else if (n == "Head") {
+    m.color(look.skin).place({0, 0.03f, 0}).cylinder(0.05f, 0.08f, 8);
+    box({0, 0.17f, 0.01f}, {0.2f, 0.24f, 0.22f}, look.skin);
+    box({0, 0.16f, 0.125f}, {0.035f, 0.05f, 0.03f}, shade(look.skin, 0.92f));  // nose
+    for (float side : {-1.0f, 1.0f}) box({side * 0.05f, 0.2f, 0.121f}, {0.035f, 0.02f, 0.01f}, {0.05f, 0.05f, 0.06f});
+    if (look.cap) {
+      box({0, 0.29f, 0.0f}, {0.225f, 0.08f, 0.235f}, look.capColor);
+      box({0, 0.265f, 0.15f}, {0.2f, 0.02f, 0.1f}, shade(look.capColor, 0.8f));
+    } else {
+      box({0, 0.3f, -0.005f}, {0.215f, 0.07f, 0.235f}, look.hair);
+      box({0, 0.2f, -0.1f}, {0.215f, 0.16f, 0.05f}, look.hair);
+    }
+  } else if (n.starts_with("UpperArm") || n.starts_with("LowerArm")) {
+    box(b.center, b.size, n.starts_with("Upper") ? look.shirt : shade(look.shirt, 0.95f));
+    if (look.pattern == ShirtPattern::Stripes && n.starts_with("Upper"))
+      box({0, -0.05f, 0}, {b.size.x + 0.01f, 0.04f, b.size.z + 0.01f}, look.patternColor);
+  } else if (n.starts_with("Hand")) {
+    box(b.center, b.size, look.skin);
+  } else if (n.starts_with("UpperLeg") || n.starts_with("LowerLeg")) {
+    box(b.center, b.size, n.starts_with("Upper") ? look.trousers : shade(look.trousers, 0.95f));
+  } else if (n.starts_with("Foot")) {
+    box(b.center, b.size, look.shoes);
+  }
+  return m.build("humanoid_" + n);
+}
+
+MeshRef propMesh(HumanoidProp p, const HumanoidLook& look) {
+  MeshBuilder m;
+  const Vec3 dark{0.06f, 0.06f, 0.07f};
+  switch (p) {
+    case HumanoidProp::PhoneHand:
+    case HumanoidProp::PhoneEar:
+      m.color(dark).box({0.055f, 0.11f, 0.012f});
+      m.color(Vec3(0.35f, 0.6f, 0.85f)).place({0, 0, 0.0065f}).box({0.045f, 0.09f, 0.002f});
+      break;
+    case HumanoidProp::Briefcase:
+      m.color(look.propColor).place({0, -0.2f, 0}).bevelBox({0.1f, 0.3f, 0.42f}, 0.015f);
+      m.color(dark).place({0, -0.03f, 0}).box({0.03f, 0.04f, 0.12f});
+      break;
+    case HumanoidProp::Backpack:
+      m.color(look.propColor).bevelBox({0.3f, 0.4f, 0.14f}, 0.03f);
+      m.color(shade(look.propColor, 0.7f)).place({0, -0.08f, -0.08f}).bevelBox({0.22f, 0.16f, 0.05f}, 0.015f);
+      break;
+    case HumanoidProp::Rifle:
+      // Held in the right hand: along the hand's -y, i.e. forward once the arm aims.
+      m.color(Vec3(0.12f, 0.12f, 0.11f)).place({0, -0.25f, 0.03f}).box({0.05f, 0.5f, 0.08f});
+      m.color(dark).place({0, -0.75f, 0.04f}).box({0.025f, 0.5f, 0.025f});
+      m.color(Vec3(0.3f, 0.2f, 0.1f)).place({0, 0.12f, 0.0f}).box({0.045f, 0.28f, 0.12f});
+      m.color(dark).place({0, -0.28f, 0.1f}).box({0.035f, 0.2f, 0.04f});
+      break;
+  }
+  return m.build(std::string("humanoid_") + humanoidPropName(p));
+}
+
+}  // namespace
+
+const char* humanoidPropName(HumanoidProp p) {
+  switch (p) {
+    case HumanoidProp::PhoneHand: return "PhoneHand";
+    case HumanoidProp::PhoneEar: return "PhoneEar";
+    case HumanoidProp::Briefcase: return "Briefcase";
+    case HumanoidProp::Backpack: return "Backpack";
+    case HumanoidProp::Rifle: return "Rifle";
+  }
+  return "";
+}
+
+const std::vector<std::string>& humanoidBoneNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (const auto& b : kBones) v.emplace_back(b.name);
+    return v;
+  }();
+  return names;
+}
+
+GameObject* Humanoid::bone(std::string_view n) const {
+  for (const auto& p : parts)
+    if (p.bone == n) return p.object.get();
+  return nullptr;
+}
+
+const HumanoidPart* Humanoid::part(std::string_view n) const {
+  for (const auto& p : parts)
+    if (p.bone == n) return &p;
+  return nullptr;
+}
+
+GameObject* Humanoid::prop(HumanoidProp p) const {
+  size_t i = static_cast<size_t>(p);
+  return i < props_.size() ? props_[i].get() : nullptr;
+}
+
+void Humanoid::showProp(HumanoidProp p, bool shown) {
+  if (GameObject* g = prop(p)) g->setActive(shown);
+}
+
+bool Humanoid::propShown(HumanoidProp p) const {
+  GameObject* g = prop(p);
+  return g && g->activeSelf();
+}
+
+GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer player, GameObject* parent) {
+  World::BuildScope scope(world);
+  GameObject& root = world.create(look.name, parent);
+  GameObject& armature = world.create("Armature", &root);
+  const float s = std::max(look.height, 0.1f) / kBaseHeight;
+  armature.transform().setLocalScale(Vec3(s));
+
+  Humanoid& h = root.addComponent<Humanoid>();
+  h.look = look;
+  for (const BoneSpec& b : kBones) {
+    GameObject* p = b.parent ? root.findDescendant(b.parent) : &armature;
+    GameObject& bone = world.create(b.name, p);
+    bone.transform().setLocalPosition(b.pos);
+    bone.addComponent<MeshRenderer>(partMesh(b, look));
+    HumanoidPart part;
+    part.bone = b.name;
+    part.object = &bone;
+    part.center = b.center;
+    part.size = b.size;
+    part.axis = b.axis;
+    const int a1 = (b.axis + 1) % 3, a2 = (b.axis + 2) % 3;
+    part.radius = std::min(b.size[a1], b.size[a2]) * 0.5f;
+    part.height = std::max(b.size[b.axis], part.radius * 2.0f);
+    h.parts.push_back(std::move(part));
+  }
+  h.props_.resize(std::size(kProps));
+  for (const PropSpec& ps : kProps) {
+    GameObject& slot = world.create(humanoidPropName(ps.prop), root.findDescendant(ps.parent));
+    slot.transform().setLocalPosition(ps.pos);
+    slot.transform().setLocalEulerAngles(ps.euler);
+    slot.addComponent<MeshRenderer>(propMesh(ps.prop, look));
+    h.props_[static_cast<size_t>(ps.prop)] = &slot;
+  }
+  h.showProp(HumanoidProp::PhoneHand, look.phone);
+  h.showProp(HumanoidProp::PhoneEar, false);
+  h.showProp(HumanoidProp::Briefcase, look.briefcase);
+  h.showProp(HumanoidProp::Backpack, look.backpack);
+  h.showProp(HumanoidProp::Rifle, look.rifle);
+
+  if (player == HumanoidPlayer::StateMachine) {
+    Animator& a = root.addComponent<Animator>();
+    a.controller = humanoidController();
+  } else if (player == HumanoidPlayer::ClipPlayer) {
+    Animation& a = root.addComponent<Animation>();
+    for (const auto& [name, clip] : humanoidClipAliases()) a.addClip(humanoidClip(clip), name);
+    a.defaultClip = "idle";
+  }
+  return root;
+}
+
+// ---- clips --------------------------------------------------------------------
+
+namespace {
+
+using V = Vec3;
+
+// Arms that hold a rifle across the body at the low ready.
+void rifleCarry(ClipBuilder& c, float t) {
+  c.rot("UpperArm_R", t, {-25, 0, 8}).rot("LowerArm_R", t, {-70, 0, 0}).rot("Hand_R", t, {0, 0, 0});
+  c.rot("UpperArm_L", t, {-45, 0, -5}).rot("LowerArm_L", t, {-55, 25, 0});
+}
+
+void walkLegs(ClipBuilder& c, float len, float swing, float knee, float bob) {
+  const float q = len / 4.0f;
+  for (int i = 0; i <= 4; ++i) {
+    const float t = q * static_cast<float>(i);
+    const float phase[] = {1, 0, -1, 0, 1};
+    const float p = phase[i];
+    c.rot("UpperLeg_L", t, {-swing * p, 0, 0}).rot("UpperLeg_R", t, {swing * p, 0, 0});
+    // The knee bends on the leg passing under the body.
+    c.rot("LowerLeg_L", t, {i == 1 ? knee : (i == 3 ? knee * 0.25f : knee * 0.15f), 0, 0});
+    c.rot("LowerLeg_R", t, {i == 3 ? knee : (i == 1 ? knee * 0.25f : knee * 0.15f), 0, 0});
+    c.rot("Foot_L", t, {p * swing * 0.3f, 0, 0}).rot("Foot_R", t, {-p * swing * 0.3f, 0, 0});
+    c.pos("Hips", t, {0, kHipsY - (i % 2 == 0 ? bob : 0.0f), 0});
+  }
+}
+
+void walkArms(ClipBuilder& c, float len, float swing, float elbow) {
+  const float q = len / 4.0f;
+  const float phase[] = {1, 0, -1, 0, 1};
+  for (int i = 0; i <= 4; ++i) {
+    const float t = q * static_cast<float>(i);
+    c.rot("UpperArm_L", t, {swing * phase[i], 0, -6}).rot("UpperArm_R", t, {-swing * phase[i], 0, 6});
+    c.rot("LowerArm_L", t, {-elbow, 0, 0}).rot("LowerArm_R", t, {-elbow, 0, 0});
+  }
+}
+
+std::vector<AnimClipRef> buildClips() {
+  std::vector<AnimClipRef> out;
+
+  {  // Standing, breathing, glancing aside now and then.
+    ClipBuilder c("idle", 3.0f, WrapMode::Loop);
+    c.rotCycle("Spine", {V(0, 0, 0), V(2, 0, 0), V(0, 0, 0)});
+    c.rotCycle("Head", {V(0, 0, 0), V(0, 12, 0), V(0, 0, 0), V(0, -6, 0), V(0, 0, 0)});
+    c.rotCycle("UpperArm_L", {V(0, 0, -5), V(2, 0, -6), V(0, 0, -5)});
+    c.rotCycle("UpperArm_R", {V(0, 0, 5), V(2, 0, 6), V(0, 0, 5)});
+    c.rotCycle("LowerArm_L", {V(-8, 0, 0), V(-10, 0, 0), V(-8, 0, 0)});
+    c.rotCycle("LowerArm_R", {V(-8, 0, 0), V(-10, 0, 0), V(-8, 0, 0)});
+    c.rotCycle("UpperLeg_L", {V(0, 0, -3), V(0, 0, -3)}).rotCycle("UpperLeg_R", {V(0, 0, 3), V(0, 0, 3)});
+    c.rotCycle("LowerLeg_L", {V(2, 0, 0), V(2, 0, 0)}).rotCycle("LowerLeg_R", {V(2, 0, 0), V(2, 0, 0)});
+    c.posCycle("Hips", {V(0, kHipsY, 0), V(0, kHipsY - 0.005f, 0), V(0, kHipsY, 0)});
+    out.push_back(c.build());
+  }
+  {  // Shifts the weight and checks the watch on the left wrist.
+    ClipBuilder c("idle2", 4.0f, WrapMode::Loop);
+    c.rotCycle("UpperArm_L", {V(0, 0, -5), V(-35, 0, -10), V(-35, 0, -10), V(-35, 0, -10), V(0, 0, -5)});
+    c.rotCycle("LowerArm_L", {V(-8, 0, 0), V(-95, 30, 0), V(-95, 30, 0), V(-95, 30, 0), V(-8, 0, 0)});
+    c.rotCycle("Head", {V(0, 0, 0), V(25, -15, 0), V(28, -15, 0), V(25, -15, 0), V(0, 0, 0)});
+    c.rotCycle("UpperArm_R", {V(0, 0, 6), V(0, 0, 6)}).rotCycle("LowerArm_R", {V(-10, 0, 0), V(-10, 0, 0)});
+    c.posCycle("Hips", {V(0, kHipsY, 0), V(0.03f, kHipsY - 0.01f, 0), V(0.03f, kHipsY - 0.01f, 0),
+                        V(0.03f, kHipsY - 0.01f, 0), V(0, kHipsY, 0)});
+    c.rotCycle("Spine", {V(0, 0, 0), V(4, 0, -3), V(4, 0, -3), V(4, 0, -3), V(0, 0, 0)});
+    c.rotCycle("UpperLeg_L", {V(0, 0, -3), V(0, 0, -6), V(0, 0, -6), V(0, 0, -6), V(0, 0, -3)});
+    c.rotCycle("UpperLeg_R", {V(0, 0, 3), V(0, 0, 1), V(0, 0, 1), V(0, 0, 1), V(0, 0, 3)});
+    out.push_back(c.build());
+  }
+  {
+    ClipBuilder c("walk", 1.0f, WrapMode::Loop);
+    walkLegs(c, 1.0f, 25.0f, 40.0f, 0.02f);
+    walkArms(c, 1.0f, 20.0f, 15.0f);
+    c.rotCycle("Spine", {V(3, 4, 0), V(3, 0, 0), V(3, -4, 0), V(3, 0, 0), V(3, 4, 0)});
+    out.push_back(c.build());
+  }
+  {  // Leaning in, fists pumping, knees high.
+    ClipBuilder c("run", 0.6f, WrapMode::Loop);
+    walkLegs(c, 0.6f, 45.0f, 95.0f, 0.05f);
+    walkArms(c, 0.6f, 45.0f, 80.0f);
+    c.rotCycle("Spine", {V(12, 6, 0), V(12, 0, 0), V(12, -6, 0), V(12, 0, 0), V(12, 6, 0)});
+    c.rotCycle("Head", {V(-8, 0, 0), V(-8, 0, 0)});
+    out.push_back(c.build());
+  }
+  {  // Head bowed over a phone held in both hands, a thumb tapping.
+    ClipBuilder c("text", 2.0f, WrapMode::Loop);
+    c.rotCycle("Head", {V(30, 0, 0), V(32, 3, 0), V(30, 0, 0)});
+    c.rotCycle("UpperArm_L", {V(-20, 0, 12), V(-20, 0, 12)});
+    c.rotCycle("UpperArm_R", {V(-20, 0, -12), V(-20, 0, -12)});
+    c.rotCycle("LowerArm_L", {V(-85, -25, 0), V(-85, -25, 0)});
+    c.rotCycle("LowerArm_R", {V(-85, 25, 0), V(-85, 25, 0)});
+    c.rotCycle("Hand_R", {V(0, 0, 0), V(12, 0, 0), V(0, 0, 0), V(12, 0, 0), V(0, 0, 0)});
+    c.rotCycle("Spine", {V(6, 0, 0), V(7, 0, 0), V(6, 0, 0)});
+    out.push_back(c.build());
+  }
+  {  // The right hand holds a phone to the ear; the left one gestures.
+    ClipBuilder c("talk", 3.0f, WrapMode::Loop);
+    c.rotCycle("UpperArm_R", {V(-20, 0, 35), V(-20, 0, 35)});
+    c.rotCycle("LowerArm_R", {V(-150, 40, 0), V(-150, 40, 0)});
+    c.rotCycle("UpperArm_L", {V(0, 0, -5), V(-30, 0, -15), V(-10, 0, -10), V(-35, 0, -20), V(0, 0, -5)});
+    c.rotCycle("LowerArm_L", {V(-10, 0, 0), V(-60, 0, 0), V(-40, 0, 0), V(-70, 0, 0), V(-10, 0, 0)});
+    c.rotCycle("Head", {V(0, 0, -10), V(6, 10, -10), V(0, -5, -10), V(6, 10, -10), V(0, 0, -10)});
+    out.push_back(c.build());
+  }
+  {  // Crouched, hands raised, head snapping left and right.
+    ClipBuilder c("scaredlook", 1.6f, WrapMode::Loop);
+    c.rotCycle("Head", {V(0, -60, 0), V(-5, 60, 0), V(0, -60, 0)});
+    c.rotCycle("Spine", {V(15, -20, 0), V(15, 20, 0), V(15, -20, 0)});
+    c.rotCycle("UpperArm_L", {V(-70, 0, -20), V(-70, 0, -20)}).rotCycle("UpperArm_R", {V(-70, 0, 20), V(-70, 0, 20)});
+    c.rotCycle("LowerArm_L", {V(-80, 0, 0), V(-80, 0, 0)}).rotCycle("LowerArm_R", {V(-80, 0, 0), V(-80, 0, 0)});
+    c.rotCycle("UpperLeg_L", {V(-30, 0, -8), V(-30, 0, -8)}).rotCycle("UpperLeg_R", {V(-30, 0, 8), V(-30, 0, 8)});
+    c.rotCycle("LowerLeg_L", {V(55, 0, 0), V(55, 0, 0)}).rotCycle("LowerLeg_R", {V(55, 0, 0), V(55, 0, 0)});
+    c.rotCycle("Foot_L", {V(-25, 0, 0), V(-25, 0, 0)}).rotCycle("Foot_R", {V(-25, 0, 0), V(-25, 0, 0)});
+    c.posCycle("Hips", {V(0, kHipsY - 0.12f, 0), V(0, kHipsY - 0.12f, 0)});
+    out.push_back(c.build());
+  }
+  {  // Knees give, the body tips backwards and lies on its back.
+    ClipBuilder c("death", 1.4f, WrapMode::ClampForever);
+    c.pos("Hips", 0.0f, {0, kHipsY, 0}).pos("Hips", 0.4f, {0, 0.65f, -0.1f}).pos("Hips", 1.0f, {0, 0.12f, -0.45f});
+    c.pos("Hips", 1.2f, {0, 0.16f, -0.5f}).pos("Hips", 1.4f, {0, 0.12f, -0.5f});
+    c.rot("Hips", 0.0f, {0, 0, 0}).rot("Hips", 0.4f, {-15, 0, 0}).rot("Hips", 1.0f, {-88, 0, 0});
+    c.rot("Hips", 1.2f, {-84, 0, 5}).rot("Hips", 1.4f, {-90, 0, 4});
+    c.rot("Spine", 0.0f, {0, 0, 0}).rot("Spine", 0.4f, {20, 0, 0}).rot("Spine", 1.0f, {-5, 0, 0}).rot("Spine", 1.4f, {0, 0, 0});
+    c.rot("Head", 0.0f, {0, 0, 0}).rot("Head", 0.5f, {30, 0, 0}).rot("Head", 1.1f, {-20, 25, 0}).rot("Head", 1.4f, {-10, 35, 0});
+    c.rot("UpperArm_L", 0.0f, {0, 0, -5}).rot("UpperArm_L", 0.5f, {-50, 0, -30}).rot("UpperArm_L", 1.4f, {0, 0, -70});
+    c.rot("UpperArm_R", 0.0f, {0, 0, 5}).rot("UpperArm_R", 0.5f, {-40, 0, 35}).rot("UpperArm_R", 1.4f, {10, 0, 60});
+    c.rot("LowerArm_L", 0.0f, {0, 0, 0}).rot("LowerArm_L", 1.4f, {-20, 0, 0});
+    c.rot("LowerArm_R", 0.0f, {0, 0, 0}).rot("LowerArm_R", 1.4f, {-35, 0, 0});
+    c.rot("UpperLeg_L", 0.0f, {0, 0, -3}).rot("UpperLeg_L", 0.4f, {-50, 0, -5}).rot("UpperLeg_L", 1.4f, {-5, 0, -10});
+    c.rot("UpperLeg_R", 0.0f, {0, 0, 3}).rot("UpperLeg_R", 0.4f, {-45, 0, 5}).rot("UpperLeg_R", 1.4f, {-20, 0, 8});
+    c.rot("LowerLeg_L", 0.0f, {0, 0, 0}).rot("LowerLeg_L", 0.4f, {90, 0, 0}).rot("LowerLeg_L", 1.4f, {10, 0, 0});
+    c.rot("LowerLeg_R", 0.0f, {0, 0, 0}).rot("LowerLeg_R", 0.4f, {85, 0, 0}).rot("LowerLeg_R", 1.4f, {35, 0, 0});
+    out.push_back(c.build());
+  }
+  {  // Hands meeting in front of the chest twice a second.
+    ClipBuilder c("applause", 0.5f, WrapMode::Loop);
+    c.rotCycle("UpperArm_L", {V(-45, 0, 22), V(-45, 0, 8), V(-45, 0, 22)});
+    c.rotCycle("UpperArm_R", {V(-45, 0, -22), V(-45, 0, -8), V(-45, 0, -22)});
+    c.rotCycle("LowerArm_L", {V(-70, -30, 0), V(-70, -10, 0), V(-70, -30, 0)});
+    c.rotCycle("LowerArm_R", {V(-70, 30, 0), V(-70, 10, 0), V(-70, 30, 0)});
+    c.rotCycle("Head", {V(-8, 0, 0), V(-6, 0, 0), V(-8, 0, 0)});
+    out.push_back(c.build());
+  }
+  {  // A gunman's patrol: walking with the rifle at the low ready.
+    ClipBuilder c("WalkForward", 1.0f, WrapMode::Loop);
+    walkLegs(c, 1.0f, 22.0f, 35.0f, 0.02f);
+    for (float t : {0.0f, 1.0f}) rifleCarry(c, t);
+    c.rotCycle("Spine", {V(4, 10, 0), V(4, 12, 0), V(4, 10, 0)});
+    out.push_back(c.build());
+  }
+  {
+    ClipBuilder c("RunForward", 0.6f, WrapMode::Loop);
+    walkLegs(c, 0.6f, 42.0f, 90.0f, 0.05f);
+    for (float t : {0.0f, 0.6f}) rifleCarry(c, t);
+    c.rotCycle("Spine", {V(14, 10, 0), V(14, 14, 0), V(14, 10, 0)});
+    out.push_back(c.build());
+  }
+  {  // Rifle at the shoulder and both arms out along it; a small kick each round.
+    ClipBuilder c("ShootStraight", 0.6f, WrapMode::Loop);
+    c.rotCycle("UpperArm_R", {V(-80, 0, 10), V(-86, 0, 10), V(-80, 0, 10)});
+    c.rotCycle("LowerArm_R", {V(-10, 0, 0), V(-10, 0, 0)});
+    c.rotCycle("Hand_R", {V(0, 0, 0), V(0, 0, 0)});
+    c.rotCycle("UpperArm_L", {V(-82, 0, -28), V(-88, 0, -28), V(-82, 0, -28)});
+    c.rotCycle("LowerArm_L", {V(-20, -10, 0), V(-20, -10, 0)});
+    c.rotCycle("Head", {V(8, 0, 0), V(8, 0, 0)});
+    c.rotCycle("Spine", {V(0, 0, 0), V(-3, 0, 0), V(0, 0, 0)});
+    c.rotCycle("UpperLeg_L", {V(-8, 0, -8), V(-8, 0, -8)}).rotCycle("UpperLeg_R", {V(8, 0, 8), V(8, 0, 8)});
+    c.rotCycle("LowerLeg_L", {V(8, 0, 0), V(8, 0, 0)}).rotCycle("LowerLeg_R", {V(4, 0, 0), V(4, 0, 0)});
+    out.push_back(c.build());
+  }
+  {  // A gunman standing guard, rifle held low.
+    ClipBuilder c("Idle", 3.0f, WrapMode::Loop);
+    for (float t : {0.0f, 3.0f}) rifleCarry(c, t);
+    c.rotCycle("Spine", {V(0, 0, 0), V(2, 5, 0), V(0, 0, 0)});
+    c.rotCycle("Head", {V(0, -20, 0), V(0, 20, 0), V(0, -20, 0)});
+    c.rotCycle("UpperLeg_L", {V(0, 0, -6), V(0, 0, -6)}).rotCycle("UpperLeg_R", {V(0, 0, 6), V(0, 0, 6)});
+    c.posCycle("Hips", {V(0, kHipsY, 0), V(0, kHipsY - 0.006f, 0), V(0, kHipsY, 0)});
+    out.push_back(c.build());
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<AnimClipRef>& humanoidClips() {
+  static const std::vector<AnimClipRef> clips = buildClips();
+  return clips;
+}
+
+AnimClipRef humanoidClip(std::string_view name) {
+  for (const auto& c : humanoidClips())
+    if (c->name == name) return c;
+  for (const auto& [alias, clip] : humanoidClipAliases())
+    if (alias == name && alias != clip) return humanoidClip(clip);
+  return nullptr;
+}
+
+const std::vector<std::pair<std::string, std::string>>& humanoidClipAliases() {
+  static const std::vector<std::pair<std::string, std::string>> aliases = [] {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const auto& c : humanoidClips()) v.emplace_back(c->name, c->name);
+    v.emplace_back("Idle2", "idle2");
+    v.emplace_back("Run", "RunForward");
+    v.emplace_back("shoot", "ShootStraight");
+    return v;
+  }();
+  return aliases;
+}
+
+AnimatorControllerRef humanoidController() {
+  static const AnimatorControllerRef ctrl = [] {
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Humanoid";
+    c->defaultState = "idle";
+    const char* names[] = {"idle", "idle2", "walk", "run", "text", "talk", "scaredlook", "death", "applause"};
+    for (const char* n : names) {
+      AnimatorState& s = c->addState(n, humanoidClip(n));
+      const std::string state = n;
+      // The phone comes out to text or to call and goes back in the pocket
+      // otherwise, unless the person carries it in hand all along.
+      s.onEnter = [state](Animator& a) {
+        Humanoid* h = a.getComponent<Humanoid>();
+        if (!h) return;
+        h->showProp(HumanoidProp::PhoneHand, state == "text" || (h->look.phone && state != "talk"));
+        h->showProp(HumanoidProp::PhoneEar, state == "talk");
+      };
+      if (state == "death") s.leaveOnAnyState = false;
+      c->addAnyStateTransition(n, n, state == "death" ? 0.15f : (state == "run" ? 0.2f : 0.25f));
+    }
+    return AnimatorControllerRef(c);
+  }();
+  return ctrl;
+}
+
+}  // namespace zv

@@ -1,0 +1,165 @@
+#include "platform/anim/pose_mixer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/object/game_object.hpp"
+
+namespace zv {
+
+float ClipLayer::normalizedTime() const {
+  const float len = std::max(length(), 1e-3f);
+  if (!clip) return 0.0f;
+  if (clip->wrapMode == WrapMode::Once && finished) return 1.0f;
+  if (!playing) return 0.0f;
+  float n = time / len;
+  if (!clip->loops()) n = std::min(n, 1.0f);
+  return n;
+}
+
+void ClipLayer::restart() {
+  time = 0.0f;
+  weight = targetWeight = 1.0f;
+  fadeRate = 0.0f;
+  playing = true;
+  stopWhenFaded = false;
+  finished = false;
+}
+
+namespace {
+
+// Events whose time lies in (from, to] of unwrapped clip time.
+void collectEvents(const ClipLayer& l, float from, float to, std::vector<std::string>& fired) {
+  const AnimClip& c = *l.clip;
+  if (c.events.empty() || to <= from) return;
+  const float len = std::max(c.length, 1e-3f);
+  if (!c.loops()) {
+    for (const auto& e : c.events)
+      if (e.time > from && e.time <= to) fired.push_back(e.op);
+    return;
+  }
+  // A loop passes each event once per round; a frame rarely spans more than one.
+  const float firstRound = std::floor(from / len);
+  const float lastRound = std::floor(to / len);
+  for (float r = firstRound; r <= lastRound && r - firstRound < 8.0f; r += 1.0f)
+    for (const auto& e : c.events) {
+      float t = r * len + e.time;
+      if (t > from && t <= to) fired.push_back(e.op);
+    }
+}
+
+}  // namespace
+
+void advanceLayer(ClipLayer& l, float dt, std::vector<std::string>* fired) {
+  if (!l.clip) return;
+  // A once clip that ran out still fades when a cross-fade leaves it.
+  if (!l.playing && !(l.finished && l.weight > 0.0f)) return;
+  if (dt > 0.0f) {
+    if (l.playing) {
+      const float before = l.time;
+      l.time += dt * l.speed;
+      if (fired) collectEvents(l, before, l.time, *fired);
+    }
+    if (l.fadeRate > 0.0f && l.weight != l.targetWeight)
+      l.weight = moveTowards(l.weight, l.targetWeight, l.fadeRate * dt);
+  }
+  if (l.fadeRate <= 0.0f) l.weight = l.targetWeight;
+  if (l.stopWhenFaded && l.weight <= 0.0f) {
+    if (l.playing) l.time = 0.0f;
+    l.playing = false;
+    l.stopWhenFaded = false;
+    l.weight = l.targetWeight = 0.0f;
+    return;
+  }
+  if (l.playing && l.clip->wrapMode == WrapMode::Once && l.time >= l.clip->length) {
+    l.playing = false;
+    l.finished = true;
+  }
+}
+
+int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].bone == bone) return static_cast<int>(i);
+  GameObject* obj = bone.empty() ? &root : root.findDescendant(bone);
+  if (!obj) return -1;
+  Slot s;
+  s.bone = bone;
+  s.obj = obj;
+  s.restPos = obj->transform().localPosition();
+  s.restRot = obj->transform().localRotation();
+  s.restScale = obj->transform().localScale();
+  slots_.push_back(std::move(s));
+  return static_cast<int>(slots_.size()) - 1;
+}
+
+void PoseMixer::bind(GameObject& root, ClipLayer& layer) {
+  if (layer.bound || !layer.clip) return;
+  layer.slots.clear();
+  for (const auto& t : layer.clip->tracks) layer.slots.push_back(slotFor(root, t.bone));
+  layer.bound = true;
+}
+
+void PoseMixer::reset() { slots_.clear(); }
+
+void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
+  for (auto& s : slots_) {
+    s.accPos = Vec3(0.0f);
+    s.accRot = Vec4(0.0f);
+    s.accScale = Vec3(0.0f);
+    s.wPos = s.wRot = s.wScale = 0.0f;
+  }
+  bool any = false;
+  for (auto& l : layers) {
+    if (!l.clip || l.weight <= 0.0f) continue;
+    // A once clip that ran out is no longer playing but still shows its last
+    // frame while it weighs something (a cross-fade away from it).
+    if (!l.playing && !l.finished) continue;
+    bind(root, l);
+    const float t = l.clip->localTime(l.time);
+    const float w = l.weight;
+    for (size_t i = 0; i < l.slots.size(); ++i) {
+      if (l.slots[i] < 0) continue;
+      Slot& s = slots_[static_cast<size_t>(l.slots[i])];
+      BoneSample b = l.clip->sample(i, t);
+      if (b.hasPosition) { s.accPos += b.position * w; s.wPos += w; }
+      if (b.hasScale) { s.accScale += b.scale * w; s.wScale += w; }
+      if (b.hasRotation) {
+        Vec4 q(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
+        if (s.wRot > 0.0f && glm::dot(s.accRot, q) < 0.0f) q = -q;
+        s.accRot += q * w;
+        s.wRot += w;
+      }
+      any = true;
+    }
+  }
+  if (!any) return;
+  for (auto& s : slots_) {
+    GameObject* obj = s.obj.get();
+    if (!obj) continue;
+    Transform& tr = obj->transform();
+    if (s.wPos > 0.0f) {
+      Vec3 p = s.wPos >= 1.0f ? s.accPos / s.wPos : s.accPos + s.restPos * (1.0f - s.wPos);
+      if (p != tr.localPosition()) tr.setLocalPosition(p);
+    }
+    if (s.wScale > 0.0f) {
+      Vec3 sc = s.wScale >= 1.0f ? s.accScale / s.wScale : s.accScale + s.restScale * (1.0f - s.wScale);
+      if (sc != tr.localScale()) tr.setLocalScale(sc);
+    }
+    if (s.wRot > 0.0f) {
+      Vec4 acc = s.accRot;
+      if (s.wRot < 1.0f) {
+        Vec4 r(s.restRot.x, s.restRot.y, s.restRot.z, s.restRot.w);
+        if (glm::dot(acc, r) < 0.0f) r = -r;
+        acc += r * (1.0f - s.wRot);
+      }
+      float len = glm::length(acc);
+      if (len > 1e-6f) {
+        acc /= len;
+        Quat q(acc.w, acc.x, acc.y, acc.z);
+        if (q != tr.localRotation()) tr.setLocalRotation(q);
+      }
+    }
+  }
+}
+
+}  // namespace zv
