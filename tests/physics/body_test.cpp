@@ -1,0 +1,199 @@
+#include "physics_fixture.hpp"
+
+namespace {
+
+using phystest::PhysicsFixture;
+using zv::Vec3;
+
+using BodyTest = PhysicsFixture;
+
+struct FallCase {
+  const char* name;
+  int shape;  // 0 box, 1 sphere, 2 capsule
+  float restY;  // centre height when lying on a floor whose top is y 0
+};
+
+class Falling : public PhysicsFixture, public ::testing::WithParamInterface<FallCase> {};
+
+TEST_P(Falling, BodyLandsOnABoxAndStays) {
+  box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  zv::Rigidbody* rb;
+  {
+    zv::World::BuildScope scope(world());
+    auto& g = object("falling", {0, 5, 0});
+    switch (GetParam().shape) {
+      case 0: g.addComponent<zv::BoxCollider>().size = {1, 1, 1}; break;
+      case 1: g.addComponent<zv::SphereCollider>().radius = 0.5f; break;
+      default: {
+        auto& c = g.addComponent<zv::CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 2.0f;
+        c.direction = 0;  // lying along x so it settles on its side
+      }
+    }
+    rb = &g.addComponent<zv::Rigidbody>();
+  }
+  steps(10);
+  EXPECT_LT(rb->transform().position().y, 5.0f) << "the transform follows the body";
+  EXPECT_LT(rb->velocity().y, -1.0f);
+  steps(190);
+  EXPECT_NEAR(rb->transform().position().y, GetParam().restY, 0.05f);
+  // A capsule on its side may roll a little; nothing may sink or bounce.
+  EXPECT_LT(std::abs(rb->velocity().y), 0.05f);
+  EXPECT_NEAR(rb->transform().position().x, 0.0f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Falling,
+                         ::testing::Values(FallCase{"Box", 0, 0.5f}, FallCase{"Sphere", 1, 0.5f},
+                                           FallCase{"Capsule", 2, 0.3f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ForceCase {
+  zv::ForceMode mode;
+  float velocityBeforeStep;  // along x, mass 2, push 10
+  float velocityAfterStep;
+};
+
+class Forces : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(Forces, ModesChangeVelocityAsDocumented) {
+  auto& s = sphere("ball", {0, 10, 0}, 0.5f);
+  auto& rb = s.gameObject().addComponent<zv::Rigidbody>();
+  rb.mass = 2.0f;
+  rb.useGravity = false;
+  rb.addForce({10, 0, 0}, GetParam().mode);
+  EXPECT_NEAR(rb.velocity().x, GetParam().velocityBeforeStep, 1e-4f);
+  steps(1);
+  EXPECT_NEAR(rb.velocity().x, GetParam().velocityAfterStep, 1e-4f);
+  steps(1);
+  EXPECT_NEAR(rb.velocity().x, GetParam().velocityAfterStep, 1e-4f) << "forces last one step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Forces,
+                         ::testing::Values(ForceCase{zv::ForceMode::Force, 0.0f, 0.1f},
+                                           ForceCase{zv::ForceMode::Acceleration, 0.0f, 0.2f},
+                                           ForceCase{zv::ForceMode::Impulse, 5.0f, 5.0f},
+                                           ForceCase{zv::ForceMode::VelocityChange, 10.0f, 10.0f}));
+
+TEST_F(BodyTest, DragGravityFlagAndFrozenAxes) {
+  auto& a = sphere("dragged", {0, 10, 0}, 0.5f).gameObject().addComponent<zv::Rigidbody>();
+  a.useGravity = false;
+  a.drag = 5.0f;
+  a.setVelocity({10, 0, 0});
+  steps(1);
+  EXPECT_NEAR(a.velocity().x, 10.0f / (1.0f + 5.0f * 0.02f), 1e-3f);
+
+  auto& b = sphere("frozen", {10, 10, 0}, 0.5f).gameObject().addComponent<zv::Rigidbody>();
+  b.constraints = zv::freeze::kPositionY | zv::freeze::kRotation;
+  b.setVelocity({1, 0, 0});
+  b.setAngularVelocity({0, 3, 0});
+  steps(50);
+  EXPECT_NEAR(b.transform().position().y, 10.0f, 1e-4f) << "gravity cannot pull along a frozen axis";
+  EXPECT_NEAR(b.transform().position().x, 11.0f, 1e-2f);
+  EXPECT_LT(zv::angleBetween(b.transform().rotation(), zv::kIdentity), 0.01f);
+
+  b.useGravity = true;
+  b.constraints = zv::freeze::kNone;
+  steps(10);
+  EXPECT_LT(b.transform().position().y, 9.9f) << "settings changed later take effect";
+}
+
+TEST_F(BodyTest, KinematicMoveLandsAtTheStepAndPushesADynamicBody) {
+  box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  auto& pusher = box("pusher", {-3, 1, 0}, {1, 2, 2});
+  auto& prb = pusher.gameObject().addComponent<zv::Rigidbody>();
+  prb.isKinematic = true;
+  auto& crate = box("crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto& crb = crate.gameObject().addComponent<zv::Rigidbody>();
+  steps(5);
+
+  prb.movePosition({-2.9f, 1, 0});
+  EXPECT_NEAR(pusher.transform().position().x, -3.0f, 1e-5f) << "a kinematic move waits for the step";
+  steps(1);
+  EXPECT_NEAR(pusher.transform().position().x, -2.9f, 1e-4f);
+  for (int i = 2; i <= 60; ++i) {
+    prb.movePosition({-3.0f + 0.1f * i, 1, 0});
+    steps(1);
+  }
+  EXPECT_NEAR(pusher.transform().position().x, 3.0f, 1e-3f);
+  EXPECT_GT(crb.transform().position().x, 3.0f) << "the crate was shoved along";
+  EXPECT_FALSE(prb.isSleeping());
+}
+
+TEST_F(BodyTest, CodeTeleportsADynamicBodyAndItCarriesOn) {
+  auto& rb = sphere("ball", {0, 10, 0}, 0.5f).gameObject().addComponent<zv::Rigidbody>();
+  rb.useGravity = false;
+  rb.setVelocity({0, 0, 1});
+  steps(10);
+  rb.transform().setPosition({50, 10, 0});
+  steps(10);
+  EXPECT_NEAR(rb.transform().position().x, 50.0f, 1e-4f);
+  EXPECT_NEAR(rb.transform().position().z, 0.2f, 1e-3f) << "velocity kept across the jump";
+  EXPECT_TRUE(zv::Physics::raycast({50, 10, -5}, {0, 0, 1}));
+}
+
+TEST_F(BodyTest, ChildCollidersMakeOneCompoundBody) {
+  box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  zv::Rigidbody* rb;
+  {
+    zv::World::BuildScope scope(world());
+    auto& car = object("car", {0, 3, 0});
+    rb = &car.addComponent<zv::Rigidbody>();
+    for (float x : {-1.0f, 1.0f}) {
+      auto& part = object(x < 0 ? "left" : "right", {x, 3, 0}, &car);
+      part.addComponent<zv::BoxCollider>().size = {1, 1, 1};
+    }
+  }
+  zv::RaycastHit hit;
+  ASSERT_TRUE(zv::Physics::raycast({1, 3, -5}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "right");
+  EXPECT_EQ(hit.rigidbody(), rb);
+  EXPECT_EQ(hit.collider->attachedRigidbody(), rb);
+  ASSERT_TRUE(zv::Physics::raycast({-1, 3, -5}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "left");
+  EXPECT_FALSE(zv::Physics::raycast({0, 3, -5}, {0, 0, 1})) << "the gap between the parts";
+
+  steps(150);
+  EXPECT_NEAR(rb->transform().position().y, 0.5f, 0.05f) << "rests on both parts";
+  EXPECT_LT(zv::angleBetween(rb->transform().rotation(), zv::kIdentity), 1.0f);
+  EXPECT_NEAR(world().find("left")->transform().position().x, -1.0f, 0.05f);
+
+  // A part switched off leaves the body with the other one.
+  world().find("left")->getComponent<zv::BoxCollider>()->setEnabled(false);
+  EXPECT_FALSE(zv::Physics::raycast({-1, 0.5f, -5}, {0, 0, 1}));
+  EXPECT_TRUE(zv::Physics::raycast({1, 0.5f, -5}, {0, 0, 1}));
+  steps(5);
+}
+
+TEST_F(BodyTest, JointsHoldAPendulumAndFallApartCleanly) {
+  zv::Rigidbody* upper;
+  zv::Rigidbody* lower;
+  {
+    zv::World::BuildScope scope(world());
+    auto& a = object("upper arm", {1, 10, 0});
+    a.addComponent<zv::SphereCollider>().radius = 0.2f;
+    upper = &a.addComponent<zv::Rigidbody>();
+    auto& ja = a.addComponent<zv::Joint>();
+    ja.kind = zv::JointKind::Ball;
+    ja.anchor = {-1, 0, 0};  // fixed to the world at (0, 10, 0)
+
+    auto& b = object("forearm", {2, 10, 0});
+    b.addComponent<zv::SphereCollider>().radius = 0.2f;
+    lower = &b.addComponent<zv::Rigidbody>();
+    auto& jb = b.addComponent<zv::Joint>();
+    jb.connectedBody = upper;
+    jb.anchor = {-1, 0, 0};
+    jb.swingLimit = 30.0f;
+  }
+  steps(50);
+  Vec3 p = upper->transform().position(), q = lower->transform().position();
+  EXPECT_NEAR(zv::distance(p, {0, 10, 0}), 1.0f, 0.05f);
+  EXPECT_NEAR(zv::distance(p, q), 1.0f, 0.05f);
+  EXPECT_LT(p.y, 9.8f) << "it swings down";
+
+  world().destroyImmediate(upper->gameObject());
+  steps(25);
+  EXPECT_LT(lower->transform().position().y, q.y - 0.5f) << "the forearm falls free";
+}
+
+}  // namespace
