@@ -175,7 +175,7 @@ void slide(Samples& s, Noise& n, float t0, float t1, float hzFrom, float hzTo, f
     const float u = static_cast<float>(i) / len;
     if (i % 16 == 0) bp.set(Biquad::Band, hzFrom + (hzTo - hzFrom) * u, 3.0f);
     const float rough = 0.5f + 2.5f * std::fabs(grain.lp(n.white()));
-    addAt(s, start + i, amp * std::sin(kPi * u) * rough * bp.run(n.white()));
+    addAt(s, start + i, 3.0f * amp * std::sin(kPi * u) * rough * bp.run(n.white()));
   }
 }
 
@@ -490,7 +490,8 @@ Samples missionFailed(Noise&) {
     }
   }
   reverb(s, 0.3f, 1.1f, 0.5f);
-  normalise(s, 0.7f);
+  // A held horn is far louder than a struck bell at the same peak.
+  normalise(s, 0.35f);
   edgeFades(s, 0.0f, 0.1f);
   return s;
 }
