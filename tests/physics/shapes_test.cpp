@@ -1,0 +1,81 @@
+#include "physics_fixture.hpp"
+
+namespace {
+
+using phystest::PhysicsFixture;
+using zv::Vec3;
+
+using ShapesTest = PhysicsFixture;
+
+// Every triangle must face away from the shape's centre, so a navigation bake
+// can tell floors (normals up) from ceilings.
+void expectOutwardClosedSurface(const zv::Collider& c, const Vec3& inside) {
+  std::vector<Vec3> verts{{99, 99, 99}};  // appended after what is there
+  std::vector<int> idx{0, 0, 0};
+  c.appendTriangles(verts, idx);
+  ASSERT_GT(idx.size(), 3u);
+  ASSERT_EQ(idx.size() % 3, 0u);
+  float area = 0.0f;
+  for (size_t t = 3; t < idx.size(); t += 3) {
+    ASSERT_GE(idx[t], 1);
+    ASSERT_LT(idx[t + 2], static_cast<int>(verts.size()));
+    Vec3 a = verts[idx[t]], b = verts[idx[t + 1]], d = verts[idx[t + 2]];
+    Vec3 n = glm::cross(b - a, d - a);
+    float twice = zv::length(n);
+    if (twice < 1e-6f) continue;  // pole slivers
+    area += twice * 0.5f;
+    Vec3 mid = (a + b + d) / 3.0f;
+    EXPECT_GT(glm::dot(n, mid - inside), 0.0f) << "triangle " << (t - 3) / 3 << " faces inwards";
+  }
+  EXPECT_GT(area, 0.0f);
+}
+
+TEST_F(ShapesTest, TrianglesFaceOutwardAndBoundsFitThePlacedShape) {
+  zv::World::BuildScope scope(world());
+  auto& g = object("thing", {10, 2, -3});
+  g.transform().setRotation(zv::fromEuler(0, 90, 0));
+  g.transform().setLocalScale({2, 1, 1});
+
+  auto& b = g.addComponent<zv::BoxCollider>();
+  b.size = {1, 2, 3};
+  b.center = {0, 1, 0};
+  auto& s = g.addComponent<zv::SphereCollider>();
+  s.radius = 0.5f;
+  auto& c = g.addComponent<zv::CapsuleCollider>();
+  c.radius = 0.25f;
+  c.height = 2.0f;
+  c.direction = 0;  // along the scaled x: 4 long, 0.25 thick
+
+  // Turned 90 degrees about y, local x runs along world -z.
+  struct Case {
+    const zv::Collider* collider;
+    Vec3 inside, size;
+  } cases[] = {
+      {&b, {10, 3, -3}, {3, 2, 2}},
+      {&s, {10, 2, -3}, {2, 2, 2}},
+      {&c, {10, 2, -3}, {0.5f, 0.5f, 4}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.collider->classInfo().name);
+    expectOutwardClosedSurface(*k.collider, k.inside);
+    zv::Aabb box = k.collider->bounds();
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(box.size()[i], k.size[i], 0.02f) << "axis " << i;
+    EXPECT_NEAR(zv::distance(box.center, k.inside), 0.0f, 1e-3f);
+  }
+}
+
+TEST_F(ShapesTest, MeshTrianglesComeOutInWorldSpaceWithTheirIndices) {
+  zv::World::BuildScope scope(world());
+  auto& g = object("roof", {0, 5, 0});
+  auto& m = g.addComponent<zv::MeshCollider>();
+  m.navArea = zv::NavArea::Walkable;
+  m.setMesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 2});
+  std::vector<Vec3> verts{{7, 7, 7}};
+  std::vector<int> idx{0, 0, 0};
+  m.appendTriangles(verts, idx);
+  ASSERT_EQ(verts.size(), 4u);
+  EXPECT_EQ(idx, (std::vector<int>{0, 0, 0, 1, 2, 3}));
+  EXPECT_EQ(verts[2], Vec3(0, 5, 1));
+}
+
+}  // namespace
