@@ -251,7 +251,8 @@ void World::runEndOfFrame(double gameTime) {
   if (!destroyQueue_.empty()) {
     std::vector<DelayedDestroy> due;
     std::vector<DelayedDestroy> later;
-    for (auto& d : destroyQueue_) (d.due <= gameTime + 1e-9 ? due : later).push_back(d);
+    // Game time sums float frame steps: a little slack keeps a delayed destroy from running a frame late.
+    for (auto& d : destroyQueue_) (d.due <= gameTime + 1e-5 ? due : later).push_back(d);
     destroyQueue_.swap(later);
     for (auto& d : due) {
       if (GameObject* g = d.obj.get()) destroyNow(*g);

@@ -5,6 +5,11 @@
 
 namespace zv {
 
+// Game time is a sum of float frame steps, so a call due after 0.1 s of
+// 0.02-s frames lands a hair past the fifth frame's time; without a little
+// slack it would run a whole frame late.
+static constexpr double kDueSlack = 1e-5;
+
 Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::index(const std::shared_ptr<Call>& c) { byTarget_.emplace(c->key, c); }
@@ -117,14 +122,16 @@ void Scheduler::stopAllOn(const GameObject& obj) {
 
 void Scheduler::run(double now, double realNow) {
   // Delayed calls that are due, earliest first. A call may schedule more.
-  while (!heap_.empty() && heap_.top()->due <= now + 1e-9) {
+  while (!heap_.empty() && heap_.top()->due <= now + kDueSlack) {
     std::shared_ptr<Call> c = heap_.top();
     heap_.pop();
     if (c->cancelled) continue;
     Component* t = c->target.get();
     if (!t) { unindex(*c); continue; }
     if (c->rate >= 0.0f) {
-      c->due += c->rate > 0.0f ? c->rate : 1e-6;
+      // Without a rate it repeats once per frame; stepping by a tiny amount
+      // would run it thousands of times within this pass.
+      c->due = c->rate > 0.0f ? c->due + c->rate : now + 2 * kDueSlack;
       c->seq = seq_++;
       heap_.push(c);
     } else {
@@ -139,7 +146,7 @@ void Scheduler::run(double now, double realNow) {
     Running r = tasks_[i];
     if (!r.handle) continue;
     if (!r.owner.get() || !r.object.get()) { r.handle.destroy(); tasks_[i].handle = {}; continue; }
-    bool due = r.resumeAt < 0.0 ? r.frame < frame_ : (r.realTime ? realNow : now) + 1e-9 >= r.resumeAt;
+    bool due = r.resumeAt < 0.0 ? r.frame < frame_ : (r.realTime ? realNow : now) + kDueSlack >= r.resumeAt;
     if (!due) continue;
     resumeTask(r, now, realNow);
     tasks_[i] = r;

@@ -1,0 +1,254 @@
+// The lifecycle of components: which calls come, in which order, for objects
+// made, activated, disabled and destroyed before or during a frame; weak
+// references after a destroy; finding objects.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/app/engine.hpp"
+#include "platform/object/register.hpp"
+#include "platform/object/world.hpp"
+
+namespace {
+
+std::string& journal() {
+  static std::string j;
+  return j;
+}
+
+}  // namespace
+
+// Writes every call it gets into the journal as "Name:hook ".
+class LifeProbe : public zv::Component {
+  ZV_COMPONENT(LifeProbe)
+ public:
+  std::string label;  // set by the builder; awake writes it when not empty
+  std::function<void(LifeProbe&)> onFrame;  // a test's action inside the frame step
+  int frames = 0;
+
+  void note(const char* hook) { journal() += gameObject().name() + ":" + hook + " "; }
+  void awake() override {
+    note("awake");
+    if (!label.empty()) journal() += "(" + label + ") ";
+  }
+  void onEnable() override { note("onEnable"); }
+  void start() override { note("start"); }
+  void fixedUpdate() override { note("fixedUpdate"); }
+  void update() override {
+    note("update");
+    ++frames;
+    if (onFrame) onFrame(*this);
+  }
+  void onGui() override { note("onGui"); }
+  void onDisable() override { note("onDisable"); }
+  void onDestroy() override { note("onDestroy"); }
+};
+
+ZV_REGISTER(LifeProbe) { b.field("frames", &LifeProbe::frames); }
+
+namespace {
+
+// One physics step per frame keeps the journal easy to read.
+constexpr float kStep = zv::Time::kFixedDeltaTime;
+
+LifeProbe& makeIn(zv::World& w, const std::string& name, zv::GameObject* parent = nullptr) {
+  return w.create(name, parent).addComponent<LifeProbe>();
+}
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  Lifecycle() : e_(options()) { journal().clear(); }
+  static zv::EngineOptions options() {
+    zv::EngineOptions o;
+    o.echoLog = false;
+    return o;
+  }
+  zv::World& w() { return e_.world(); }
+  LifeProbe& make(const std::string& name, zv::GameObject* parent = nullptr) { return makeIn(w(), name, parent); }
+  // The journal of one more frame.
+  std::string frame() {
+    journal().clear();
+    e_.step(kStep);
+    std::string j = journal();
+    if (!j.empty()) j.pop_back();
+    return j;
+  }
+  std::string taken() {
+    std::string j = journal();
+    journal().clear();
+    if (!j.empty()) j.pop_back();
+    return j;
+  }
+  zv::Engine e_;
+};
+
+TEST_F(Lifecycle, AnObjectMadeBeforeTheFirstFrameRunsEveryStepInOrder) {
+  LifeProbe& a = make("A");
+  EXPECT_EQ(taken(), "A:awake A:onEnable") << "creation calls come at once";
+  EXPECT_EQ(frame(), "A:start A:fixedUpdate A:update A:onGui");
+  EXPECT_EQ(frame(), "A:fixedUpdate A:update A:onGui");
+  a.onFrame = [](LifeProbe& self) { self.world().destroy(self.gameObject()); };
+  EXPECT_EQ(frame(), "A:fixedUpdate A:update A:onGui A:onDisable A:onDestroy") << "destroyed at the end of the frame";
+  EXPECT_EQ(frame(), "");
+}
+
+TEST(LifecycleMidFrame, ObjectsMadeOrChangedMidFrameStartBeforeTheirFirstStep) {
+  struct Case {
+    const char* name;
+    std::function<void(zv::World&, LifeProbe& host)> arrange;  // before frame 1
+    std::vector<std::string> frames;                           // journal of frames 1, 2, 3
+  };
+  const Case cases[] = {
+      {"made in another's frame step",
+       [](zv::World& w, LifeProbe& host) {
+         host.onFrame = [&w](LifeProbe& self) {
+           if (self.frames == 1) makeIn(w, "B");
+         };
+       },
+       {"H:start H:fixedUpdate H:update B:awake B:onEnable H:onGui",
+        "B:start H:fixedUpdate B:fixedUpdate H:update B:update H:onGui B:onGui",
+        "H:fixedUpdate B:fixedUpdate H:update B:update H:onGui B:onGui"}},
+      {"added to an inactive object, activated later",
+       [](zv::World& w, LifeProbe& host) {
+         zv::GameObject& c = w.create("C");
+         c.setActive(false);
+         c.addComponent<LifeProbe>();
+         host.onFrame = [&c](LifeProbe& self) {
+           if (self.frames == 2) c.setActive(true);
+         };
+       },
+       {"H:start H:fixedUpdate H:update H:onGui",
+        "H:fixedUpdate H:update C:awake C:onEnable H:onGui",
+        "C:start H:fixedUpdate C:fixedUpdate H:update C:update H:onGui C:onGui"}},
+      {"made and destroyed in the same frame",
+       [](zv::World& w, LifeProbe& host) {
+         host.onFrame = [&w](LifeProbe& self) {
+           if (self.frames == 1) w.destroy(makeIn(w, "D").gameObject());
+         };
+       },
+       {"H:start H:fixedUpdate H:update D:awake D:onEnable H:onGui D:onDisable D:onDestroy",
+        "H:fixedUpdate H:update H:onGui", "H:fixedUpdate H:update H:onGui"}},
+      {"destroyed at once by another mid-step",
+       [](zv::World& w, LifeProbe& host) {
+         zv::GameObject& d = makeIn(w, "E").gameObject();
+         host.onFrame = [&w, &d](LifeProbe& self) {
+           if (self.frames == 2) w.destroyImmediate(d);
+         };
+       },
+       {"H:start E:start H:fixedUpdate E:fixedUpdate H:update E:update H:onGui E:onGui",
+        "H:fixedUpdate E:fixedUpdate H:update E:onDisable E:onDestroy H:onGui",
+        "H:fixedUpdate H:update H:onGui"}},
+      {"disabled and enabled again",
+       [](zv::World& w, LifeProbe& host) {
+         LifeProbe& f = makeIn(w, "F");
+         host.onFrame = [&f](LifeProbe& self) {
+           if (self.frames == 1) f.setEnabled(false);
+           if (self.frames == 2) f.setEnabled(true);
+         };
+       },
+       {"H:start F:start H:fixedUpdate F:fixedUpdate H:update F:onDisable H:onGui",
+        // Switched on again during the frame step, later in creation order: it steps this frame.
+        "H:fixedUpdate H:update F:onEnable F:update H:onGui F:onGui",
+        "H:fixedUpdate F:fixedUpdate H:update F:update H:onGui F:onGui"}},
+      {"a parent switched off and on",
+       [](zv::World& w, LifeProbe& host) {
+         LifeProbe& p = makeIn(w, "P");
+         makeIn(w, "K", &p.gameObject());
+         host.onFrame = [&p](LifeProbe& self) {
+           if (self.frames == 1) p.gameObject().setActive(false);
+           if (self.frames == 2) p.gameObject().setActive(true);
+         };
+       },
+       {"H:start P:start K:start H:fixedUpdate P:fixedUpdate K:fixedUpdate H:update P:onDisable K:onDisable H:onGui",
+        "H:fixedUpdate H:update P:onEnable K:onEnable P:update K:update H:onGui P:onGui K:onGui",
+        "H:fixedUpdate P:fixedUpdate K:fixedUpdate H:update P:update K:update H:onGui P:onGui K:onGui"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::EngineOptions o;
+    o.echoLog = false;
+    zv::Engine e(o);
+    LifeProbe& host = makeIn(e.world(), "H");
+    c.arrange(e.world(), host);
+    for (size_t i = 0; i < c.frames.size(); ++i) {
+      journal().clear();
+      e.step(kStep);
+      std::string j = journal();
+      if (!j.empty()) j.pop_back();
+      EXPECT_EQ(j, c.frames[i]) << "frame " << i + 1;
+    }
+  }
+}
+
+TEST_F(Lifecycle, FieldsSetInsideABuildScopeAreInPlaceForAwake) {
+  {
+    zv::World::BuildScope scope(w());
+    LifeProbe& a = make("A");
+    a.label = "authored";
+    EXPECT_EQ(taken(), "") << "no creation call inside the scope";
+    make("B", &a.gameObject()).label = "child";
+  }
+  EXPECT_EQ(taken(), "A:awake (authored) A:onEnable B:awake (child) B:onEnable");
+}
+
+TEST_F(Lifecycle, ARefEmptiesWhenItsObjectGoes) {
+  LifeProbe& a = make("A");
+  zv::Ref<LifeProbe> comp(&a);
+  zv::Ref<zv::GameObject> obj(&a.gameObject());
+  zv::Ref<zv::GameObject> never;
+  w().destroy(a.gameObject());
+  EXPECT_TRUE(comp) << "a destroy waits for the end of the frame";
+  e_.step(kStep);
+  EXPECT_FALSE(comp);
+  EXPECT_FALSE(obj);
+  EXPECT_EQ(obj.get(), nullptr);
+  EXPECT_TRUE(obj.wasDestroyed());
+  EXPECT_FALSE(never.wasDestroyed());
+
+  LifeProbe& later = make("Later");
+  zv::Ref<LifeProbe> r(&later);
+  w().destroy(later.gameObject(), 0.1f);  // five frames of 0.02 s
+  for (int i = 0; i < 4; ++i) e_.step(kStep);
+  EXPECT_TRUE(r);
+  e_.step(kStep);
+  EXPECT_FALSE(r);
+
+  LifeProbe& part = make("Part");
+  LifeProbe& other = part.gameObject().addComponent<LifeProbe>();
+  zv::Ref<LifeProbe> pr(&part), po(&other);
+  w().destroyImmediate(part);
+  EXPECT_FALSE(pr) << "destroying a component leaves the object and its others";
+  EXPECT_TRUE(po);
+}
+
+TEST_F(Lifecycle, FindingByNameAndTagSeesActiveObjectsOnly) {
+  zv::GameObject& root = w().create("Root");
+  zv::GameObject& kid = w().create("Kid", &root);
+  kid.setTag("Enemy");
+  zv::GameObject& other = w().create("Kid");
+  other.setTag("Enemy");
+  root.setActive(false);  // hides Kid under it
+
+  EXPECT_EQ(w().find("Kid"), &other);
+  EXPECT_EQ(w().find("Root"), nullptr);
+  EXPECT_EQ(w().findAny("Root"), &root);
+  EXPECT_EQ(w().findAny("Kid"), &kid) << "the first made, active or not";
+  EXPECT_EQ(w().findWithTag("Enemy"), &other);
+  EXPECT_EQ(w().findAllWithTag("Enemy").size(), 1u);
+  EXPECT_EQ(w().findPath("/Root/Kid"), &kid);
+  EXPECT_EQ(w().findPath("/Kid"), &other);
+  EXPECT_EQ(w().findPath("/Root/Nobody"), nullptr);
+  EXPECT_EQ(w().findPath("Root"), nullptr);
+  EXPECT_EQ(kid.path(), "/Root/Kid");
+
+  root.setActive(true);
+  EXPECT_EQ(w().findAllWithTag("Enemy").size(), 2u);
+  w().destroy(other);
+  e_.step(kStep);
+  EXPECT_EQ(w().find("Kid"), &kid);
+  EXPECT_EQ(w().findWithTag("Enemy"), &kid);
+}
+
+}  // namespace
