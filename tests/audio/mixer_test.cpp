@@ -140,15 +140,30 @@ TEST(Mixer, HandlesOfEndedVoicesStayEnded) {
   EXPECT_FALSE(m.playing(zv::VoiceId{}));
 }
 
-TEST(Mixer, FullMixerCutsTheOldestVoice) {
+TEST(Mixer, FullMixerCutsTheOldestOneOffEffect) {
   zv::Mixer m(kRate);
+  zv::VoiceSettings music, crowd;
+  music.bus = zv::AudioBus::Music;
+  music.loop = crowd.loop = true;
+  auto tune = m.play(levelClip(1.0), music);
+  auto cry = m.play(levelClip(1.0), crowd);
   std::vector<zv::VoiceId> ids;
-  for (int i = 0; i < zv::Mixer::kMaxVoices; ++i) ids.push_back(m.play(levelClip(1.0), {}));
+  while (m.voiceCount() < zv::Mixer::kMaxVoices) ids.push_back(m.play(levelClip(1.0), {}));
   auto extra = m.play(levelClip(1.0), {});
   EXPECT_EQ(m.voiceCount(), zv::Mixer::kMaxVoices);
+  EXPECT_TRUE(m.playing(tune));
+  EXPECT_TRUE(m.playing(cry));
   EXPECT_FALSE(m.playing(ids.front()));
   EXPECT_TRUE(m.playing(ids[1]));
   EXPECT_TRUE(m.playing(extra));
+
+  // Nothing but loops left: then the oldest of them goes.
+  zv::Mixer full(kRate);
+  std::vector<zv::VoiceId> loops;
+  for (int i = 0; i < zv::Mixer::kMaxVoices; ++i) loops.push_back(full.play(levelClip(1.0), crowd));
+  full.play(levelClip(1.0), crowd);
+  EXPECT_FALSE(full.playing(loops.front()));
+  EXPECT_TRUE(full.playing(loops.back()));
 }
 
 TEST(Mixer, StartPositionOutsideTheClipIsKeptInside) {

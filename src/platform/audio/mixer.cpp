@@ -52,10 +52,14 @@ const Mixer::Voice* Mixer::find(VoiceId id) const {
 VoiceId Mixer::play(AudioClipRef clip, const VoiceSettings& settings, double startSeconds) {
   if (!clip || clip->frames() == 0) return {};
   if (live_ >= kMaxVoices) {
-    Voice* oldest = nullptr;
+    // A full mixer gives up the oldest one-off effect; music and loops (the
+    // crowd, the engine hum) would be missed far more than a shot long past.
+    auto rank = [](const Voice& v) { return v.settings.loop || v.settings.bus == AudioBus::Music ? 1 : 0; };
+    Voice* victim = nullptr;
     for (Voice& v : voices_)
-      if (v.live && (!oldest || v.serial < oldest->serial)) oldest = &v;
-    if (oldest) release(*oldest);
+      if (v.live && (!victim || rank(v) < rank(*victim) || (rank(v) == rank(*victim) && v.serial < victim->serial)))
+        victim = &v;
+    if (victim) release(*victim);
   }
   uint32_t index;
   if (!free_.empty()) {

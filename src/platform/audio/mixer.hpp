@@ -44,7 +44,7 @@ struct VoiceSettings {
 class Mixer {
  public:
   static constexpr int kChannels = 2;        // output is interleaved stereo
-  static constexpr int kMaxVoices = 256;     // beyond this the oldest voice is cut
+  static constexpr int kMaxVoices = 256;     // beyond this the oldest one-off effect is cut
 
   explicit Mixer(int outputRate = 48000);
 
