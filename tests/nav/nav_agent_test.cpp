@@ -286,6 +286,33 @@ TEST_F(NavFixture, SentToTheSamePointEveryFrameItStillGetsThere) {
   EXPECT_LT(pendingFrames, 30);
 }
 
+TEST_F(NavFixture, PathLongerThanTheCorridorHoldsStillArrives) {
+  // A field of pillars in small tiles: crossing it takes more polygons than
+  // one path search of the crowd visits, so the agent walks on partial paths
+  // that the crowd extends as it goes. Their ends must not count as arrival.
+  zv::NavInput in;
+  in.addQuad(-120, -120, 120, 120, 0.0f, zv::NavSurface::Walkable);
+  for (int i = -29; i <= 29; ++i)
+    for (int j = -29; j <= 29; ++j)
+      in.addBox({4.0f * static_cast<float>(i), 1, 4.0f * static_cast<float>(j)}, {0.6f, 1, 0.6f},
+                zv::NavSurface::Obstacle, zv::fromEuler(0, 45, 0));
+  nav().settings.tileSize = 32;
+  nav().addInput(in);
+  nav().bake();
+  auto& a = spawnAgent("a", {-117, 0, -117});
+  a.speed = 12.0f;
+  a.acceleration = 40.0f;
+  engine.step(1.0f / 60.0f);
+  const Vec3 goal{117, 0, 117};
+  ASSERT_TRUE(a.setDestination(goal));
+  engine.runFrames(60);
+  EXPECT_TRUE(a.pathPartial()) << "the field is too small to show partial paths";
+  const bool arrived =
+      runUntil([&] { return zv::distance(a.transform().position(), a.destination()) < 0.05f; }, 60.0f);
+  EXPECT_TRUE(arrived) << "stopped at " << a.transform().position().x << ", " << a.transform().position().z;
+  EXPECT_LT(a.remainingDistance(), 0.2f);
+}
+
 TEST_F(NavFixture, ManyAgentsGrowTheCrowd) {
   bakeYard();
   nav().initialCapacity = 16;

@@ -45,7 +45,9 @@ class NavMeshAgent : public Component {
   float remainingDistance() const;
   bool pathPending() const;
   bool hasPath() const;
-  // The destination cannot be reached; the path ends at the nearest point.
+  // The path does not reach the destination: it cannot be reached (the path
+  // ends at the nearest point), or the search has not got that far yet and
+  // the crowd extends the path as the agent walks.
   bool pathPartial() const;
   bool isOnNavMesh() const { return slot_ >= 0; }
   Vec3 velocity() const;
