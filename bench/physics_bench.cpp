@@ -1,0 +1,148 @@
+// Ray casts against a city of 3,000 boxes and 50 capsules: through our physics
+// layer (filters, hit records) and as plain Bullet calls on the very same
+// Bullet world, for the nearest hit and for all hits.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/app/engine.hpp"
+#include "platform/object/world.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/random/random.hpp"
+
+namespace {
+
+struct Ray {
+  zv::Vec3 origin, dir;
+};
+
+constexpr float kRayLength = 300.0f;
+
+struct City {
+  std::unique_ptr<zv::Engine> engine;
+  std::vector<Ray> rays;
+
+  City() {
+    zv::EngineOptions o;
+    o.echoLog = false;
+    engine = std::make_unique<zv::Engine>(o);
+    zv::World& w = engine->world();
+    zv::Random rnd(11);
+    {
+      zv::World::BuildScope scope(w);
+      // 60 x 50 buildings on a 20-unit grid, some on layers a shot ignores.
+      for (int i = 0; i < 3000; ++i) {
+        float x = (i % 60) * 20.0f - 600.0f, z = (i / 60) * 20.0f - 500.0f;
+        float h = rnd.range(4.0f, 40.0f);
+        auto& g = w.create("building");
+        g.transform().setPosition({x, h / 2, z});
+        g.transform().setRotation(zv::fromEuler(0, rnd.range(0.0f, 30.0f), 0));
+        if (i % 7 == 0) g.setLayer(26);
+        g.addComponent<zv::BoxCollider>().size = {rnd.range(6.0f, 14.0f), h, rnd.range(6.0f, 14.0f)};
+      }
+      for (int i = 0; i < 50; ++i) {
+        auto& g = w.create("person");
+        g.transform().setPosition({rnd.range(-600.0f, 600.0f), 0.9f, rnd.range(-500.0f, 500.0f)});
+        auto& c = g.addComponent<zv::CapsuleCollider>();
+        c.radius = 0.3f;
+        c.height = 1.8f;
+        c.isTrigger = i % 2 == 0;
+      }
+    }
+    engine->step(0.02f);
+    for (int i = 0; i < 4096; ++i) {
+      zv::Vec3 o{rnd.range(-600.0f, 600.0f), rnd.range(1.0f, 30.0f), rnd.range(-500.0f, 500.0f)};
+      zv::Vec3 d = zv::normalized({rnd.range(-1.0f, 1.0f), rnd.range(-0.3f, 0.1f), rnd.range(-1.0f, 1.0f)});
+      rays.push_back({o, d});
+    }
+  }
+  zv::PhysicsWorld& physics() { return engine->world().system<zv::PhysicsWorld>(); }
+};
+
+City& city() {
+  static City c;
+  return c;
+}
+
+constexpr int kShotMask = ~((1 << 2) | (1 << 4) | (1 << 26) | (1 << 27) | (1 << 29));
+
+void BM_RaycastOurs(benchmark::State& state) {
+  City& c = city();
+  zv::PhysicsWorld& pw = c.physics();
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = c.rays[i++ & 4095];
+    zv::RaycastHit hit;
+    hits += pw.raycast(r.origin, r.dir, hit, kRayLength, kShotMask);
+    benchmark::DoNotOptimize(hit);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hit%"] = 100.0 * hits / std::max<size_t>(1, state.iterations());
+}
+BENCHMARK(BM_RaycastOurs);
+
+// The same rays asked of Bullet directly. Bullet knows no layers, so this
+// call sees every box; ours also skips the shot's masked layers.
+void BM_RaycastRawBullet(benchmark::State& state) {
+  City& c = city();
+  btDiscreteDynamicsWorld& dyn = c.physics().bulletWorld();
+  size_t i = 0, hits = 0;
+  for (auto _ : state) {
+    const Ray& r = c.rays[i++ & 4095];
+    btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+    btVector3 to = from + btVector3(r.dir.x, r.dir.y, r.dir.z) * kRayLength;
+    btCollisionWorld::ClosestRayResultCallback cb(from, to);
+    dyn.rayTest(from, to, cb);
+    hits += cb.hasHit();
+    benchmark::DoNotOptimize(cb.m_hitPointWorld);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["hit%"] = 100.0 * hits / std::max<size_t>(1, state.iterations());
+}
+BENCHMARK(BM_RaycastRawBullet);
+
+void BM_RaycastAllOurs(benchmark::State& state) {
+  City& c = city();
+  zv::PhysicsWorld& pw = c.physics();
+  std::vector<zv::RaycastHit> out;
+  size_t i = 0;
+  for (auto _ : state) {
+    const Ray& r = c.rays[i++ & 4095];
+    pw.raycastAll(r.origin, r.dir, out, kRayLength, kShotMask);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastAllOurs);
+
+void BM_RaycastAllRawBullet(benchmark::State& state) {
+  City& c = city();
+  btDiscreteDynamicsWorld& dyn = c.physics().bulletWorld();
+  size_t i = 0;
+  for (auto _ : state) {
+    const Ray& r = c.rays[i++ & 4095];
+    btVector3 from(r.origin.x, r.origin.y, r.origin.z);
+    btVector3 to = from + btVector3(r.dir.x, r.dir.y, r.dir.z) * kRayLength;
+    btCollisionWorld::AllHitsRayResultCallback cb(from, to);
+    dyn.rayTest(from, to, cb);
+    benchmark::DoNotOptimize(cb.m_hitPointWorld.size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastAllRawBullet);
+
+// One physics step of the city with nothing moving: the cost every frame pays
+// for noticing moved colliders.
+void BM_StepIdleCity(benchmark::State& state) {
+  City& c = city();
+  for (auto _ : state) c.engine->step(0.02f);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StepIdleCity);
+
+}  // namespace
+
+BENCHMARK_MAIN();
