@@ -77,7 +77,7 @@ TEST(SynthClips, UnknownNameIsNullAndSaidSo) {
 }
 
 TEST(SynthClips, LoopsJoinWithoutASeam) {
-  for (const char* name : {"CrowdCrying", "MenuMusic"}) {
+  for (const char* name : {"CrowdCrying", "MenuMusic", "CityAmbience"}) {
     SCOPED_TRACE(name);
     auto c = zv::SynthClips::get(name);
     const auto& s = c->samples();

@@ -568,6 +568,73 @@ Samples menuMusic(Noise& n) {
   return s;
 }
 
+Samples cityAmbience(Noise& n) {
+  // The city below the rifle: a bed of far traffic and wind, cars going by,
+  // a horn far off, birds. Everything wraps, so the loop has no seam.
+  const float seconds = 10.0f;
+  const int loop = framesFor(seconds);
+  Samples s(loop + framesFor(3.0), 0.0f);
+  {
+    // The bed is cut into overlapping windows (they add up to a steady level)
+    // so that the noise, too, joins at the loop point.
+    Samples bed(loop + framesFor(1.0), 0.0f);
+    OnePole brown1, brown2;
+    brown1.lowpass(280.0f);
+    brown2.lowpass(280.0f);
+    Biquad wind;
+    wind.set(Biquad::Band, 520.0f, 0.8f);
+    for (size_t i = 0; i < bed.size(); ++i) {
+      const float t = timeOf(static_cast<int>(i));
+      const float gust = 0.55f + 0.25f * std::sin(kTau * 0.2f * t) + 0.2f * std::sin(kTau * 0.3f * t + 1.0f);
+      const float traffic = 0.8f + 0.2f * std::sin(kTau * 0.1f * t);
+      bed[i] = 1.6f * traffic * brown2.lp(brown1.lp(n.white())) + 0.05f * gust * wind.run(n.white());
+    }
+    const int hop = framesFor(0.5), grain = 2 * hop;
+    for (int g = 0; g < loop / hop; ++g)
+      for (int i = 0; i < grain; ++i) {
+        const float w = 0.5f - 0.5f * std::cos(kTau * i / grain);
+        s[g * hop + i] += w * bed[g * hop + i];
+      }
+  }
+  // Cars passing in the streets: a swell of tyre noise whose pitch drops as it goes by.
+  for (float at : {0.8f, 4.3f, 7.6f}) {
+    Biquad tyres;
+    const float len = n.range(2.4f, 3.2f), from = n.range(380.0f, 520.0f);
+    const int start = framesFor(at), frames = framesFor(len);
+    for (int i = 0; i < frames; ++i) {
+      const float u = static_cast<float>(i) / frames;
+      if (i % 32 == 0) tyres.set(Biquad::Band, from * (1.0f - 0.35f * u), 2.0f);
+      const float swell = std::exp(-std::pow((u - 0.5f) / 0.18f, 2.0f));
+      s[start + i] += 1.2f * swell * tyres.run(n.white());
+    }
+  }
+  // A horn far away, twice.
+  for (float at : {6.2f, 6.55f}) {
+    for (float hz : {415.0f, 523.0f})
+      fmNote(s, at, 0.3f, hz, 1.0f, [](float) { return 1.4f; },
+             [](float t) { return std::min(1.0f, t / 0.02f) * std::min(1.0f, (0.3f - t) / 0.05f); }, 0.08f);
+  }
+  // Birds on the roofs: quick falling whistles in twos and threes.
+  for (float at : {1.9f, 5.1f, 8.8f}) {
+    const int chirps = n.range(2, 4);
+    for (int k = 0; k < chirps; ++k) {
+      const float t0 = at + 0.13f * k, len = n.range(0.04f, 0.08f);
+      const float hi = n.range(3800.0f, 5200.0f), lo = hi * n.range(0.6f, 0.8f);
+      const int start = framesFor(t0), frames = framesFor(len);
+      float phase = 0.0f;
+      for (int i = 0; i < frames; ++i) {
+        const float u = static_cast<float>(i) / frames;
+        phase += kTau * (hi + (lo - hi) * u) / kRate;
+        s[start + i] += 0.1f * std::sin(kPi * u) * std::sin(phase);
+      }
+    }
+  }
+  reverb(s, 0.3f, 1.4f, 0.5f);
+  foldLoop(s, loop);
+  normalise(s, 0.4f);
+  return s;
+}
+
 struct Recipe {
   const char* name;
   double seconds;
@@ -589,6 +656,7 @@ const Recipe kRecipes[] = {
     {"MissionComplete", 2.40, missionComplete},
     {"MissionFailed", 2.20, missionFailed},
     {"MenuMusic", 8.00, menuMusic},
+    {"CityAmbience", 10.00, cityAmbience},
 };
 
 const Recipe* recipe(std::string_view name) {

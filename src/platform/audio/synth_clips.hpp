@@ -19,6 +19,7 @@
 //   "MissionComplete"  2.40    bright rising jingle
 //   "MissionFailed"    2.20    slow falling minor phrase
 //   "MenuMusic"        8.00    loop: four bars at 120 beats per minute
+//   "CityAmbience"    10.00    loop: far traffic and wind, passing cars, a horn, birds
 #pragma once
 
 #include <string>
