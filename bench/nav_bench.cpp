@@ -7,6 +7,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -174,6 +175,72 @@ void BM_CrowdUpdate500_RawDetour(benchmark::State& state) {
   dtFreeCrowd(crowd);
 }
 BENCHMARK(BM_CrowdUpdate500_RawDetour)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Both crowds side by side on one mesh, updated in turn, so that the ratio
+// is not skewed by the machine's load changing between two benchmarks.
+void BM_CrowdUpdate500_Ratio(benchmark::State& state) {
+  zv::Engine e(quiet());
+  auto& nav = e.world().system<zv::NavWorld>();
+  nav.addInput(city());
+  nav.initialCapacity = kWalkers;
+  nav.bake();
+  const Walks w = makeWalks(nav);
+  std::vector<zv::NavMeshAgent*> agents;
+  for (int i = 0; i < kWalkers; ++i) {
+    auto& g = e.world().create("walker");
+    g.transform().setPosition(w.from[static_cast<size_t>(i)]);
+    agents.push_back(&g.addComponent<zv::NavMeshAgent>());
+    agents.back()->radius = 0.4f;
+  }
+  e.step(1.0f / 60.0f);
+  for (int i = 0; i < kWalkers; ++i) agents[static_cast<size_t>(i)]->setDestination(w.to[static_cast<size_t>(i)]);
+
+  dtCrowd* crowd = dtAllocCrowd();
+  crowd->init(kWalkers, 1.0f, nav.detourMesh());
+  dtCrowdAgentParams p{};
+  p.radius = 0.4f;
+  p.height = 2.0f;
+  p.maxAcceleration = 8.0f;
+  p.maxSpeed = 3.5f;
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.separationWeight = 2.0f;
+  for (int i = 0; i < kWalkers; ++i) {
+    const float a[3] = {agents[static_cast<size_t>(i)]->nextPosition().x, agents[static_cast<size_t>(i)]->nextPosition().y,
+                        agents[static_cast<size_t>(i)]->nextPosition().z};
+    const zv::Vec3 d = agents[static_cast<size_t>(i)]->destination();
+    const float b[3] = {d.x, d.y, d.z};
+    const float ext[3] = {4, 8, 4};
+    dtPolyRef rb = 0;
+    float nb[3];
+    nav.detourQuery()->findNearestPoly(b, ext, crowd->getFilter(0), &rb, nb);
+    crowd->requestMoveTarget(crowd->addAgent(a, &p), rb, nb);
+  }
+  for (int i = 0; i < 120; ++i) {
+    nav.lateUpdate(1.0f / 60.0f);
+    crowd->update(1.0f / 60.0f, nullptr);
+  }
+  double ours = 0, raw = 0;
+  long n = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    nav.lateUpdate(1.0f / 60.0f);
+    const auto t1 = std::chrono::steady_clock::now();
+    crowd->update(1.0f / 60.0f, nullptr);
+    const auto t2 = std::chrono::steady_clock::now();
+    ours += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    raw += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    ++n;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  state.counters["ourUs"] = ours / static_cast<double>(n);
+  state.counters["rawUs"] = raw / static_cast<double>(n);
+  state.counters["ratio"] = ours / raw;
+  dtFreeCrowd(crowd);
+}
+BENCHMARK(BM_CrowdUpdate500_Ratio)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace
 
