@@ -192,8 +192,9 @@ TEST_F(BodyTest, JointsHoldAPendulumAndFallApartCleanly) {
   EXPECT_LT(p.y, 9.8f) << "it swings down";
 
   world().destroyImmediate(upper->gameObject());
-  steps(25);
-  EXPECT_LT(lower->transform().position().y, q.y - 0.5f) << "the forearm falls free";
+  const float v0 = lower->velocity().y;
+  steps(50);
+  EXPECT_NEAR(lower->velocity().y - v0, -9.81f, 0.3f) << "the forearm falls free, not pinned in the air";
 }
 
 }  // namespace

@@ -460,6 +460,9 @@ struct PhysicsWorld::Impl {
     Joint& j = *jb.joint;
     Rigidbody* a = j.getComponent<Rigidbody>();
     Rigidbody* b = j.connectedBody.get();
+    // A limb whose partner was destroyed hangs free; it is not pinned to the
+    // world where it happens to be.
+    if (j.connectedBody.wasDestroyed()) return false;
     if (!ready(a) || (b && !ready(b))) return false;
     btRigidBody& ba = *a->binding()->body;
     Vec3 pivot = j.transform().transformPoint(j.anchor);
