@@ -1,5 +1,7 @@
 #include "platform/ui/text.hpp"
 
+#include <algorithm>
+
 #include "platform/object/register.hpp"
 #include "platform/ui/ui_draw.hpp"
 
@@ -12,6 +14,8 @@ ZV_REGISTER_AS(zv::Text, "Text") {
   b.field("wrap", &zv::Text::wrap);
   b.field("lineSpacing", &zv::Text::lineSpacing);
   b.field("shadow", &zv::Text::shadow);
+  b.field("bestFit", &zv::Text::bestFit);
+  b.field("minFontSize", &zv::Text::minFontSize);
 }
 
 namespace zv {
@@ -22,8 +26,9 @@ Text::Text() { raycastTarget = false; }
 
 void Text::draw(UiDrawContext& ctx, const Rect& rect, const Color& tint) const {
   if (text.empty()) return;
+  float minPx = bestFit ? static_cast<float>(std::min(minFontSize, fontSize)) * ctx.unit : 0.0f;
   uidraw::text(ctx, expandTabs(text), rect, static_cast<float>(fontSize) * ctx.unit, bold, alignment,
-               color * tint, wrap, lineSpacing, shadow);
+               color * tint, wrap, lineSpacing, shadow, minPx);
 }
 
 std::string expandTabs(const std::string& s, int tabWidth) {

@@ -23,6 +23,8 @@ class Text : public Graphic {
   bool wrap = true;          // false: lines run past the rect's right edge
   float lineSpacing = 1.0f;  // multiple of the font's line height
   bool shadow = true;        // a soft dark drop shadow keeps text readable over the city
+  bool bestFit = false;      // shrink (down to minFontSize) until the text fits its rect
+  int minFontSize = 12;
 
   void draw(UiDrawContext& ctx, const Rect& rect, const Color& tint) const override;
 };

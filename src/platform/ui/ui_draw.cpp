@@ -242,40 +242,52 @@ void texture(UiDrawContext& ctx, unsigned tex, const Rect& r, Vec2 uv0, Vec2 uv1
 }
 
 void text(UiDrawContext& ctx, std::string_view str, const Rect& r, float px, bool bold, TextAnchor align,
-          const Color& c, bool wrap, float lineSpacing, bool shadow) {
+          const Color& c, bool wrap, float lineSpacing, bool shadow, float minPx) {
   if (!ctx.list || str.empty() || c.a <= 0.0f || px <= 0.0f) return;
-  float size = px * ctx.toDisplay.y;
-  ImFont* font = ImGuiLayer::font(size, bold);
-  if (!font) return;
   Box b = box(ctx, r);
-  float scale = size / font->FontSize;
-
   struct Line { const char* s; const char* e; };
   std::vector<Line> lines;
-  const char* p = str.data();
-  const char* end = p + str.size();
-  while (true) {
-    const char* nl = std::find(p, end, '\n');
-    const char* s = p;
-    if (wrap && b.w > 0.0f) {
-      while (s < nl) {
-        const char* brk = font->CalcWordWrapPositionA(scale, s, nl, b.w);
-        if (brk <= s) {  // one glyph wider than the box: show it anyway
-          brk = s + 1;
-          while (brk < nl && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
+  ImFont* font = nullptr;
+
+  auto breakLines = [&](float size) {
+    lines.clear();
+    float scale = size / font->FontSize;
+    const char* p = str.data();
+    const char* end = p + str.size();
+    while (true) {
+      const char* nl = std::find(p, end, '\n');
+      const char* s = p;
+      if (wrap && b.w > 0.0f) {
+        while (s < nl) {
+          const char* brk = font->CalcWordWrapPositionA(scale, s, nl, b.w);
+          if (brk <= s) {  // one glyph wider than the box: show it anyway
+            brk = s + 1;
+            while (brk < nl && (static_cast<unsigned char>(*brk) & 0xC0) == 0x80) ++brk;
+          }
+          const char* e = brk;
+          while (e > s && e[-1] == ' ') --e;
+          lines.push_back({s, e});
+          s = brk;
+          while (s < nl && *s == ' ') ++s;
         }
-        const char* e = brk;
-        while (e > s && e[-1] == ' ') --e;
-        lines.push_back({s, e});
-        s = brk;
-        while (s < nl && *s == ' ') ++s;
+        if (p == nl) lines.push_back({p, p});
+      } else {
+        lines.push_back({p, nl});
       }
-      if (p == nl) lines.push_back({p, p});
-    } else {
-      lines.push_back({p, nl});
+      if (nl == end) break;
+      p = nl + 1;
     }
-    if (nl == end) break;
-    p = nl + 1;
+  };
+
+  float size = px * ctx.toDisplay.y;
+  float minSize = minPx * ctx.toDisplay.y;
+  while (true) {
+    font = ImGuiLayer::font(size, bold);
+    if (!font) return;
+    breakLines(size);
+    float height = size * lineSpacing * static_cast<float>(lines.size());
+    if (minSize <= 0.0f || height <= b.h || size <= minSize) break;
+    size = std::max(minSize, size - std::max(1.0f, size * 0.08f));
   }
 
   float lh = size * lineSpacing;

@@ -30,9 +30,10 @@ void filledSprite(UiDrawContext& ctx, const Sprite& s, const Rect& r, const Colo
                   int origin, float amount);
 void texture(UiDrawContext& ctx, unsigned glTexture, const Rect& r, Vec2 uvTopLeft, Vec2 uvBottomRight,
              const Color& c, bool circular);
-// `px` is the font size in layout pixels.
+// `px` is the font size in layout pixels; with `minPx` above 0 the size steps
+// down towards it until the text fits the rect's height.
 void text(UiDrawContext& ctx, std::string_view text, const Rect& r, float px, bool bold, TextAnchor align,
-          const Color& c, bool wrap, float lineSpacing, bool shadow);
+          const Color& c, bool wrap, float lineSpacing, bool shadow, float minPx = 0.0f);
 }  // namespace uidraw
 
 }  // namespace zv
