@@ -352,6 +352,31 @@ void buildShowcase(World& w) {
   w.engine().log().info("Scene 'showcase' loaded");
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase});
+// A test city of 3,000 buildings seen from a rooftop, for drawing costs.
+void buildCity(World& w) {
+  zv::World::BuildScope scope(w);
+  zv::Random rng(3);
+  box(w, "Ground", {0, -0.05f, 500}, {3000, 0.1f, 3000}, 0x5d6b4f).castShadows = false;
+  const unsigned facades[] = {0xc9b79c, 0xa9574a, 0x8f9aa3, 0xd8cfc0, 0x7d6a5a, 0xb8a27e};
+  for (int i = 0; i < 60; ++i)
+    for (int j = 0; j < 50; ++j) {
+      float h = rng.range(8.0f, 60.0f);
+      Vec3 pos(static_cast<float>(i) * 24.0f - 700.0f, h * 0.5f, static_cast<float>(j) * 24.0f);
+      auto& b = box(w, "Building", pos, {rng.range(12.0f, 20.0f), h, rng.range(12.0f, 20.0f)}, facades[(i * 7 + j) % 6]);
+      b.surface = zv::Surface::Windows;
+      b.windowsLit = rng.range(0.1f, 0.35f);
+    }
+  GameObject& sun = w.create("Sun");
+  sun.transform().setLocalEulerAngles({40.0f, 30.0f, 0.0f});
+  sun.addComponent<zv::Light>();
+  GameObject& cam = w.create("Main Camera");
+  cam.setTag("MainCamera");
+  cam.transform().setLocalPosition({0.0f, 70.0f, -60.0f});
+  cam.transform().setLocalEulerAngles({12.0f, 0.0f, 0.0f});
+  cam.addComponent<zv::Camera>();
+}
+
+const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase}) &&
+                        zv::SceneRegistry::get().add({-1, "showcase_city", buildCity});
 
 }  // namespace

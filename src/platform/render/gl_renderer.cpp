@@ -315,7 +315,9 @@ struct GlRenderer::Impl {
   struct Batch {
     const GpuMesh* gpu = nullptr;
     long triangles = 0;
-    std::vector<InstanceData> items;
+    std::vector<std::pair<float, uint32_t>> order;  // distance, index into items
+    std::vector<InstanceData> gathered;
+    std::vector<InstanceData> items;  // near to far
   };
   std::unordered_map<uint64_t, Batch> batches;
   std::vector<std::pair<float, const MeshRenderer*>> blended;
@@ -556,9 +558,16 @@ struct GlRenderer::Impl {
   }
 
   // Groups what passes `visible` by mesh.
+  // Groups what passes `visible` by mesh, each group near to far from `eye`
+  // so the depth test throws away hidden facades before they are shaded.
   template <class Visible>
-  void gather(RenderSystem& scene, uint32_t mask, Visible visible, bool castersOnly, RenderStats* stats) {
-    for (auto& [id, b] : batches) b.items.clear();
+  void gather(RenderSystem& scene, uint32_t mask, Visible visible, bool castersOnly, RenderStats* stats,
+              const Vec3& eye) {
+    for (auto& [id, b] : batches) {
+      b.items.clear();
+      b.gathered.clear();
+      b.order.clear();
+    }
     blended.clear();
     for (MeshRenderer* r : scene.meshRenderers()) {
       if (!r->mesh || r->mesh->vertices().empty()) continue;
@@ -576,7 +585,13 @@ struct GlRenderer::Impl {
       Batch& batch = batches[r->mesh->id()];
       batch.gpu = gpuMesh(r->mesh);
       batch.triangles = static_cast<long>(r->mesh->triangleCount());
-      batch.items.push_back(instanceOf(*r));
+      batch.order.emplace_back(glm::dot(b.center() - eye, b.center() - eye), static_cast<uint32_t>(batch.gathered.size()));
+      batch.gathered.push_back(instanceOf(*r));
+    }
+    for (auto& [id, b] : batches) {
+      std::sort(b.order.begin(), b.order.end());
+      b.items.reserve(b.order.size());
+      for (auto& [d, i] : b.order) b.items.push_back(b.gathered[i]);
     }
   }
 
@@ -645,7 +660,8 @@ struct GlRenderer::Impl {
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_CULL_FACE);
     auto planes = frustumPlanes(lightVp);
-    gather(scene, 0xffffffffu, [&](const Vec3& c, float r) { return sphereVisible(planes, c, r); }, true, nullptr);
+    gather(scene, 0xffffffffu, [&](const Vec3& c, float r) { return sphereVisible(planes, c, r); }, true, nullptr,
+           Vec3(0.0f));
     glUseProgram(shadowProg);
     glUniformMatrix4fv(glGetUniformLocation(shadowProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
     drawBatches(scene.settings().instancing, nullptr);
@@ -693,7 +709,8 @@ struct GlRenderer::Impl {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     auto planes = frustumPlanes(vp);
-    gather(scene, cam.cullingMask, [&](const Vec3& c, float r) { return sphereVisible(planes, c, r); }, false, &stats);
+    gather(scene, cam.cullingMask, [&](const Vec3& c, float r) { return sphereVisible(planes, c, r); }, false, &stats,
+           camPos);
 
     glUseProgram(meshProg);
     setSkyUniforms(meshProg, scene);
