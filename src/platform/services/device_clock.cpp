@@ -1,5 +1,6 @@
 #include "platform/services/device_clock.hpp"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -87,8 +88,14 @@ std::optional<DateTime> DeviceClock::parse(const std::string& text) {
                   &t.minute, &t.second, &n) != 7 ||
       static_cast<size_t>(n) != text.size() || (sep != 'T' && sep != ' '))
     return std::nullopt;
-  static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > mdays[t.month - 1] || t.hour > 23 || t.minute > 59 ||
+  // Digits exactly where they belong: sscanf alone lets "-1", " 5" and "+5" through.
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+    if (text.size() != 19 || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  if (text[4] != '-' || text[7] != '-' || text[13] != ':' || text[16] != ':') return std::nullopt;
+  static const int mdays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  int monthDays = t.month >= 1 && t.month <= 12 ? mdays[t.month - 1] + (t.month == 2 && leap) : 0;
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > monthDays || t.hour > 23 || t.minute > 59 ||
       t.second > 59 || t.year < 1)
     return std::nullopt;
   return t;

@@ -1,0 +1,129 @@
+// Scene loads: at the end of the frame, everything but the survivors goes,
+// statics stay, an unknown scene changes nothing, a background load runs the
+// old scene until it switches.
+#include <gtest/gtest.h>
+
+#include "platform/app/engine.hpp"
+#include "platform/object/register.hpp"
+#include "platform/object/world.hpp"
+
+class SceneProbe : public zv::Component {
+  ZV_COMPONENT(SceneProbe)
+ public:
+  int updates = 0;
+  int rings = 0;
+  static int destroyed;
+  static int runStatic;  // a run-wide value nobody resets on a load
+  void update() override { ++updates; }
+  void onDestroy() override { ++destroyed; }
+  void Ring() { ++rings; }
+};
+
+int SceneProbe::destroyed = 0;
+int SceneProbe::runStatic = 0;
+
+ZV_REGISTER(SceneProbe) {
+  b.op("Ring", &SceneProbe::Ring);
+  b.staticField("runStatic", &SceneProbe::runStatic);
+}
+
+namespace {
+
+void buildFirst(zv::World& w) {
+  w.create("Thing").addComponent<SceneProbe>();
+  zv::GameObject& keeper = w.create("Keeper");
+  keeper.addComponent<SceneProbe>();
+  w.create("KeeperChild", &keeper).addComponent<SceneProbe>();
+  w.dontDestroyOnLoad(keeper);
+}
+void buildSecond(zv::World& w) { w.create("Other").addComponent<SceneProbe>(); }
+
+const bool kScenes = [] {
+  auto& r = zv::SceneRegistry::get();
+  r.add({-1, "scene_test_first", buildFirst});
+  r.add({97, "scene_test_second", buildSecond});
+  return true;
+}();
+
+class Scenes : public ::testing::Test {
+ protected:
+  Scenes() : e_(options()) {
+    SceneProbe::destroyed = 0;
+    SceneProbe::runStatic = 0;
+    e_.scenes().loadNow("scene_test_first");
+  }
+  static zv::EngineOptions options() {
+    zv::EngineOptions o;
+    o.echoLog = false;
+    return o;
+  }
+  zv::World& w() { return e_.world(); }
+  zv::Engine e_;
+};
+
+TEST_F(Scenes, ALoadKeepsStaticsAndSurvivorsAndDropsTheRest) {
+  e_.step(1.0f / 60.0f);
+  zv::Ref<zv::GameObject> thing(w().findAny("Thing"));
+  zv::Ref<zv::GameObject> keeper(w().findAny("Keeper"));
+  SceneProbe* keeperProbe = keeper->getComponent<SceneProbe>();
+  keeperProbe->invoke("Ring", 0.5f);
+  SceneProbe::runStatic = 42;
+
+  ASSERT_TRUE(e_.scenes().load("97"));  // by build index, as text
+  EXPECT_TRUE(thing) << "the load waits for the end of the frame";
+  e_.step(1.0f / 60.0f);
+
+  EXPECT_EQ(e_.scenes().currentName(), "scene_test_second");
+  EXPECT_EQ(e_.scenes().currentIndex(), 97);
+  EXPECT_FALSE(thing);
+  EXPECT_EQ(SceneProbe::destroyed, 1) << "only Thing went";
+  ASSERT_TRUE(keeper);
+  EXPECT_EQ(&keeper->world(), &w());
+  EXPECT_EQ(w().findAny("KeeperChild")->parent(), keeper.get()) << "survives with its children";
+  EXPECT_NE(w().findAny("Other"), nullptr);
+  EXPECT_EQ(SceneProbe::runStatic, 42);
+
+  int before = keeperProbe->updates;
+  for (int i = 0; i < 30; ++i) e_.step(1.0f / 60.0f);
+  EXPECT_EQ(keeperProbe->updates, before + 30) << "a survivor keeps running in the new scene";
+  EXPECT_EQ(keeperProbe->rings, 1) << "and its delayed calls still come";
+}
+
+TEST_F(Scenes, AnUnknownSceneChangesNothing) {
+  EXPECT_FALSE(e_.scenes().load("NoSuchScene"));
+  EXPECT_FALSE(e_.scenes().load(55));
+  EXPECT_FALSE(e_.scenes().loadNow("NoSuchScene"));
+  EXPECT_FALSE(e_.scenes().loadPending());
+  e_.step(1.0f / 60.0f);
+  EXPECT_EQ(e_.scenes().currentName(), "scene_test_first");
+  EXPECT_NE(w().findAny("Thing"), nullptr);
+  EXPECT_TRUE(e_.log().contains("Scene 'NoSuchScene' couldn't be loaded"));
+  EXPECT_TRUE(e_.log().contains("Scene with build index 55"));
+  auto op = e_.scenes().loadAsync("NoSuchScene");
+  EXPECT_TRUE(op->isDone) << "a failed background load does not hang its loading screen";
+}
+
+TEST_F(Scenes, ABackgroundLoadRunsTheOldSceneUntilItSwitches) {
+  SceneProbe* thing = w().findAny("Thing")->getComponent<SceneProbe>();
+  auto op = e_.scenes().loadAsync("scene_test_second");
+  op->allowSceneActivation = false;
+  float last = op->progress;
+  for (int i = 0; i < 10; ++i) {
+    e_.step(1.0f / 60.0f);
+    EXPECT_GE(op->progress, last);
+    last = op->progress;
+  }
+  EXPECT_FALSE(op->isDone);
+  EXPECT_LE(op->progress, 0.9f) << "held before the switch";
+  EXPECT_EQ(thing->updates, 10);
+  EXPECT_TRUE(e_.scenes().loadPending());
+
+  op->allowSceneActivation = true;
+  for (int i = 0; i < 5 && !op->isDone; ++i) e_.step(1.0f / 60.0f);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(e_.scenes().currentName(), "scene_test_second");
+  EXPECT_EQ(w().findAny("Thing"), nullptr);
+}
+
+}  // namespace
