@@ -35,6 +35,8 @@ AudioDevice::AudioDevice(Engine& engine) : engine_(engine) {
 }
 
 AudioDevice::~AudioDevice() {
+  // A window closed first may already have shut SDL down, device and all.
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) return;
   if (sdlDevice_) SDL_CloseAudioDevice(sdlDevice_);
   if (ownsSdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
