@@ -10,6 +10,7 @@
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/scene/scene_manager.hpp"
 
 namespace phystest {
 

@@ -203,3 +203,35 @@ TEST_F(RaycastTest, SphereCastAndOverlapFindShapesARayMisses) {
 }
 
 }  // namespace
+
+namespace {
+
+const bool kScenes = zv::SceneRegistry::get().add({-1, "phystest-street", [](zv::World& w) {
+                       auto& g = w.create("lamp");
+                       g.transform().setPosition({0, 0, 5});
+                       g.addComponent<zv::BoxCollider>();
+                     }}) &&
+                     zv::SceneRegistry::get().add({-1, "phystest-empty", nullptr});
+
+TEST_F(RaycastTest, SceneLoadDropsTheOldSceneButKeepsSurvivorsSolid) {
+  ASSERT_TRUE(kScenes);
+  ASSERT_TRUE(engine.scenes().loadNow("phystest-street"));
+  zv::GameObject& keeper = world().create("keeper");
+  keeper.transform().setPosition({0, 0, 10});
+  keeper.addComponent<zv::SphereCollider>();
+  world().dontDestroyOnLoad(keeper);
+  zv::RaycastHit hit;
+  ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "lamp");
+
+  ASSERT_TRUE(engine.scenes().loadNow("phystest-empty"));
+  ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name(), "keeper");
+  steps(2);
+  keeper.transform().setPosition({0, 0, 20});
+  steps(1);
+  ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+}
+
+}  // namespace

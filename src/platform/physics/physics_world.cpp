@@ -860,22 +860,38 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique
 
 PhysicsWorld::~PhysicsWorld() {
   Impl& m = *impl_;
-  // Components outlive nothing here as a rule, but a binding must never point
-  // at a world that is gone.
+  // Objects kept across a scene load have moved to the next world by now:
+  // their parts join that world's physics. Everything else is simply let go.
+  std::vector<Collider*> movedColliders;
+  std::vector<Rigidbody*> movedBodies;
+  std::vector<Joint*> movedJoints;
   for (JointBinding* jb : m.joints) {
     m.dropJoint(*jb);
     jb->world = nullptr;
+    if (&jb->joint->gameObject().world() != &world_) movedJoints.push_back(jb->joint);
   }
   for (BodyBinding* bb : m.bodies) {
     if (bb->inWorld) m.dyn.removeRigidBody(bb->body.get());
     bb->inWorld = false;
     bb->world = nullptr;
+    bb->children.clear();
+    bb->body.reset();
+    bb->compound.reset();
+    if (&bb->rb->gameObject().world() != &world_) movedBodies.push_back(bb->rb);
   }
   for (ColliderBinding* cb : m.colliders) {
     m.removeStandalone(*cb);
     cb->world = nullptr;
     cb->body = nullptr;
+    cb->childIndex = -1;
+    if (&cb->collider->gameObject().world() != &world_) movedColliders.push_back(cb->collider);
   }
+  for (Rigidbody* rb : movedBodies)
+    if (rb->isActiveAndEnabled()) rb->gameObject().world().system<PhysicsWorld>().addBody(*rb);
+  for (Collider* c : movedColliders)
+    if (c->isActiveAndEnabled()) c->gameObject().world().system<PhysicsWorld>().addCollider(*c);
+  for (Joint* j : movedJoints)
+    if (j->isActiveAndEnabled()) j->gameObject().world().system<PhysicsWorld>().addJoint(*j);
 }
 
 Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->dyn.getGravity()); }
