@@ -202,7 +202,9 @@ void Animator::setTrigger(std::string_view trigger) {
       engine().log().warning("Animator: transition to a missing state \"" + t.to + "\" in " + controller->name);
       return;
     }
-    if (to == current_ && !t.canTransitionToSelf) return;
+    // A transition back into the state already entered is passed over, so a
+    // later one (the state's own, say) may still answer.
+    if (to == current_ && !t.canTransitionToSelf) continue;
     enter(to, t.duration, true);
     return;
   }

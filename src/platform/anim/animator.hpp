@@ -8,9 +8,10 @@
 // A trigger is acted on at once, inside setTrigger: the state switches, the
 // cross-fade starts and the enter hooks run before setTrigger returns. A
 // trigger that no transition of the current state answers is dropped (it is
-// not kept for later), and so is one that leads to the state already entered,
-// unless the transition allows going to itself. That is what lets behaviours
-// fire "death" or "run" every frame without restarting the clip.
+// not kept for later). Transitions are tried in order; one that leads back to
+// the state already entered is passed over unless it allows going to itself.
+// That is what lets behaviours fire "death" or "run" every frame without
+// restarting the clip.
 #pragma once
 
 #include <functional>

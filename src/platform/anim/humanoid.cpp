@@ -334,8 +334,8 @@ std::vector<AnimClipRef> buildClips() {
   }
   {  // The right hand holds a phone to the ear; the left one gestures.
     ClipBuilder c("talk", 3.0f, WrapMode::Loop);
-    c.rotCycle("UpperArm_R", {V(-20, 0, 35), V(-20, 0, 35)});
-    c.rotCycle("LowerArm_R", {V(-150, 40, 0), V(-150, 40, 0)});
+    c.rotCycle("UpperArm_R", {V(-80, 0, -20), V(-78, 0, -20), V(-80, 0, -20)});
+    c.rotCycle("LowerArm_R", {V(-140, -40, 0), V(-140, -40, 0)});
     c.rotCycle("UpperArm_L", {V(0, 0, -5), V(-30, 0, -15), V(-10, 0, -10), V(-35, 0, -20), V(0, 0, -5)});
     c.rotCycle("LowerArm_L", {V(-10, 0, 0), V(-60, 0, 0), V(-40, 0, 0), V(-70, 0, 0), V(-10, 0, 0)});
     c.rotCycle("Head", {V(0, 0, -10), V(6, 10, -10), V(0, -5, -10), V(6, 10, -10), V(0, 0, -10)});
@@ -373,10 +373,10 @@ std::vector<AnimClipRef> buildClips() {
   }
   {  // Hands meeting in front of the chest twice a second.
     ClipBuilder c("applause", 0.5f, WrapMode::Loop);
-    c.rotCycle("UpperArm_L", {V(-45, 0, 22), V(-45, 0, 8), V(-45, 0, 22)});
-    c.rotCycle("UpperArm_R", {V(-45, 0, -22), V(-45, 0, -8), V(-45, 0, -22)});
-    c.rotCycle("LowerArm_L", {V(-70, -30, 0), V(-70, -10, 0), V(-70, -30, 0)});
-    c.rotCycle("LowerArm_R", {V(-70, 30, 0), V(-70, 10, 0), V(-70, 30, 0)});
+    c.rotCycle("UpperArm_L", {V(-50, 0, 5), V(-50, 0, 15), V(-50, 0, 5)});
+    c.rotCycle("UpperArm_R", {V(-50, 0, -5), V(-50, 0, -15), V(-50, 0, -5)});
+    c.rotCycle("LowerArm_L", {V(-40, 20, 0), V(-40, 40, 0), V(-40, 20, 0)});
+    c.rotCycle("LowerArm_R", {V(-40, -20, 0), V(-40, -40, 0), V(-40, -20, 0)});
     c.rotCycle("Head", {V(-8, 0, 0), V(-6, 0, 0), V(-8, 0, 0)});
     out.push_back(c.build());
   }

@@ -91,6 +91,12 @@ void ActionCamera::setFieldOfView(float degrees) {
   if (Camera* c = camera()) c->fieldOfView = degrees;
 }
 
+void ActionCamera::awake() {
+  // Placed switched off, its camera must not draw over the player's view.
+  if (!enabled())
+    if (Camera* c = camera()) c->setEnabled(false);
+}
+
 void ActionCamera::onEnable() {
   if (Camera* c = camera()) {
     c->fieldOfView = fieldOfView;

@@ -57,6 +57,7 @@ class ActionCamera : public Component {
   void setFieldOfView(float degrees);
   Camera* camera() const;
 
+  void awake() override;
   void onEnable() override;
   void onDisable() override;
   void update() override;

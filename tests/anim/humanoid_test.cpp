@@ -1,0 +1,184 @@
+// The procedural person: its bones and prop slots, collider fits, the clip
+// sets of both players, and poses that say what the person is doing.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "anim/anim_fixture.hpp"
+#include "platform/anim/humanoid.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+namespace {
+
+using animtest::AnimFixture;
+
+class HumanoidTest : public AnimFixture {
+ public:
+  zv::Vec3 at(zv::GameObject& person, const char* bone) {
+    zv::GameObject* b = person.findDescendant(bone);
+    EXPECT_NE(b, nullptr) << bone;
+    return b ? b->transform().position() : zv::Vec3(0.0f);
+  }
+};
+
+TEST_F(HumanoidTest, HasEveryNamedBoneWithAMeshAndAColliderFit) {
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), {});
+  auto* h = p.getComponent<zv::Humanoid>();
+  ASSERT_NE(h, nullptr);
+  const char* bones[] = {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "Hand_L", "UpperArm_R",
+                         "LowerArm_R", "Hand_R", "UpperLeg_L", "LowerLeg_L", "Foot_L", "UpperLeg_R",
+                         "LowerLeg_R", "Foot_R"};
+  EXPECT_EQ(zv::humanoidBoneNames().size(), std::size(bones));
+  for (const char* name : bones) {
+    SCOPED_TRACE(name);
+    zv::GameObject* b = p.findDescendant(name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(h->bone(name), b);
+    EXPECT_NE(b->getComponent<zv::MeshRenderer>(), nullptr);
+    const zv::HumanoidPart* part = h->part(name);
+    ASSERT_NE(part, nullptr);
+    EXPECT_GT(part->radius, 0.0f);
+    EXPECT_GE(part->height, 2.0f * part->radius);
+    EXPECT_GT(part->size.x * part->size.y * part->size.z, 0.0f);
+  }
+  // Stands on its origin, about as tall as asked.
+  frames(1);
+  EXPECT_NEAR(at(p, "Foot_L").y, 0.05f, 0.03f);
+  EXPECT_NEAR(at(p, "Head").y + 0.3f, 1.8f, 0.05f);
+}
+
+TEST_F(HumanoidTest, HeightScalesTheWholeBody) {
+  zv::HumanoidLook tall;
+  tall.height = 2.0f;
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), tall, zv::HumanoidPlayer::None);
+  EXPECT_NEAR(at(p, "Head").y, 1.5f * 2.0f / 1.8f, 1e-3f);
+}
+
+TEST_F(HumanoidTest, PropSlotsShowAndHide) {
+  zv::HumanoidLook look;
+  look.backpack = true;
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), look, zv::HumanoidPlayer::None);
+  auto* h = p.getComponent<zv::Humanoid>();
+  struct Case { zv::HumanoidProp prop; const char* name; const char* holder; bool shown; };
+  const Case cases[] = {{zv::HumanoidProp::PhoneHand, "PhoneHand", "Hand_R", false},
+                        {zv::HumanoidProp::PhoneEar, "PhoneEar", "Hand_R", false},
+                        {zv::HumanoidProp::Briefcase, "Briefcase", "Hand_L", false},
+                        {zv::HumanoidProp::Backpack, "Backpack", "Spine", true},
+                        {zv::HumanoidProp::Rifle, "Rifle", "Hand_R", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::GameObject* slot = h->prop(c.prop);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->name(), c.name);
+    EXPECT_EQ(slot->parent()->name(), c.holder);
+    EXPECT_EQ(h->propShown(c.prop), c.shown);
+    h->showProp(c.prop, !c.shown);
+    EXPECT_EQ(slot->activeInHierarchy(), !c.shown);
+  }
+}
+
+TEST_F(HumanoidTest, StateMachineAnswersEveryTriggerOfTheCityAndTakesThePhoneOut) {
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), {});
+  auto* a = p.getComponent<zv::Animator>();
+  auto* h = p.getComponent<zv::Humanoid>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->currentStateName(), "idle");
+  struct Case { const char* trigger; bool phoneInHand; bool phoneAtEar; };
+  const Case cases[] = {{"walk", false, false}, {"text", true, false},  {"talk", false, true},
+                        {"run", false, false},  {"idle", false, false}, {"idle2", false, false},
+                        {"applause", false, false}, {"scaredlook", false, false}, {"death", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    a->setTrigger(c.trigger);
+    frames(2);
+    EXPECT_EQ(a->currentStateName(), c.trigger);
+    EXPECT_EQ(h->propShown(zv::HumanoidProp::PhoneHand), c.phoneInHand);
+    EXPECT_EQ(h->propShown(zv::HumanoidProp::PhoneEar), c.phoneAtEar);
+  }
+  a->setTrigger("walk");
+  EXPECT_EQ(a->currentStateName(), "death");
+}
+
+TEST_F(HumanoidTest, ClipPlayerHoldsTheGunmensClipsUnderTheirNames) {
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  auto* a = p.getComponent<zv::Animation>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(p.getComponent<zv::Animator>(), nullptr);
+  for (const char* n : {"idle", "idle2", "walk", "run", "text", "talk", "scaredlook", "death", "applause",
+                        "WalkForward", "RunForward", "ShootStraight", "Idle", "Idle2", "Run", "shoot"}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(a->hasClip(n));
+    EXPECT_NE(zv::humanoidClip(n), nullptr);
+  }
+  frames(1);
+  EXPECT_TRUE(a->isPlaying("idle"));
+}
+
+// Each clip, sampled on its own, must show what it is meant to show.
+TEST_F(HumanoidTest, PosesReadFromTheBonesAlone) {
+  struct Case {
+    const char* clip;
+    float at;  // seconds into the clip
+    std::function<void(HumanoidTest&, zv::GameObject&)> check;
+  };
+  const Case cases[] = {
+      {"death", 2.0f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         EXPECT_LT(t.at(p, "Head").y, 0.45f) << "lies on the ground";
+         EXPECT_LT(t.at(p, "Hips").y, 0.3f);
+       }},
+      {"ShootStraight", 0.3f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         zv::Vec3 shoulder = t.at(p, "UpperArm_R"), hand = t.at(p, "Hand_R");
+         EXPECT_GT(hand.z - shoulder.z, 0.4f) << "arms out in front along the rifle";
+         EXPECT_NEAR(hand.y, shoulder.y, 0.2f);
+       }},
+      {"text", 0.5f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         zv::Vec3 hand = t.at(p, "Hand_R"), spine = t.at(p, "Spine");
+         EXPECT_GT(hand.z - spine.z, 0.2f) << "the phone is held in front";
+         EXPECT_GT(hand.y, 1.0f);
+         EXPECT_LT(p.findDescendant("Head")->transform().forward().y, -0.3f) << "looking down at it";
+       }},
+      {"talk", 1.0f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         zv::Vec3 hand = t.at(p, "Hand_R"), head = t.at(p, "Head") + zv::Vec3(0, 0.17f, 0);
+         EXPECT_LT(zv::distance(hand, head), 0.25f) << "the hand is at the ear";
+       }},
+      {"walk", 0.0f,
+       [](HumanoidTest& t, zv::GameObject& p) { EXPECT_GT(t.at(p, "Foot_L").z - t.at(p, "Foot_R").z, 0.25f); }},
+      {"walk", 0.5f,
+       [](HumanoidTest& t, zv::GameObject& p) { EXPECT_GT(t.at(p, "Foot_R").z - t.at(p, "Foot_L").z, 0.25f); }},
+      {"run", 0.0f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         EXPECT_GT(t.at(p, "Foot_L").z - t.at(p, "Foot_R").z, 0.4f) << "a longer stride than walking";
+         EXPECT_GT(t.at(p, "Head").z - t.at(p, "Hips").z, 0.05f) << "leaning in";
+       }},
+      {"scaredlook", 0.0f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         EXPECT_LT(t.at(p, "Hips").y, 0.85f) << "crouched";
+         EXPECT_GT(t.at(p, "Hand_L").y, 1.0f) << "hands up";
+       }},
+      {"applause", 0.25f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         EXPECT_LT(zv::distance(t.at(p, "Hand_L"), t.at(p, "Hand_R")), 0.15f) << "hands meet";
+       }},
+      {"applause", 0.0f,
+       [](HumanoidTest& t, zv::GameObject& p) {
+         EXPECT_GT(zv::distance(t.at(p, "Hand_L"), t.at(p, "Hand_R")), 0.2f) << "and part";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clip) + " at " + std::to_string(c.at));
+    zv::GameObject& p = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+    auto* a = p.getComponent<zv::Animation>();
+    a->play(c.clip);
+    run(c.at);
+    a->sample();
+    c.check(*this, p);
+    engine.world().destroyImmediate(p);
+  }
+}
+
+}  // namespace

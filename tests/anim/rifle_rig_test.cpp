@@ -1,0 +1,69 @@
+// The rifle model: its parts, the three looks, and clips that move the parts
+// the firing cycle relies on.
+#include <gtest/gtest.h>
+
+#include "anim/anim_fixture.hpp"
+#include "platform/anim/rifle_rig.hpp"
+#include "platform/render/mesh_renderer.hpp"
+
+namespace {
+
+using animtest::AnimFixture;
+
+class RifleRigTest : public AnimFixture {};
+
+TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
+  float lastBarrel = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const zv::RifleLook look = zv::rifleLook(i);
+    zv::GameObject& r = zv::buildRifleRig(engine.world(), look);
+    for (const auto& name : zv::rifleRigPartNames()) EXPECT_NE(r.findDescendant(name), nullptr) << name;
+    for (const char* drawn : {"Stock", "Barrel", "Scope", "BoltHandle", "Magazine"})
+      EXPECT_NE(r.findDescendant(drawn)->getComponent<zv::MeshRenderer>(), nullptr) << drawn;
+    auto* a = r.getComponent<zv::Animation>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->cullingType, zv::AnimationCulling::AlwaysAnimate);
+    for (const char* clip : {"Idle", "Shoot", "Bolt", "Reload"}) EXPECT_TRUE(a->hasClip(clip)) << clip;
+    EXPECT_NEAR(a->length("Bolt"), 1.0f, 0.05f);
+    // The muzzle sits at the end of the barrel: the looks differ in length.
+    const float muzzle = r.findDescendant("Muzzle")->transform().position().z;
+    EXPECT_GT(muzzle, lastBarrel);
+    lastBarrel = muzzle;
+  }
+  EXPECT_EQ(zv::rifleLook(7).name, zv::rifleLook(2).name);
+}
+
+TEST_F(RifleRigTest, ClipsMoveThePartsTheyAreNamedFor) {
+  zv::GameObject& r = zv::buildRifleRig(engine.world(), zv::rifleLook(0));
+  auto* a = r.getComponent<zv::Animation>();
+  zv::GameObject* bolt = r.findDescendant("BoltHandle");
+  zv::GameObject* model = r.findDescendant("Model");
+  zv::GameObject* mag = r.findDescendant("Magazine");
+  frames(2);
+  const zv::Vec3 boltRest = bolt->transform().localPosition();
+  const zv::Vec3 magRest = mag->transform().localPosition();
+
+  a->stop();
+  a->play("Shoot");
+  run(0.05f);
+  EXPECT_LT(model->transform().localPosition().z, -0.03f) << "recoil pushes the rifle back";
+
+  a->play("Bolt");
+  run(0.1f);
+  EXPECT_GT(zv::angleBetween(bolt->transform().localRotation(), zv::kIdentity), 20.0f) << "handle going up";
+  run(0.32f);  // about where the case is thrown out
+  EXPECT_LT(bolt->transform().localPosition().z, boltRest.z - 0.06f) << "bolt drawn back";
+  run(0.6f);
+  EXPECT_FALSE(a->isPlaying("Bolt"));
+  EXPECT_NEAR(zv::distance(bolt->transform().localPosition(), boltRest), 0.0f, 1e-3f) << "and home again";
+  EXPECT_LT(zv::angleBetween(bolt->transform().localRotation(), zv::kIdentity), 1.0f);
+
+  a->play("Reload");
+  run(0.8f);
+  EXPECT_LT(mag->transform().localPosition().y, magRest.y - 0.15f) << "magazine out";
+  run(1.3f);
+  EXPECT_NEAR(zv::distance(mag->transform().localPosition(), magRest), 0.0f, 1e-3f) << "and back in";
+}
+
+}  // namespace
