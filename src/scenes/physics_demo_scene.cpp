@@ -13,6 +13,10 @@
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 namespace {
@@ -91,11 +95,12 @@ namespace {
 
 // A solid box the navigation bake sees as ground or as an obstacle.
 zv::GameObject& block(zv::World& w, const std::string& name, const zv::Vec3& center, const zv::Vec3& size,
-                      zv::NavArea area, float yaw = 0.0f) {
+                      const zv::Vec3& color, zv::NavArea area, float yaw = 0.0f) {
   zv::GameObject& g = w.create(name);
   g.transform().setPosition(center);
   g.transform().setRotation(zv::fromEuler(0, yaw, 0));
   g.transform().setLocalScale(size);
+  g.addComponent<zv::MeshRenderer>(zv::meshes::box(), color);
   g.addComponent<zv::BoxCollider>().navArea = area;
   return g;
 }
@@ -107,14 +112,24 @@ void buildPhysicsDemo(zv::World& w) {
     zv::World::BuildScope scope(w);
 
     w.create("Report").addComponent<DemoReport>();
+    zv::GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 70, -85});
+    cam.transform().lookAt(zv::Vec3{0, 0, -5});
+    cam.addComponent<zv::Camera>();
+    zv::GameObject& sun = w.create("Sun");
+    sun.transform().setEulerAngles({50, -30, 0});
+    sun.addComponent<zv::Light>();
 
-    block(w, "Ground", {0, -0.5f, 0}, {kYard * 2, 1, kYard * 2}, zv::NavArea::Walkable);
+    block(w, "Ground", {0, -0.5f, 0}, {kYard * 2, 1, kYard * 2}, {0.45f, 0.5f, 0.42f},
+          zv::NavArea::Walkable);
 
     for (int i = 0; i < kObstacles; ++i) {
       const zv::Vec3 size{zv::random().range(2.0f, 8.0f), zv::random().range(1.5f, 5.0f), zv::random().range(2.0f, 8.0f)};
       const zv::Vec3 at{zv::random().range(-kYard + 8, kYard - 8), size.y / 2, zv::random().range(-kYard + 8, kYard - 8)};
       const float yaw = zv::random().range(0.0f, 90.0f);
-      block(w, "Obstacle" + std::to_string(i), at, size, zv::NavArea::Obstacle, yaw);
+      block(w, "Obstacle" + std::to_string(i), at, size, {0.6f, 0.55f, 0.5f}, zv::NavArea::Obstacle,
+            yaw);
     }
 
     // Bodies dropped from different heights land one after another, on the
@@ -126,8 +141,10 @@ void buildPhysicsDemo(zv::World& w) {
       g.transform().setRotation(zv::fromEuler(zv::random().range(0.0f, 90.0f), zv::random().range(0.0f, 90.0f), 0));
       if (i % 2 == 0) {
         g.transform().setLocalScale(zv::Vec3{1.2f});
+        g.addComponent<zv::MeshRenderer>(zv::meshes::sphere(), zv::Vec3{0.85f, 0.3f, 0.25f});
         g.addComponent<zv::SphereCollider>();
       } else {
+        g.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3{0.9f, 0.75f, 0.2f});
         g.addComponent<zv::BoxCollider>();
       }
       g.addComponent<zv::Rigidbody>().mass = 5.0f;
@@ -142,6 +159,7 @@ void buildPhysicsDemo(zv::World& w) {
     if (!randomMeshPoint(nav, at)) continue;
     zv::GameObject& g = w.create("Walker" + std::to_string(i));
     g.transform().setPosition(at + zv::Vec3{0, 1, 0});
+    g.addComponent<zv::MeshRenderer>(zv::meshes::capsule(), zv::Vec3{0.2f, 0.35f, 0.8f});
     auto& agent = g.addComponent<zv::NavMeshAgent>();
     agent.radius = 0.4f;
     agent.baseOffset = 1.0f;  // the capsule's centre stands a metre above its feet
