@@ -198,3 +198,30 @@ TEST_F(BodyTest, JointsHoldAPendulumAndFallApartCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodyTest, KinematicFlagSwitchesAtRuntimeLikeARagdollLettingGo) {
+  auto& bone = sphere("bone", {0, 10, 0}, 0.2f);
+  auto& rb = bone.gameObject().addComponent<zv::Rigidbody>();
+  rb.isKinematic = true;
+  steps(25);
+  EXPECT_NEAR(bone.transform().position().y, 10.0f, 1e-5f) << "held by its animation";
+  bone.transform().setPosition({1, 10, 0});  // the animation moves it
+  steps(1);
+  EXPECT_TRUE(zv::Physics::raycast({1, 10, -5}, {0, 0, 1}));
+
+  rb.isKinematic = false;
+  rb.addForce({0, 0, 50}, zv::ForceMode::Impulse);  // the shot's push lands on the now loose limb
+  steps(25);
+  EXPECT_LT(bone.transform().position().y, 9.0f);
+  EXPECT_GT(bone.transform().position().z, 5.0f);
+
+  rb.isKinematic = true;
+  const Vec3 held = bone.transform().position();
+  steps(25);
+  EXPECT_LT(zv::distance(bone.transform().position(), held), 1e-4f);
+  EXPECT_EQ(rb.velocity(), Vec3(0.0f)) << "a kinematic body reports no motion of its own";
+}
+
+}  // namespace
