@@ -1,0 +1,131 @@
+// What one frame costs: a scene of 1,000 objects with 3 behaviours each, and
+// the scheduler holding 10,000 delayed calls. Run a Release-ish build:
+//   build/zv_bench_frame_bench --benchmark_counters_tabular=true
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/app/engine.hpp"
+#include "platform/object/register.hpp"
+#include "platform/object/world.hpp"
+
+namespace {
+
+// Small per-frame work of the kind the game's behaviours do: read time, move
+// a little, test a flag.
+class Spinner : public zv::Component {
+  ZV_COMPONENT(Spinner)
+ public:
+  float angle = 0.0f;
+  void update() override { angle += 90.0f * engine().time().deltaTime(); }
+};
+
+class Counter : public zv::Component {
+  ZV_COMPONENT(Counter)
+ public:
+  int frames = 0;
+  bool once = false;
+  void update() override {
+    if (++frames > 100 && !once) once = true;
+  }
+};
+
+class Mover : public zv::Component {
+  ZV_COMPONENT(Mover)
+ public:
+  void update() override {
+    zv::Transform& t = transform();
+    t.setPosition(t.position() + zv::Vec3(0.0f, 0.0f, 0.1f * engine().time().deltaTime()));
+  }
+};
+
+class Alarm : public zv::Component {
+  ZV_COMPONENT(Alarm)
+ public:
+  int rings = 0;
+  void Ring() { ++rings; }
+  // Re-arms itself, so a steady share of the calls comes due every frame.
+  void Rearm() { invoke("Rearm", 1.0f); }
+};
+
+}  // namespace
+
+ZV_REGISTER(Spinner) {}
+ZV_REGISTER(Counter) {}
+ZV_REGISTER(Mover) {}
+ZV_REGISTER(Alarm) {
+  b.op("Ring", &Alarm::Ring);
+  b.op("Rearm", &Alarm::Rearm);
+}
+
+namespace {
+
+zv::EngineOptions quiet() {
+  zv::EngineOptions o;
+  o.echoLog = false;
+  return o;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  zv::Engine e(quiet());
+  e.step(1.0f / 60.0f);
+  for (auto _ : state) e.step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EmptyFrame);
+
+void BM_FrameWithObjects(benchmark::State& state) {
+  zv::Engine e(quiet());
+  const int objects = static_cast<int>(state.range(0));
+  for (int i = 0; i < objects; ++i) {
+    zv::GameObject& g = e.world().create("obj" + std::to_string(i));
+    g.addComponent<Spinner>();
+    g.addComponent<Counter>();
+    g.addComponent<Mover>();
+  }
+  e.step(1.0f / 60.0f);  // start calls out of the way
+  for (auto _ : state) e.step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations());  // frames
+  state.counters["components"] = static_cast<double>(e.world().componentCount());
+}
+BENCHMARK(BM_FrameWithObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// 10,000 calls waiting far in the future: what merely holding them costs.
+// Each call needs its own component (a second ask on the same one folds), so
+// the run with the second argument 0 has the same components and no calls:
+// the difference is the scheduler's share.
+void BM_FrameWithPendingCalls(benchmark::State& state) {
+  zv::Engine e(quiet());
+  const int calls = static_cast<int>(state.range(0));
+  const bool armed = state.range(1) != 0;
+  std::vector<Alarm*> alarms;
+  for (int i = 0; i < calls; ++i) alarms.push_back(&e.world().create("alarm" + std::to_string(i)).addComponent<Alarm>());
+  // Armed after every object is made, so both runs lay their objects out alike.
+  if (armed)
+    for (int i = 0; i < calls; ++i) alarms[static_cast<size_t>(i)]->invoke("Ring", 10000.0f + static_cast<float>(i));
+  e.step(1.0f / 60.0f);
+  for (auto _ : state) e.step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["pending"] = static_cast<double>(e.scheduler().pendingCalls());
+}
+BENCHMARK(BM_FrameWithPendingCalls)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
+
+// 10,000 calls that re-arm for one second later: about 1/60 of them come due
+// and are scheduled again every frame.
+void BM_FrameWithRearmingCalls(benchmark::State& state) {
+  zv::Engine e(quiet());
+  const int calls = static_cast<int>(state.range(0));
+  std::vector<Alarm*> alarms;
+  for (int i = 0; i < calls; ++i) alarms.push_back(&e.world().create("alarm" + std::to_string(i)).addComponent<Alarm>());
+  for (int i = 0; i < calls; ++i)
+    alarms[static_cast<size_t>(i)]->invoke("Rearm", static_cast<float>(i) / static_cast<float>(calls));
+  e.step(1.0f / 60.0f);
+  for (auto _ : state) e.step(1.0f / 60.0f);
+  state.SetItemsProcessed(state.iterations());
+  state.counters["pending"] = static_cast<double>(e.scheduler().pendingCalls());
+}
+BENCHMARK(BM_FrameWithRearmingCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
