@@ -246,7 +246,7 @@ void buildActors(World& w) {
     auto& stand = box(w, "Stand", {x, 0.55f, 5.5f}, {0.5f, 1.1f, 0.5f}, 0x444a52);
     stand.gameObject().transform().setLocalPosition({x, 0.55f, 5.5f});
     GameObject& r = meshObject(w, "ShopRifle", rifleMesh(rifles[i]), {x, 1.35f, 5.5f}, {0, 90.0f * static_cast<float>(i), 0},
-                               Vec3(1.4f));
+                               Vec3(1.9f));
     r.addComponent<ShowcaseTurntable>().degreesPerSecond = 20.0f + 10.0f * static_cast<float>(i);
   }
 }
@@ -304,7 +304,7 @@ void buildViews(World& w) {
   rc.clearFlags = zv::CameraClear::DepthOnly;
   rc.cullingMask = 1u << kRifleLayer;
   GameObject& held = meshObject(w, "Held Rifle", rifleMesh({0x2e3236, 0x5b4030, 0.62f, false}),
-                                {0.2f, -0.19f, 0.5f}, {-1.5f, -3.0f, 0.0f}, Vec3(1.0f), &rifleCam);
+                                {0.3f, -0.3f, 1.0f}, {-1.5f, -4.0f, 0.0f}, Vec3(1.0f), &rifleCam);
   held.setLayer(kRifleLayer);
   emitter(w, "MuzzleFlash", zv::ParticlePreset::MuzzleFlash, {0.0f, 0.04f, 1.05f}, {}, 0.7f, kRifleLayer, &held, 0.6f);
 
@@ -352,6 +352,23 @@ void buildShowcase(World& w) {
   w.engine().log().info("Scene 'showcase' loaded");
 }
 
+// The same street through the scope: a 2 degree view of people and a car
+// 800 units away, where depth fighting and shimmer would show first.
+void buildScopeView(World& w) {
+  buildShowcase(w);
+  zv::World::BuildScope scope(w);
+  PersonLook target{0x3f9b4a, 0x3b3226, 0xb98462, 0x1c140e};
+  PersonLook pack{0xd8d4c8, 0x2d3a5a, 0xe3b58f, 0x6b4a2a, true, 0xc0312b};
+  meshObject(w, "FarTarget", personMesh(target), {-1.0f, 0.0f, 800.0f}, {0, 200, 0});
+  meshObject(w, "FarWalker", personMesh(pack), {1.2f, 0.0f, 801.5f}, {0, 90, 0});
+  meshObject(w, "FarCar", carMesh(0x2f5d8a), {-4.5f, 0.0f, 806.0f}, {0, 160, 0});
+  box(w, "FarWall", {0.0f, 2.0f, 812.0f}, {30.0f, 4.0f, 0.5f}, 0xa9574a).surface = zv::Surface::Windows;
+  if (GameObject* cam = w.findAny("Main Camera")) {
+    cam->transform().lookAt(Vec3(0.0f, 1.2f, 800.0f));
+    cam->getComponent<zv::Camera>()->fieldOfView = 2.0f;
+  }
+}
+
 // A test city of 3,000 buildings seen from a rooftop, for drawing costs.
 void buildCity(World& w) {
   zv::World::BuildScope scope(w);
@@ -377,6 +394,7 @@ void buildCity(World& w) {
 }
 
 const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase}) &&
+                        zv::SceneRegistry::get().add({-1, "showcase_scope", buildScopeView}) &&
                         zv::SceneRegistry::get().add({-1, "showcase_city", buildCity});
 
 }  // namespace

@@ -172,7 +172,7 @@ void Inspector::details(GameObject& g) {
 void Inspector::draw(Engine& engine, bool* open) {
   if (!ImGui::GetCurrentContext()) return;
   ImGui::SetNextWindowSize(ImVec2(720, 520), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowPos(ImVec2(40, 60), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowPos(ImVec2(380, 40), ImGuiCond_FirstUseEver);
   if (!ImGui::Begin("Inspector", open)) {
     ImGui::End();
     return;

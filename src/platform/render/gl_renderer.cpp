@@ -688,10 +688,7 @@ struct GlRenderer::Impl {
     Vec3 camPos = cam.transform().position();
 
     switch (cam.clearFlags) {
-      case CameraClear::Sky:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        drawSky(scene, cam);
-        break;
+      case CameraClear::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;  // the sky goes in after the opaque pass
       case CameraClear::SolidColor:
         glClearColor(cam.backgroundColor.x, cam.backgroundColor.y, cam.backgroundColor.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -730,6 +727,9 @@ struct GlRenderer::Impl {
     glBindTexture(GL_TEXTURE_2D, shadowsHere ? shadowTex : 0);
     glUniform1i(glGetUniformLocation(meshProg, "uShadowMap"), 0);
     drawBatches(s.instancing, &stats);
+    // Only where nothing opaque was drawn: far cheaper than shading the whole
+    // view for the sky and then covering most of it with buildings.
+    if (cam.clearFlags == CameraClear::Sky) drawSky(scene, cam);
 
     // Blended meshes, far to near, over everything opaque.
     if (!blended.empty()) {
@@ -762,7 +762,8 @@ struct GlRenderer::Impl {
     const Transform& t = cam.transform();
     float ty = cam.orthographic ? 0.0f : std::tan(0.5f * std::clamp(cam.fieldOfView, 0.5f, 170.0f) * kDeg2Rad);
     Vec3 right = t.right() * ty * cam.aspect(), up = t.up() * ty, fwd = t.forward();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -776,6 +777,7 @@ struct GlRenderer::Impl {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
   }
 
   void drawSprites(RenderSystem& scene, Camera& cam, const Mat4& vp, RenderStats& stats) {

@@ -34,7 +34,7 @@ struct RenderSettings {
   // exponential with fogDensity per world unit.
   bool fog = true;
   float fogStart = 60.0f;
-  float fogDensity = 0.0016f;
+  float fogDensity = 0.0009f;
   // The sun when no Light is enabled.
   Vec3 defaultSunDirection{-0.4f, -0.75f, 0.5f};
   Vec3 defaultSunColor{1.0f, 0.96f, 0.88f};
