@@ -38,8 +38,7 @@ TEST_P(Falling, BodyLandsOnABoxAndStays) {
   EXPECT_LT(rb->velocity().y, -1.0f);
   steps(190);
   EXPECT_NEAR(rb->transform().position().y, GetParam().restY, 0.05f);
-  // A capsule on its side may roll a little; nothing may sink or bounce.
-  EXPECT_LT(std::abs(rb->velocity().y), 0.05f);
+  EXPECT_LT(zv::length(rb->velocity()), 0.05f) << "comes to rest, also a capsule on its side";
   EXPECT_NEAR(rb->transform().position().x, 0.0f, 0.05f);
 }
 
@@ -222,6 +221,51 @@ TEST_F(BodyTest, KinematicFlagSwitchesAtRuntimeLikeARagdollLettingGo) {
   steps(25);
   EXPECT_LT(zv::distance(bone.transform().position(), held), 1e-4f);
   EXPECT_EQ(rb.velocity(), Vec3(0.0f)) << "a kinematic body reports no motion of its own";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BodyTest, ChainOfConeTwistLimbsFallsAndSettlesInOnePiece) {
+  box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  constexpr int kLimbs = 6;
+  std::vector<zv::Rigidbody*> limbs;
+  {
+    zv::World::BuildScope scope(world());
+    zv::GameObject* parent = nullptr;
+    for (int i = 0; i < kLimbs; ++i) {
+      // Each limb is a child of the one before, as bones of a humanoid are.
+      auto& g = object("limb" + std::to_string(i), {0.5f + i * 1.0f, 3, 0}, parent);
+      auto& c = g.addComponent<zv::CapsuleCollider>();
+      c.radius = 0.15f;
+      c.height = 0.9f;
+      c.direction = 0;
+      auto& rb = g.addComponent<zv::Rigidbody>();
+      rb.mass = 3.0f;
+      if (parent) {
+        auto& j = g.addComponent<zv::Joint>();
+        j.connectedBody = limbs.back();
+        j.anchor = {-0.5f, 0, 0};
+        j.swingLimit = 40.0f;
+        j.twistLimit = 15.0f;
+      }
+      limbs.push_back(&rb);
+      parent = &g;
+    }
+  }
+  steps(200);
+  for (int i = 0; i < kLimbs; ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 p = limbs[i]->transform().position();
+    EXPECT_GT(p.y, 0.0f);
+    EXPECT_LT(p.y, 0.6f) << "lying on the floor";
+    EXPECT_LT(zv::length(limbs[i]->velocity()), 0.1f);
+    if (i > 0) {
+      const Vec3 q = limbs[i - 1]->transform().position();
+      EXPECT_NEAR(zv::distance(p, q), 1.0f, 0.1f) << "the joint holds";
+    }
+  }
 }
 
 }  // namespace

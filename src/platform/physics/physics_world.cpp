@@ -359,6 +359,10 @@ struct PhysicsWorld::Impl {
       bb.body->setUserPointer(&bb);
       bb.body->setUserIndex(static_cast<int>(BindingKind::Body));
       bb.body->setSleepingThresholds(0.1f, 0.1f);
+      // Without a little rolling resistance capsules (limbs, shells) on
+      // their side roll on for ever; bodies in this game should come to rest.
+      bb.body->setRollingFriction(0.03f);
+      bb.body->setSpinningFriction(0.03f);
     } else {
       bb.body->setCollisionShape(shape);
     }
