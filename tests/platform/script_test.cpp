@@ -498,4 +498,26 @@ TEST(ScriptBinary, ExitCodesTellPassFromFailedExpectFromMalformed) {
   EXPECT_EQ(missing.code, 0) << "an empty script is a run that checks nothing";
 }
 
+TEST(ScriptBinary, InAWindowScreenshotsAreWrittenAfterTheFramesTheyFollow) {
+  const char* bin = std::getenv("ZV_BINARY");
+  if (!bin) GTEST_SKIP() << "ZV_BINARY is set when run through ctest";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  auto dir = zvtest::freshDir();
+  auto script = dir / "shots.zvs";
+  zvtest::writeFile(script, "frames 3\nscreenshot " + (dir / "a.png").string() + "\nscreenshot " +
+                                (dir / "b.png").string() + "\nexpect prefs Nothing != 1\n");
+  std::string cmd = "xvfb-run -a -s '-screen 0 640x360x24' '" + std::string(bin) + "' --data-dir '" +
+                    (dir / "data").string() + "' --script '" + script.string() + "' > '" + (dir / "out.txt").string() +
+                    "' 2>&1";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no display could be opened: " << zvtest::readFile(dir / "out.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << zvtest::readFile(dir / "out.txt");
+  for (const char* png : {"a.png", "b.png"}) {
+    std::string bytes = zvtest::readFile(dir / png);
+    ASSERT_GT(bytes.size(), 8u) << png;
+    EXPECT_EQ(bytes.substr(1, 3), "PNG") << png;
+  }
+}
+
 }  // namespace
