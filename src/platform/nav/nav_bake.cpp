@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -590,9 +591,10 @@ void NavBakeCache::store(uint64_t key, const NavBakeData& data, Log* log) const 
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   // Written beside the final name and renamed over it, so a run that stops
-  // half-way never leaves a truncated cache behind.
+  // half-way never leaves a truncated cache behind, and two runs baking at
+  // once never write into the same file.
   auto tmp = path;
-  tmp += ".tmp";
+  tmp += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
   const auto bytes = serializeNavBake(data, key);
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
