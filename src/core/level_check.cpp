@@ -143,10 +143,16 @@ void LevelCheck::RefOnPlusEnergybtn() {
 }
 
 void LevelCheck::RefOnPlusCoinsbtn() {
-  // The main menu that started last; after the menu scene has gone this names
-  // nothing and the press does nothing.
-  MainMenu* menu = MainMenu::instance.get();
-  callOn(menu ? &menu->gameObject() : nullptr, "OnPlusCoinsbtn");
+  // The main menu's own plus-coins operation when its object is still there;
+  // in the gameplay scene it has gone with the menu scene, so the request is
+  // raised where the menu keeps it for the ad manager, and the video is asked
+  // for as the menu would.
+  if (MainMenu* menu = MainMenu::instance.get()) {
+    callOn(&menu->gameObject(), "OnPlusCoinsbtn");
+    return;
+  }
+  MainMenu::addcoins = true;
+  askAdManager("Rewardedvideo");
 }
 
 void LevelCheck::OnPlusCoinsPanel() { show(pluscoinpanel, true); }

@@ -5,6 +5,7 @@
 #include "core/clear_prefs.hpp"
 #include "core/level_manager_unlocked.hpp"
 #include "core/start_timer.hpp"
+#include "menus/main_menu.hpp"
 #include "mission_fixture.hpp"
 
 namespace {
@@ -139,7 +140,8 @@ TEST_F(LevelSetup, PlusButtonsWithNoOneToAnswerDoNothingButRaiseTheFlag) {
   frames(1);
   press(zv::Key::E);
   EXPECT_TRUE(setup->addenergy);
-  setup->RefOnPlusCoinsbtn();  // no main menu in this run
+  setup->RefOnPlusCoinsbtn();  // no main menu in this run: the request is kept for the payout
+  EXPECT_TRUE(MainMenu::addcoins);
   EXPECT_EQ(prefInt("Coins"), 0);
   EXPECT_EQ(prefInt("energycount"), 0);
 }
