@@ -159,6 +159,16 @@ TEST(NavBake, NoGeometryGivesNoMeshAndAgentsWarn) {
   EXPECT_TRUE(e.log().contains("Navigation mesh: no walkable geometry"));
 }
 
+TEST(NavBake, TheSameInputBakesToTheSameBytesOnAnyNumberOfThreads) {
+  zv::NavBakeSettings one, many;
+  one.threads = 1;
+  many.threads = 6;
+  one.tileSize = many.tileSize = 32;
+  const auto a = zv::serializeNavBake(zv::bakeNavMesh(navtest::yard(), one), 1);
+  const auto b = zv::serializeNavBake(zv::bakeNavMesh(navtest::yard(), many), 1);
+  EXPECT_EQ(a, b);
+}
+
 TEST(NavBake, TiledMeshJoinsAcrossTileEdges) {
   // Small tiles so that a short walk crosses several of them.
   zv::Engine e(navtest::headless());

@@ -63,4 +63,21 @@ TEST(PhysicsDemoScene, RunsTenSecondsWithoutAWarning) {
   }
 }
 
+TEST(PhysicsDemoScene, TheSameSeedIsTheSameRun) {
+  auto run = [] {
+    zv::resetAllStatics();
+    zv::Engine e(navtest::headless());
+    e.scenes().loadNow("physics-demo");
+    e.runFrames(180);
+    std::vector<Vec3> where;
+    for (auto* a : e.world().findObjectsOfType<zv::NavMeshAgent>()) where.push_back(a->transform().position());
+    for (auto* b : e.world().findObjectsOfType<zv::Rigidbody>()) where.push_back(b->position());
+    return where;
+  };
+  const auto first = run();
+  const auto second = run();
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
 }  // namespace
