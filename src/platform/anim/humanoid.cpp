@@ -124,8 +124,8 @@ MeshRef propMesh(HumanoidProp p, const HumanoidLook& look) {
       m.color(Vec3(0.35f, 0.6f, 0.85f)).place({0, 0, 0.0065f}).box({0.045f, 0.09f, 0.002f});
       break;
     case HumanoidProp::Briefcase:
-      m.color(look.propColor).place({0, -0.2f, 0}).bevelBox({0.1f, 0.3f, 0.42f}, 0.015f);
-      m.color(dark).place({0, -0.03f, 0}).box({0.03f, 0.04f, 0.12f});
+      m.color(look.propColor).place({0, -0.17f, 0}).bevelBox({0.08f, 0.26f, 0.36f}, 0.012f);
+      m.color(dark).place({0, -0.02f, 0}).box({0.025f, 0.04f, 0.1f});
       break;
     case HumanoidProp::Backpack:
       m.color(look.propColor).bevelBox({0.3f, 0.4f, 0.14f}, 0.03f);
@@ -248,7 +248,7 @@ using V = Vec3;
 
 // Arms that hold a rifle across the body at the low ready.
 void rifleCarry(ClipBuilder& c, float t) {
-  c.rot("UpperArm_R", t, {-25, 0, 8}).rot("LowerArm_R", t, {-70, 0, 0}).rot("Hand_R", t, {0, 0, 0});
+  c.rot("UpperArm_R", t, {-25, 0, 8}).rot("LowerArm_R", t, {-55, 0, 0}).rot("Hand_R", t, {15, 0, 0});
   c.rot("UpperArm_L", t, {-45, 0, -5}).rot("LowerArm_L", t, {-55, 25, 0});
 }
 
@@ -396,8 +396,8 @@ std::vector<AnimClipRef> buildClips() {
   }
   {  // Rifle at the shoulder and both arms out along it; a small kick each round.
     ClipBuilder c("ShootStraight", 0.6f, WrapMode::Loop);
-    c.rotCycle("UpperArm_R", {V(-80, 0, 10), V(-86, 0, 10), V(-80, 0, 10)});
-    c.rotCycle("LowerArm_R", {V(-10, 0, 0), V(-10, 0, 0)});
+    c.rotCycle("UpperArm_R", {V(-78, 0, 10), V(-82, 0, 10), V(-78, 0, 10)});
+    c.rotCycle("LowerArm_R", {V(-8, 0, 0), V(-8, 0, 0)});
     c.rotCycle("Hand_R", {V(0, 0, 0), V(0, 0, 0)});
     c.rotCycle("UpperArm_L", {V(-82, 0, -28), V(-88, 0, -28), V(-82, 0, -28)});
     c.rotCycle("LowerArm_L", {V(-20, -10, 0), V(-20, -10, 0)});
