@@ -227,3 +227,22 @@ TEST_F(AnimationTest, BonesNoClipMovesKeepTheirPoseAndPartialWeightsLeanOnTheRes
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, CopyPoseHandsEveryBoneToTheBodyThatTakesOver) {
+  // A ragdoll built like the live body but posed at rest.
+  zv::GameObject& copy = engine.world().create("Ragdoll");
+  zv::GameObject& cArm = engine.world().create("Arm", &copy);
+  zv::GameObject& cHand = engine.world().create("Hand", &cArm);
+  engine.world().create("Tail", &copy);  // the live body has none
+  arm->transform().setLocalPosition({0.2f, 1.0f, 0.1f});
+  arm->transform().setLocalEulerAngles({30, 0, 0});
+  hand->transform().setLocalScale({1, 2, 1});
+  EXPECT_EQ(zv::copyPose(*root, copy), 2);
+  EXPECT_EQ(cArm.transform().localPosition(), arm->transform().localPosition());
+  EXPECT_LT(zv::angleBetween(cArm.transform().localRotation(), arm->transform().localRotation()), 1e-3f);
+  EXPECT_EQ(cHand.transform().localScale(), zv::Vec3(1, 2, 1));
+}
+
+}  // namespace

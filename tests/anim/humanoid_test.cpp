@@ -7,6 +7,7 @@
 
 #include "anim/anim_fixture.hpp"
 #include "platform/anim/humanoid.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 namespace {
@@ -179,6 +180,30 @@ TEST_F(HumanoidTest, PosesReadFromTheBonesAlone) {
     c.check(*this, p);
     engine.world().destroyImmediate(p);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanoidTest, CulledPeopleKeepTheirClockButLeaveTheirBonesAlone) {
+  zv::GameObject& camObj = engine.world().create("Main Camera");
+  camObj.setTag("MainCamera");
+  camObj.addComponent<zv::Camera>();
+  camObj.transform().setPosition({0, 1.5f, -10});
+  zv::GameObject& seen = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  zv::GameObject& behind = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  behind.transform().setPosition({0, 0, -30});
+  for (zv::GameObject* p : {&seen, &behind}) {
+    auto* a = p->getComponent<zv::Animation>();
+    a->cullingType = zv::AnimationCulling::BasedOnRenderers;
+    a->play("walk");
+  }
+  const zv::Quat rest = behind.findDescendant("UpperLeg_L")->transform().localRotation();
+  run(0.5f);
+  EXPECT_GT(zv::angleBetween(seen.findDescendant("UpperLeg_L")->transform().localRotation(), rest), 10.0f);
+  EXPECT_EQ(behind.findDescendant("UpperLeg_L")->transform().localRotation(), rest);
+  EXPECT_NEAR(behind.getComponent<zv::Animation>()->normalizedTime("walk"), 0.5f, 1e-3f);
 }
 
 }  // namespace
