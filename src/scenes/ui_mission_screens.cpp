@@ -24,12 +24,15 @@ struct Modal {
 
 // A screen that takes the whole view: a dimmed backdrop that swallows touches
 // and a card in the middle. The root is what shows and hides.
-Modal modal(zv::GameObject& canvas, const std::string& name, Vec2 size, bool dim = true) {
+Modal modal(zv::GameObject& canvas, const std::string& name, Vec2 size, bool stacked = false) {
   // Cards sit a little below the middle, clear of the top bar.
   constexpr float kBelowTopBar = -36.0f;
   zv::GameObject& root = ui::group(canvas, name);
-  if (dim) ui::image(root, "Backdrop", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackdrop);
-  zv::GameObject& card = ui::panel(root, "Card", Layout::at(anchor::center, {0.0f, kBelowTopBar}, size));
+  ui::image(root, "Backdrop", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackdrop);
+  // A pop-up may open over another card (out of energy over the lost screen),
+  // so its own card is solid and the one below does not show through.
+  zv::GameObject& card = ui::panel(root, "Card", Layout::at(anchor::center, {0.0f, kBelowTopBar}, size),
+                                   stacked ? palette::panel.withAlpha(0.98f) : palette::panel);
   // A warm strip along the top edge ties every card to the game's accent.
   ui::image(card, "Accent", Layout{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {-44.0f, 6.0f}},
             zv::Sprite::rounded(3.0f), palette::accent);
@@ -258,7 +261,7 @@ void buildPopups(zv::GameObject& canvas, MissionScreens& s) {
   s.playerdeadpanel = &banner(canvas, "PlayerDeadPanel", "Your health is down!", palette::danger);
   s.outammopanel = &banner(canvas, "OutOfAmmoPanel", "Out of Ammo!", palette::accent, &s.outammotxt);
   {
-    Modal m = modal(canvas, "TimeUpPanel", {640.0f, 340.0f});
+    Modal m = modal(canvas, "TimeUpPanel", {640.0f, 340.0f}, true);
     s.timeuppanel = m.root;
     line(*m.card, "Title", 30.0f, 580.0f, 64.0f, "TIME UP!", 50, palette::danger, true);
     line(*m.card, "Text", 110.0f, 560.0f, 90.0f, GameTimerScript::kTimeUpReason, 28);
@@ -266,7 +269,7 @@ void buildPopups(zv::GameObject& canvas, MissionScreens& s) {
     m.root->setActive(false);
   }
   {
-    Modal m = modal(canvas, "OutOfEnergyPanel", {660.0f, 360.0f});
+    Modal m = modal(canvas, "OutOfEnergyPanel", {660.0f, 360.0f}, true);
     s.outenergypanel = m.root;
     line(*m.card, "Title", 30.0f, 600.0f, 64.0f, "OUT OF ENERGY", 46, palette::energy, true);
     line(*m.card, "Text", 104.0f, 580.0f, 110.0f,
@@ -276,7 +279,7 @@ void buildPopups(zv::GameObject& canvas, MissionScreens& s) {
     m.root->setActive(false);
   }
   {
-    Modal m = modal(canvas, "PlusCoinsPanel", {660.0f, 360.0f});
+    Modal m = modal(canvas, "PlusCoinsPanel", {660.0f, 360.0f}, true);
     s.pluscoinpanel = m.root;
     line(*m.card, "Title", 30.0f, 600.0f, 64.0f, "FREE COINS", 46, palette::gold, true);
     line(*m.card, "Text", 104.0f, 580.0f, 110.0f, "Watch a video to get 100 coins.", 28);
