@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/humanoid.hpp"
+#include "platform/anim/rifle_rig.hpp"
 #include "platform/app/engine.hpp"
+#include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
@@ -47,47 +50,68 @@ class ShowcaseTextureView : public zv::Component {
   }
 };
 
+// Shows and hides one object from a toggle (the sound board).
+class ShowcasePanelSwitch : public zv::Component {
+  ZV_COMPONENT(ShowcasePanelSwitch)
+ public:
+  zv::Ref<zv::GameObject> panel;
+  void SetShown(bool on) {
+    if (auto* p = panel.get()) p->setActive(on);
+  }
+};
+
 ZV_REGISTER(ShowcaseTurntable) { b.field("degreesPerSecond", &ShowcaseTurntable::degreesPerSecond); }
 ZV_REGISTER(ShowcaseTextureView) {}
+ZV_REGISTER(ShowcasePanelSwitch) {
+  b.op("SetShown", &ShowcasePanelSwitch::SetShown);
+  b.field("panel", &ShowcasePanelSwitch::panel);
+}
 
 namespace {
 
 constexpr int kRifleLayer = 8;
 
+void setLayerAll(GameObject& g, int layer) {
+  g.setLayer(layer);
+  for (GameObject* c : g.children()) setLayerAll(*c, layer);
+}
+
+Vec3 col(unsigned hex) {
+  return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
+          static_cast<float>(hex & 0xff) / 255.0f};
+}
+
+struct Figure {
+  const char* name;
+  Vec3 pos;
+  float yaw;
+  unsigned shirt, trousers, skin, hair;
+  const char* trigger;
+  bool backpack = false, briefcase = false, cap = false;
+  zv::ShirtPattern pattern = zv::ShirtPattern::Plain;
+};
+
+GameObject& person(World& w, const Figure& f) {
+  zv::HumanoidLook look;
+  look.name = f.name;
+  look.shirt = col(f.shirt);
+  look.trousers = col(f.trousers);
+  look.skin = col(f.skin);
+  look.hair = col(f.hair);
+  look.backpack = f.backpack;
+  look.briefcase = f.briefcase;
+  look.cap = f.cap;
+  look.pattern = f.pattern;
+  GameObject& g = zv::buildHumanoid(w, look);
+  g.transform().setLocalPosition(f.pos);
+  g.transform().setLocalEulerAngles({0.0f, f.yaw, 0.0f});
+  if (auto* a = g.getComponent<zv::Animator>()) a->setTrigger(f.trigger);
+  return g;
+}
+
 Vec4 rgb(unsigned hex) {
   return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
           static_cast<float>(hex & 0xff) / 255.0f, 1.0f};
-}
-
-struct PersonLook {
-  unsigned shirt = 0x3d6fb0, trousers = 0x2b2f38, skin = 0xd9a47e, hair = 0x2a1c14;
-  bool backpack = false;
-  unsigned pack = 0xc0312b;
-  bool phone = false;
-};
-
-// A low-poly person standing on the origin, facing +z, 1.8 units tall.
-MeshRef personMesh(const PersonLook& look) {
-  MeshBuilder b;
-  for (float side : {-1.0f, 1.0f}) {
-    b.color(rgb(look.trousers)).place({0.1f * side, 0.47f, 0.0f}).bevelBox({0.16f, 0.86f, 0.19f}, 0.03f);
-    b.color(rgb(0x1b1b1b)).place({0.1f * side, 0.045f, 0.04f}).bevelBox({0.17f, 0.09f, 0.29f}, 0.02f);
-  }
-  b.color(rgb(look.trousers)).place({0.0f, 0.9f, 0.0f}).bevelBox({0.4f, 0.2f, 0.22f}, 0.04f);
-  b.color(rgb(look.shirt)).place({0.0f, 1.2f, 0.0f}).bevelBox({0.44f, 0.58f, 0.25f}, 0.06f);
-  for (float side : {-1.0f, 1.0f}) {
-    b.color(rgb(look.shirt)).place({0.29f * side, 1.25f, 0.0f}, {0, 0, 6.0f * side}).bevelBox({0.12f, 0.42f, 0.13f}, 0.03f);
-    b.color(rgb(look.skin)).place({0.31f * side, 0.93f, 0.0f}, {0, 0, 4.0f * side}).bevelBox({0.1f, 0.3f, 0.1f}, 0.03f);
-    b.color(rgb(look.skin)).place({0.32f * side, 0.76f, 0.0f}).sphere(0.055f, 8, 5);
-  }
-  b.color(rgb(look.skin)).place({0.0f, 1.52f, 0.0f}).cylinder(0.055f, 0.1f, 8);
-  b.color(rgb(look.skin)).place({0.0f, 1.65f, 0.0f}, {0, 0, 0}, {1.0f, 1.15f, 1.05f}).sphere(0.11f, 10, 7);
-  b.color(rgb(look.hair)).place({0.0f, 1.7f, -0.015f}, {0, 0, 0}, {1.05f, 0.85f, 1.08f}).sphere(0.115f, 10, 7);
-  if (look.backpack)
-    b.color(rgb(look.pack)).place({0.0f, 1.2f, -0.2f}).bevelBox({0.34f, 0.44f, 0.16f}, 0.05f);
-  if (look.phone)
-    b.color(rgb(0x111111)).place({0.2f, 1.35f, 0.16f}, {-30, 0, 0}).box({0.07f, 0.13f, 0.015f});
-  return b.build("person");
 }
 
 // A hatchback or saloon, 4.2 long, facing +z, wheels on the ground.
@@ -108,33 +132,6 @@ MeshRef carMesh(unsigned paint) {
     }
   }
   return b.build("car");
-}
-
-struct RifleLook {
-  unsigned body = 0x2e3236, stock = 0x5b4030;
-  float barrel = 0.62f;
-  bool bipod = true;
-};
-
-// A bolt-action rifle along +z, the grip at the origin.
-MeshRef rifleMesh(const RifleLook& look) {
-  MeshBuilder b;
-  Vec4 body = rgb(look.body), stock = rgb(look.stock), metal = rgb(0x1a1c1f), glass = rgb(0x3a6fa8);
-  b.color(stock).place({0, -0.02f, -0.36f}).bevelBox({0.06f, 0.15f, 0.42f}, 0.02f);
-  b.color(stock).place({0, -0.06f, -0.08f}, {20, 0, 0}).bevelBox({0.05f, 0.14f, 0.06f}, 0.015f);
-  b.color(body).place({0, 0.02f, 0.12f}).bevelBox({0.07f, 0.09f, 0.46f}, 0.015f);
-  b.color(body).place({0, -0.05f, 0.08f}).box({0.04f, 0.08f, 0.07f});
-  b.color(metal).place({0, 0.04f, 0.35f + look.barrel * 0.5f}, {90, 0, 0}).cylinder(0.013f, look.barrel, 8);
-  b.color(metal).place({0, 0.04f, 0.37f + look.barrel}, {90, 0, 0}).cylinder(0.022f, 0.08f, 8);
-  b.color(metal).place({0, 0.11f, 0.1f}, {90, 0, 0}).cylinder(0.024f, 0.3f, 10);
-  b.color(metal).place({0, 0.11f, 0.28f}, {90, 0, 0}).cone(0.026f, 0.036f, 0.07f, 10);
-  b.color(glass).place({0, 0.11f, 0.316f}, {90, 0, 0}).cylinder(0.033f, 0.004f, 10);
-  b.color(metal).place({0, 0.11f, -0.08f}, {90, 0, 0}).cylinder(0.03f, 0.06f, 10);
-  b.color(metal).place({0.035f, 0.02f, 0.02f}, {0, 0, 90}).cylinder(0.008f, 0.05f, 6);
-  if (look.bipod)
-    for (float side : {-1.0f, 1.0f})
-      b.color(metal).place({0.05f * side, -0.1f, 0.55f}, {10, 0, 18 * side}).cylinder(0.007f, 0.26f, 6);
-  return b.build("rifle");
 }
 
 GameObject& meshObject(World& w, const std::string& name, MeshRef mesh, Vec3 pos, Vec3 euler = {},
@@ -224,29 +221,30 @@ void buildActors(World& w) {
                         {{3.4f, 0, 58}, 0, 3}, {{-3.6f, 0, 90}, 180, 4}};
   for (const CarAt& c : cars) meshObject(w, "Car", carMesh(paints[c.paint]), c.pos, {0, c.yaw, 0});
 
-  struct PersonAt { Vec3 pos; float yaw; PersonLook look; const char* name; };
-  PersonLook texting{0x3a7bd5, 0x23262d, 0xd9a47e, 0x2a1c14, false, 0, true};
-  PersonLook green{0x3f9b4a, 0x3b3226, 0xb98462, 0x1c140e};
-  PersonLook pack{0xd8d4c8, 0x2d3a5a, 0xe3b58f, 0x6b4a2a, true, 0xc0312b};
-  PersonLook suit{0x24272d, 0x24272d, 0xc99670, 0x111111};
-  PersonLook guard{0x1d1f22, 0x1d1f22, 0x8d5d3e, 0x0c0c0c};
-  const PersonAt people[] = {{{-9.0f, 0.16f, 11.0f}, 160, texting, "Texting"},
-                             {{-10.2f, 0.16f, 13.5f}, 20, green, "GreenShirt"},
-                             {{9.5f, 0.16f, 12.0f}, 200, pack, "RedBackpack"},
-                             {{10.8f, 0.16f, 19.0f}, 250, suit, "Vip"},
-                             {{9.6f, 0.16f, 20.2f}, 230, guard, "Guard"},
-                             {{11.9f, 0.16f, 20.0f}, 260, guard, "Guard"}};
-  for (const PersonAt& p : people) meshObject(w, p.name, personMesh(p.look), p.pos, {0, p.yaw, 0});
+  const Figure people[] = {
+      {"Texting", {-9.0f, 0.16f, 11.0f}, 160, 0x3a7bd5, 0x23262d, 0xd9a47e, 0x2a1c14, "text"},
+      {"GreenShirt", {-10.2f, 0.16f, 13.5f}, 20, 0x3f9b4a, 0x3b3226, 0xb98462, 0x1c140e, "idle2"},
+      {"RedBackpack", {9.5f, 0.16f, 12.0f}, 200, 0xd8d4c8, 0x2d3a5a, 0xe3b58f, 0x6b4a2a, "scaredlook", true},
+      {"Briefcase", {8.8f, 0.16f, 15.5f}, 230, 0x8a8f96, 0x2b2f38, 0xc99670, 0x3a2a1a, "talk", false, true},
+      {"Vip", {10.8f, 0.16f, 19.0f}, 250, 0x24272d, 0x24272d, 0xc99670, 0x111111, "talk"},
+      {"Guard", {9.6f, 0.16f, 20.2f}, 230, 0x1d1f22, 0x1d1f22, 0x8d5d3e, 0x0c0c0c, "idle", false, false, true},
+      {"Guard", {11.9f, 0.16f, 20.0f}, 260, 0x1d1f22, 0x1d1f22, 0x8d5d3e, 0x0c0c0c, "idle", false, false, true},
+      {"Fan", {-10.8f, 0.16f, 17.5f}, 120, 0xd9a21b, 0x3b3226, 0xe3b58f, 0x6b4a2a, "applause", false, false, false,
+       zv::ShirtPattern::Stripes},
+      {"Walker", {-9.4f, 0.16f, 24.0f}, 180, 0xa9574a, 0x23262d, 0x8d5d3e, 0x0c0c0c, "walk", false, false, false,
+       zv::ShirtPattern::Chevron},
+  };
+  for (const Figure& f : people) person(w, f);
 
   // The three rifles of the shop on turning stands.
-  const RifleLook rifles[] = {{0x2e3236, 0x5b4030, 0.55f, false}, {0x3d4a36, 0x3d4a36, 0.62f, true},
-                              {0x1b1d20, 0x1b1d20, 0.75f, true}};
   for (int i = 0; i < 3; ++i) {
     float x = -2.6f + 1.3f * static_cast<float>(i);
     auto& stand = box(w, "Stand", {x, 0.55f, 5.5f}, {0.5f, 1.1f, 0.5f}, 0x444a52);
     stand.gameObject().transform().setLocalPosition({x, 0.55f, 5.5f});
-    GameObject& r = meshObject(w, "ShopRifle", rifleMesh(rifles[i]), {x, 1.35f, 5.5f}, {0, 90.0f * static_cast<float>(i), 0},
-                               Vec3(1.9f));
+    GameObject& r = zv::buildRifleRig(w, zv::rifleLook(i));
+    r.transform().setLocalPosition({x, 1.35f, 5.5f});
+    r.transform().setLocalEulerAngles({0.0f, 90.0f * static_cast<float>(i), 0.0f});
+    r.transform().setLocalScale(Vec3(1.9f));
     r.addComponent<ShowcaseTurntable>().degreesPerSecond = 20.0f + 10.0f * static_cast<float>(i);
   }
 }
@@ -290,6 +288,7 @@ void buildViews(World& w) {
   cam.transform().setLocalPosition({0.0f, 4.2f, -4.0f});
   cam.transform().setLocalEulerAngles({6.0f, 0.0f, 0.0f});
   auto& main = cam.addComponent<zv::Camera>();
+  cam.addComponent<zv::AudioListener>();
   main.fieldOfView = 60.0f;
   main.cullingMask = ~(1u << kRifleLayer);
 
@@ -303,10 +302,14 @@ void buildViews(World& w) {
   rc.farClip = 20.0f;
   rc.clearFlags = zv::CameraClear::DepthOnly;
   rc.cullingMask = 1u << kRifleLayer;
-  GameObject& held = meshObject(w, "Held Rifle", rifleMesh({0x2e3236, 0x5b4030, 0.62f, false}),
-                                {0.3f, -0.3f, 1.0f}, {-1.5f, -4.0f, 0.0f}, Vec3(1.0f), &rifleCam);
-  held.setLayer(kRifleLayer);
-  emitter(w, "MuzzleFlash", zv::ParticlePreset::MuzzleFlash, {0.0f, 0.04f, 1.05f}, {}, 0.7f, kRifleLayer, &held, 0.6f);
+  GameObject& held = zv::buildRifleRig(w, zv::rifleLook(1), &rifleCam);
+  held.setName("Held Rifle");
+  held.transform().setLocalPosition({0.36f, -0.36f, 1.3f});
+  held.transform().setLocalEulerAngles({-1.5f, -4.0f, 0.0f});
+  setLayerAll(held, kRifleLayer);
+  GameObject* muzzle = held.findDescendant("Muzzle");
+  emitter(w, "MuzzleFlash", zv::ParticlePreset::MuzzleFlash, muzzle ? Vec3(0.0f) : Vec3(0.0f, 0.04f, 1.05f), {}, 0.7f,
+          kRifleLayer, muzzle ? muzzle : &held, 0.6f);
 
   // The mini-map: a top-down camera into a texture shown in a round image.
   auto minimap = std::make_shared<zv::RenderTexture>(256, 256);
@@ -332,13 +335,35 @@ void buildViews(World& w) {
 
   ui::text(canvas, "Title", ui::Layout::at(ui::anchor::topLeft, {24, -60}, {560, 48}), "Zarvenko - showcase", 34,
            zv::TextAnchor::MiddleLeft, zv::palette::text, true);
-  GameObject& panel = ui::panel(canvas, "Widgets", ui::Layout::at(ui::anchor::left, {24, 40}, {330, 380}));
+  GameObject& panel = ui::panel(canvas, "Widgets", ui::Layout::at(ui::anchor::left, {24, 30}, {330, 420}));
   ui::text(panel, "Label", ui::Layout::at(ui::anchor::top, {0, -34}, {300, 36}), "Scope zoom", 26);
   ui::slider(panel, "Zoom", ui::Layout::at(ui::anchor::top, {0, -80}, {280, 36}), 1.0f, 4.0f, 2.0f, true);
   ui::toggle(panel, "Music", ui::Layout::at(ui::anchor::top, {-40, -140}, {200, 44}), "Music", true);
-  ui::energyRow(panel, "Energy", ui::Layout::at(ui::anchor::top, {0, -200}, {280, 40}));
-  ui::button(panel, "Buy", ui::Layout::at(ui::anchor::bottom, {-72, 70}, {130, 60}), "Buy", zv::palette::success, 26);
-  ui::button(panel, "Quit", ui::Layout::at(ui::anchor::bottom, {72, 70}, {130, 60}), "Quit", zv::palette::danger, 26);
+  ui::energyRow(panel, "Energy", ui::Layout::at(ui::anchor::top, {0, -196}, {280, 40}));
+  ui::button(panel, "Buy", ui::Layout::at(ui::anchor::bottom, {-72, 48}, {130, 56}), "Buy", zv::palette::success, 26);
+  ui::button(panel, "Quit", ui::Layout::at(ui::anchor::bottom, {72, 48}, {130, 56}), "Quit", zv::palette::danger, 26);
+  // A button for every synthesised sound, on a board the toggle opens.
+  GameObject& speaker = w.create("Speaker");
+  auto& source = speaker.addComponent<zv::AudioSource>();
+  const auto& names = zv::SynthClips::names();
+  int rows = (static_cast<int>(names.size()) + 2) / 3;
+  GameObject& board = ui::panel(canvas, "SoundBoard",
+                                ui::Layout::at(ui::anchor::center, {180, 20}, {600, 70.0f + 52.0f * static_cast<float>(rows)}));
+  ui::text(board, "Label", ui::Layout::at(ui::anchor::top, {0, -28}, {560, 32}), "Sounds", 24, zv::TextAnchor::MiddleCenter,
+           zv::palette::text, true);
+  for (size_t i = 0; i < names.size(); ++i) {
+    float x = -190.0f + 190.0f * static_cast<float>(i % 3);
+    float y = -72.0f - 52.0f * static_cast<float>(i / 3);
+    auto& b = ui::button(board, names[i], ui::Layout::at(ui::anchor::top, {x, y}, {180, 44}), names[i],
+                         zv::palette::panelLight, 18);
+    b.bind(source, "PlayClip", zv::Value{names[i]});
+  }
+  auto& sw = panel.addComponent<ShowcasePanelSwitch>();
+  sw.panel = &board;
+  auto& sounds = ui::toggle(panel, "Sounds", ui::Layout::at(ui::anchor::top, {-40, -250}, {200, 44}), "Sounds", false);
+  sounds.onValueChanged.bind(sw, "SetShown");
+  board.setActive(false);
+
   // Tests look for this button's colour at its rectangle (40..280 x 40..110).
   ui::button(canvas, "Fire", ui::Layout::at(ui::anchor::bottomLeft, {40, 40}, {240, 70}), "FIRE");
 }
@@ -357,10 +382,8 @@ void buildShowcase(World& w) {
 void buildScopeView(World& w) {
   buildShowcase(w);
   zv::World::BuildScope scope(w);
-  PersonLook target{0x3f9b4a, 0x3b3226, 0xb98462, 0x1c140e};
-  PersonLook pack{0xd8d4c8, 0x2d3a5a, 0xe3b58f, 0x6b4a2a, true, 0xc0312b};
-  meshObject(w, "FarTarget", personMesh(target), {-1.0f, 0.0f, 800.0f}, {0, 200, 0});
-  meshObject(w, "FarWalker", personMesh(pack), {1.2f, 0.0f, 801.5f}, {0, 90, 0});
+  person(w, {"FarTarget", {-1.0f, 0.0f, 800.0f}, 200, 0x3f9b4a, 0x3b3226, 0xb98462, 0x1c140e, "text"});
+  person(w, {"FarWalker", {1.2f, 0.0f, 801.5f}, 90, 0xd8d4c8, 0x2d3a5a, 0xe3b58f, 0x6b4a2a, "walk", true});
   meshObject(w, "FarCar", carMesh(0x2f5d8a), {-4.5f, 0.0f, 806.0f}, {0, 160, 0});
   box(w, "FarWall", {0.0f, 2.0f, 812.0f}, {30.0f, 4.0f, 0.5f}, 0xa9574a).surface = zv::Surface::Windows;
   if (GameObject* cam = w.findAny("Main Camera")) {
