@@ -1,0 +1,152 @@
+// The authored gameplay scene: every reference the mission core needs is in
+// place, and the on-screen buttons reach their operations through a real tap.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/game_handler.hpp"
+#include "core/game_timer_script.hpp"
+#include "core/level_check.hpp"
+#include "core/save_score.hpp"
+#include "menus/levels_handler.hpp"
+#include "platform/app/engine.hpp"
+#include "platform/object/statics.hpp"
+#include "platform/object/world.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace {
+
+class GameplayScene : public ::testing::Test {
+ public:
+  void SetUp() override {
+    zv::resetAllStatics();
+    zv::EngineOptions options;
+    options.echoLog = false;
+    engine = std::make_unique<zv::Engine>(options);
+  }
+  void TearDown() override {
+    engine.reset();
+    zv::resetAllStatics();
+  }
+  void open(int mission) {
+    LevelsHandler::lvl = mission;
+    ASSERT_TRUE(engine->scenes().loadNow("2"));
+    engine->runFrames(2);
+    ctl = SaveScore::ins.get();
+    setup = LevelCheck::instance.get();
+    ASSERT_NE(ctl, nullptr);
+    ASSERT_NE(setup, nullptr);
+  }
+  zv::World& world() { return engine->world(); }
+  bool active(const char* path) {
+    zv::GameObject* g = world().findPath(path);
+    return g && g->activeInHierarchy();
+  }
+  // A tap at the centre of the object, through the UI's own hit-testing.
+  void tap(const char* path) {
+    zv::GameObject* g = world().findPath(path);
+    ASSERT_NE(g, nullptr) << path;
+    std::string why;
+    ASSERT_TRUE(world().system<zv::UiSystem>().click(*g, why)) << path << ": " << why;
+    engine->runFrames(1);
+  }
+
+  std::unique_ptr<zv::Engine> engine;
+  SaveScore* ctl = nullptr;
+  LevelCheck* setup = nullptr;
+};
+
+TEST_F(GameplayScene, EveryReferenceOfTheMissionCoreIsAuthored) {
+  open(5);
+  const bool ctlRefs[] = {
+      bool(ctl->carhitstxt),       bool(ctl->gameplaypanel),      bool(ctl->pausepanel),
+      bool(ctl->completepanel),    bool(ctl->gameoverpanel),      bool(ctl->gameplayinstpanel),
+      bool(ctl->completedlvltxt),  bool(ctl->totalcarshittxt),    bool(ctl->totalenemieshittxt),
+      bool(ctl->rewardstxt),       bool(ctl->gmovrcrshttxt),      bool(ctl->gmovrenmshttxt),
+      bool(ctl->gmovrrewardstxt),  bool(ctl->onwtbasisgmovr),     bool(ctl->playerhealthslider),
+      bool(ctl->btnsnd),           bool(ctl->msncmpltsnd),        bool(ctl->msnfldsnd),
+      bool(ctl->blackhittxt),      bool(ctl->redhittxt),          bool(ctl->yellowhittxt),
+      bool(ctl->bluehittxt),       bool(ctl->whitehittxt),        bool(ctl->brownhittxt),
+      bool(ctl->greyhittxt),       bool(ctl->playerdeadpanel),    bool(ctl->wrongcarhitpanel),
+      bool(ctl->Oninstbtn),        bool(ctl->Offintbtn),          bool(ctl->map),
+      bool(ctl->outenergypanel),   bool(ctl->outammopanel),       bool(ctl->shootbtn),
+  };
+  for (size_t i = 0; i < std::size(ctlRefs); ++i) EXPECT_TRUE(ctlRefs[i]) << "controller reference " << i;
+  const bool setupRefs[] = {
+      bool(setup->instructionpanel), bool(setup->gameplaypanel), bool(setup->instructiontxt),
+      bool(setup->pauseddesctxt),    bool(setup->totalenemiestxt), bool(setup->institletxt),
+      bool(setup->insttitletxt1),    bool(setup->pausedtitletxt),  bool(setup->pausedtitletxt1),
+      bool(setup->map),              bool(setup->Player),          bool(setup->skipbtn),
+      bool(setup->energybars),       bool(setup->upperbar),        bool(setup->totalcoinstxt),
+      bool(setup->btnstrtmsn),       bool(setup->targettxt),       bool(setup->magazine),
+      bool(setup->plusenrgybtn),     bool(setup->pluscoinpanel),
+  };
+  for (size_t i = 0; i < std::size(setupRefs); ++i) EXPECT_TRUE(setupRefs[i]) << "set-up reference " << i;
+  EXPECT_EQ(setup->energybars->childCount(), 10u);
+  EXPECT_EQ(setup->magazine->childCount(), 7u);
+  ASSERT_EQ(setup->level.size(), 10u);
+
+  zv::GameObject* gm = world().find("GameManager");
+  ASSERT_NE(gm, nullptr);
+  ASSERT_NE(gm->getComponent<GameTimerScript>(), nullptr);
+  EXPECT_FALSE(gm->getComponent<GameTimerScript>()->enabled());
+  EXPECT_NE(world().find("MiniMapCircle"), nullptr);
+  EXPECT_NE(world().find("AudioManager"), nullptr);
+  EXPECT_NE(world().find("Player"), nullptr);
+
+  // Only the running mission's group and its finish zone are live.
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(setup->level[n - 1]->activeSelf(), n == 5) << n;
+  ASSERT_TRUE(GameHandler::instance);
+  EXPECT_EQ(GameHandler::instance->gameObject().tag(), "Finish_L5");
+  auto* volume = GameHandler::instance->getComponent<zv::Collider>();
+  ASSERT_NE(volume, nullptr);
+  EXPECT_TRUE(volume->isTrigger);
+  EXPECT_EQ(world().findWithTag("Finish_L5"), &GameHandler::instance->gameObject());
+}
+
+TEST_F(GameplayScene, ButtonsReachTheirOperations) {
+  open(4);
+  EXPECT_TRUE(active("/MissionCanvas/InstructionPanel"));
+  tap("/MissionCanvas/InstructionPanel/Card/StartMissionButton");
+  EXPECT_TRUE(LevelCheck::starttime);
+  EXPECT_TRUE(active("/MissionCanvas/GameplayPanel"));
+
+  tap("/MissionCanvas/GameplayPanel/PauseButton");
+  EXPECT_TRUE(SaveScore::ispaused);
+  EXPECT_TRUE(active("/MissionCanvas/PausePanel"));
+  tap("/MissionCanvas/PausePanel/Card/ResumeButton");
+  EXPECT_TRUE(SaveScore::isresume);
+  EXPECT_FALSE(active("/MissionCanvas/PausePanel"));
+
+  tap("/MissionCanvas/GameplayPanel/InstructionsButton");
+  EXPECT_TRUE(active("/MissionCanvas/GameplayInstructions"));
+  tap("/MissionCanvas/GameplayInstructions/Card/CloseButton");
+  EXPECT_FALSE(active("/MissionCanvas/GameplayInstructions"));
+  EXPECT_TRUE(active("/MissionCanvas/GameplayPanel/InstructionsButton"));
+
+  // The top bar shows while the mission screen is hidden (paused here).
+  tap("/MissionCanvas/GameplayPanel/PauseButton");
+  tap("/MissionCanvas/UpperBar/PlusCoinsButton");
+  EXPECT_TRUE(active("/MissionCanvas/PlusCoinsPanel"));
+  tap("/MissionCanvas/PlusCoinsPanel/Card/CloseButton");
+  EXPECT_FALSE(active("/MissionCanvas/PlusCoinsPanel"));
+
+  tap("/MissionCanvas/PausePanel/Card/MainMenuButton");
+  EXPECT_TRUE(engine->scenes().loadPending() || engine->scenes().currentIndex() == 1);
+}
+
+TEST_F(GameplayScene, TimeUpButtonLosesTheMission) {
+  open(9);
+  tap("/MissionCanvas/InstructionPanel/Card/StartMissionButton");
+  engine->runFrames(2);
+  world().find("GameManager")->getComponent<GameTimerScript>()->gametimer = 0.1f;
+  engine->runFrames(10);
+  ASSERT_TRUE(active("/MissionCanvas/TimeUpPanel"));
+  EXPECT_FALSE(SaveScore::gameover);
+  tap("/MissionCanvas/TimeUpPanel/Card/OkButton");
+  EXPECT_TRUE(SaveScore::gameover);
+}
+
+}  // namespace
