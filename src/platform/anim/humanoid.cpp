@@ -1,6 +1,8 @@
 #include "platform/anim/humanoid.hpp"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "platform/anim/animation.hpp"
 #include "platform/object/register.hpp"
@@ -114,6 +116,29 @@ MeshRef partMesh(const BoneSpec& b, const HumanoidLook& look) {
   return m.build("humanoid_" + n);
 }
 
+// People of one look share their meshes, so the renderer can draw a crowd
+// dressed alike in a few instanced calls instead of one call per body part.
+std::string lookKey(const HumanoidLook& l) {
+  std::string k;
+  auto add = [&k](const Vec3& v) {
+    for (int i = 0; i < 3; ++i) k += std::to_string(static_cast<int>(v[i] * 1000.0f + 0.5f)) + ",";
+  };
+  for (const Vec3* v : {&l.skin, &l.hair, &l.shirt, &l.trousers, &l.shoes, &l.patternColor, &l.capColor, &l.propColor})
+    add(*v);
+  k += std::to_string(static_cast<int>(l.pattern)) + (l.cap ? "c" : "h");
+  return k;
+}
+
+template <class Make>
+MeshRef cachedMesh(const std::string& key, Make make) {
+  static std::map<std::string, MeshRef> cache;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  MeshRef m = make();
+  cache.emplace(key, m);
+  return m;
+}
+
 MeshRef propMesh(HumanoidProp p, const HumanoidLook& look) {
   MeshBuilder m;
   const Vec3 dark{0.06f, 0.06f, 0.07f};
@@ -199,11 +224,12 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
 
   Humanoid& h = root.addComponent<Humanoid>();
   h.look = look;
+  const std::string key = lookKey(look);
   for (const BoneSpec& b : kBones) {
     GameObject* p = b.parent ? root.findDescendant(b.parent) : &armature;
     GameObject& bone = world.create(b.name, p);
     bone.transform().setLocalPosition(b.pos);
-    bone.addComponent<MeshRenderer>(partMesh(b, look));
+    bone.addComponent<MeshRenderer>(cachedMesh(std::string(b.name) + "|" + key, [&] { return partMesh(b, look); }));
     HumanoidPart part;
     part.bone = b.name;
     part.object = &bone;
@@ -220,7 +246,8 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
     GameObject& slot = world.create(humanoidPropName(ps.prop), root.findDescendant(ps.parent));
     slot.transform().setLocalPosition(ps.pos);
     slot.transform().setLocalEulerAngles(ps.euler);
-    slot.addComponent<MeshRenderer>(propMesh(ps.prop, look));
+    slot.addComponent<MeshRenderer>(cachedMesh(std::string(humanoidPropName(ps.prop)) + "|" + key,
+                                               [&] { return propMesh(ps.prop, look); }));
     h.props_[static_cast<size_t>(ps.prop)] = &slot;
   }
   h.showProp(HumanoidProp::PhoneHand, look.phone);
