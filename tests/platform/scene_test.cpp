@@ -89,6 +89,21 @@ TEST_F(Scenes, ALoadKeepsStaticsAndSurvivorsAndDropsTheRest) {
   EXPECT_EQ(keeperProbe->rings, 1) << "and its delayed calls still come";
 }
 
+TEST_F(Scenes, ADelayedDestroyOfASurvivorStillComesAfterALoad) {
+  zv::Ref<zv::GameObject> child(w().findAny("KeeperChild"));
+  zv::Ref<zv::GameObject> keeper(w().findAny("Keeper"));
+  zv::Ref<SceneProbe> probe(keeper->getComponent<SceneProbe>());
+  w().destroy(*child, 0.5f);
+  w().destroy(*probe, 0.5f);
+  e_.scenes().load("scene_test_second");
+  for (int i = 0; i < 20; ++i) e_.step(0.02f);
+  EXPECT_TRUE(child) << "not yet due";
+  for (int i = 0; i < 10; ++i) e_.step(0.02f);
+  EXPECT_FALSE(child);
+  EXPECT_FALSE(probe);
+  EXPECT_TRUE(keeper);
+}
+
 TEST_F(Scenes, AnUnknownSceneChangesNothing) {
   EXPECT_FALSE(e_.scenes().load("NoSuchScene"));
   EXPECT_FALSE(e_.scenes().load(55));

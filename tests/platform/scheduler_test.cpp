@@ -37,6 +37,21 @@ class Timed : public zv::Component {
     }
   }
 
+  // Ends itself in one of four ways, at once or after a frame.
+  zv::Task endsItself(int how, bool atOnce) {
+    steps += "x";
+    if (!atOnce) co_await zv::nextFrame();
+    steps += "y";
+    switch (how) {
+      case 0: world().destroyImmediate(gameObject()); break;
+      case 1: gameObject().setActive(false); break;
+      case 2: stopAllCoroutines(); break;
+      default: world().destroyImmediate(*this); break;
+    }
+    co_await zv::nextFrame();
+    steps += "z";  // never reached
+  }
+
   zv::Task sequence() {
     steps += "a";
     co_await zv::nextFrame();
@@ -181,6 +196,26 @@ TEST_F(Schedule, CallsAndSequencesEndWithTheirObject) {
       EXPECT_EQ(alive->steps, "ab");
     } else {
       EXPECT_EQ(c.ringsLater, 0);
+    }
+  }
+}
+
+TEST_F(Schedule, ASequenceMayEndItsOwnObjectFromInside) {
+  const char* ways[] = {"destroys its object at once", "switches its object off", "stops its own sequences",
+                        "destroys its component at once"};
+  for (int how = 0; how < 4; ++how) {
+    for (bool atOnce : {false, true}) {
+      SCOPED_TRACE(std::string(ways[how]) + (atOnce ? ", before its first wait" : ", after a frame"));
+      zv::Engine e(options());
+      Timed& t = e.world().create("T").addComponent<Timed>();
+      zv::Ref<Timed> ref(&t);
+      e.step(kStep);
+      t.startCoroutine(t.endsItself(how, atOnce));
+      for (int i = 0; i < 5; ++i) e.step(kStep);
+      EXPECT_EQ(e.scheduler().runningSequences(), 0u);
+      if (Timed* alive = ref.get()) {
+        EXPECT_EQ(alive->steps, "xy");
+      }
     }
   }
 }

@@ -293,6 +293,11 @@ void World::handOverSurvivors(World& next) {
       if (!c->started_ && c->enabled_) next.pendingStart_.emplace_back(c.get());
     }
   }
+  // A delayed destroy of a survivor still comes, in the new scene.
+  for (auto& d : destroyQueue_) {
+    GameObject* g = d.obj.get() ? d.obj.get() : d.comp.get() ? &d.comp->gameObject() : nullptr;
+    if (g && g->world_ == &next) next.destroyQueue_.push_back(d);
+  }
 }
 
 void World::clear() {

@@ -95,8 +95,10 @@ void Scheduler::start(Component& owner, Task task, double now, double realNow) {
 }
 
 void Scheduler::resumeTask(Running& r, double now, double realNow) {
+  resuming_.push_back(&r);
   r.handle.resume();
-  if (r.handle.done()) {
+  resuming_.pop_back();
+  if (r.stopped || r.handle.done()) {
     r.handle.destroy();
     r.handle = {};
     return;
@@ -110,14 +112,29 @@ void Scheduler::resumeTask(Running& r, double now, double realNow) {
   }
 }
 
+void Scheduler::release(Running& r) {
+  bool running = false;
+  for (Running* cur : resuming_)
+    if (cur->handle == r.handle) {
+      cur->stopped = true;
+      running = true;
+    }
+  if (!running) r.handle.destroy();
+  r.handle = {};
+}
+
 void Scheduler::stopAll(const Component& owner) {
+  for (Running* cur : resuming_)
+    if (cur->key == &owner) cur->stopped = true;
   for (auto& r : tasks_)
-    if (r.key == &owner && r.handle) { r.handle.destroy(); r.handle = {}; }
+    if (r.key == &owner && r.handle) release(r);
 }
 
 void Scheduler::stopAllOn(const GameObject& obj) {
+  for (Running* cur : resuming_)
+    if (cur->object.get() == &obj) cur->stopped = true;
   for (auto& r : tasks_)
-    if (r.handle && r.object.get() == &obj) { r.handle.destroy(); r.handle = {}; }
+    if (r.handle && r.object.get() == &obj) release(r);
 }
 
 void Scheduler::run(double now, double realNow) {
@@ -158,8 +175,9 @@ void Scheduler::run(double now, double realNow) {
 void Scheduler::clear() {
   while (!heap_.empty()) heap_.pop();
   byTarget_.clear();
+  for (Running* cur : resuming_) cur->stopped = true;
   for (auto& r : tasks_)
-    if (r.handle) r.handle.destroy();
+    if (r.handle) release(r);
   tasks_.clear();
 }
 

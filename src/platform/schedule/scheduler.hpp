@@ -74,15 +74,21 @@ class Scheduler {
     double resumeAt;
     bool realTime;
     long frame;  // runs completed when it last suspended
+    bool stopped = false;  // stopped from inside its own run: ends when that run returns
   };
   void index(const std::shared_ptr<Call>& c);
   void unindex(const Call& c);
   void resumeTask(Running& r, double now, double realNow);
+  // Ends a sequence's handle, unless that sequence is running right now (it
+  // stopped itself, or its object was destroyed from inside it): destroying a
+  // running coroutine would pull its frame from under it.
+  void release(Running& r);
 
   Log& log_;
   std::priority_queue<std::shared_ptr<Call>, std::vector<std::shared_ptr<Call>>, Later> heap_;
   std::unordered_multimap<const Component*, std::weak_ptr<Call>> byTarget_;
   std::vector<Running> tasks_;
+  std::vector<Running*> resuming_;  // sequences inside resume(), innermost last
   unsigned long seq_ = 0;
   long frame_ = 0;  // runs completed
 };
