@@ -173,6 +173,20 @@ TEST_F(Controller, LossInsideTheGraceCancelsThePayoutButKeepsProgress) {
   EXPECT_EQ(prefInt("lvls"), 4);
 }
 
+TEST_F(Controller, WinInsideTheLossGraceStoresProgressButStaysLost) {
+  build(9);
+  frames(1);
+  timer->okbtn();  // time up acknowledged
+  seconds(2);
+  ctl->targethited = true;
+  frames(2);
+  EXPECT_EQ(prefInt("lvls"), 9);
+  seconds(10);
+  EXPECT_TRUE(ctl->gameoverpanel->activeSelf());
+  EXPECT_FALSE(ctl->completepanel->activeSelf());
+  EXPECT_EQ(prefInt("Coins"), 0);
+}
+
 TEST_F(Controller, RepeatedResultCallsPayOnceAndDoNotPileUp) {
   build(1);
   frames(1);
