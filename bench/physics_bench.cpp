@@ -69,20 +69,23 @@ City& city() {
 
 constexpr int kShotMask = ~((1 << 2) | (1 << 4) | (1 << 26) | (1 << 27) | (1 << 29));
 
+// range(0): the layer mask; 0 stands for every layer, the same question the
+// raw Bullet call answers.
 void BM_RaycastOurs(benchmark::State& state) {
   City& c = city();
   zv::PhysicsWorld& pw = c.physics();
+  const int mask = state.range(0) ? kShotMask : zv::layers::kAll;
   size_t i = 0, hits = 0;
   for (auto _ : state) {
     const Ray& r = c.rays[i++ & 4095];
     zv::RaycastHit hit;
-    hits += pw.raycast(r.origin, r.dir, hit, kRayLength, kShotMask);
+    hits += pw.raycast(r.origin, r.dir, hit, kRayLength, mask);
     benchmark::DoNotOptimize(hit);
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["hit%"] = 100.0 * hits / std::max<size_t>(1, state.iterations());
 }
-BENCHMARK(BM_RaycastOurs);
+BENCHMARK(BM_RaycastOurs)->Arg(0)->Arg(1);
 
 // The same rays asked of Bullet directly. Bullet knows no layers, so this
 // call sees every box; ours also skips the shot's masked layers.
@@ -107,16 +110,17 @@ BENCHMARK(BM_RaycastRawBullet);
 void BM_RaycastAllOurs(benchmark::State& state) {
   City& c = city();
   zv::PhysicsWorld& pw = c.physics();
+  const int mask = state.range(0) ? kShotMask : zv::layers::kAll;
   std::vector<zv::RaycastHit> out;
   size_t i = 0;
   for (auto _ : state) {
     const Ray& r = c.rays[i++ & 4095];
-    pw.raycastAll(r.origin, r.dir, out, kRayLength, kShotMask);
+    pw.raycastAll(r.origin, r.dir, out, kRayLength, mask);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RaycastAllOurs);
+BENCHMARK(BM_RaycastAllOurs)->Arg(0)->Arg(1);
 
 void BM_RaycastAllRawBullet(benchmark::State& state) {
   City& c = city();
