@@ -147,10 +147,14 @@ bool Window::pollEvents(Engine& engine) {
           engine.setFocus(false);
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           engine.setFocus(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          engine.setPaused(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          engine.setPaused(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+          if (!paused_) engine.setPaused(true);
+          paused_ = true;
+        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+          // Restoring from maximised also says "restored": only a window
+          // that was really sent away comes back from a pause.
+          if (paused_) engine.setPaused(false);
+          paused_ = false;
         }
         break;
       case SDL_KEYDOWN:

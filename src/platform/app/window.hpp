@@ -54,6 +54,7 @@ class Window {
   void* gl_ = nullptr;
   int width_ = 1280, height_ = 720;
   bool closed_ = false;
+  bool paused_ = false;  // minimised or hidden: the engine was told it is paused
   bool overlay_ = false;
   bool inspector_ = false;
   bool imgui_ = false;

@@ -480,7 +480,12 @@ struct GlRenderer::Impl {
 
   GpuTarget* target(const RenderTextureRef& rt) {
     GpuTarget& t = targets[rt.get()];
-    if (t.fbo && t.w == rt->width() && t.h == rt->height()) return &t;
+    // A texture made where a freed one lived must not inherit its framebuffer.
+    bool same = !t.source.expired() && t.source.lock() == rt;
+    if (t.fbo && same && t.w == rt->width() && t.h == rt->height()) {
+      rt->handle_ = t.color;
+      return &t;
+    }
     freeTarget(t);
     t.source = rt;
     t.w = rt->width();
