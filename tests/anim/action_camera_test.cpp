@@ -95,3 +95,22 @@ TEST_F(ActionCameraTest, WhileOnItRidesBehindTheBulletLookingAtTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+class ActionCameraPrefabTest : public AnimFixture {};
+
+TEST_F(ActionCameraPrefabTest, IsNamedForTheSceneAndStartsSwitchedOff) {
+  zv::GameObject& g = zv::buildActionCamera(engine.world());
+  frames(1);
+  EXPECT_EQ(engine.world().findAny("AS_ActionCamera"), &g);
+  auto* a = zv::ActionCamera::find(engine.world());
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->enabled());
+  EXPECT_FALSE(a->camera()->enabled());
+  EXPECT_NE(zv::Camera::main(engine.world()), a->camera()) << "it never takes over the player's view by itself";
+  a->setEnabled(true);
+  EXPECT_TRUE(a->camera()->enabled());
+}
+
+}  // namespace

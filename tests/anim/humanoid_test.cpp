@@ -7,6 +7,8 @@
 
 #include "anim/anim_fixture.hpp"
 #include "platform/anim/humanoid.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
@@ -204,6 +206,29 @@ TEST_F(HumanoidTest, CulledPeopleKeepTheirClockButLeaveTheirBonesAlone) {
   EXPECT_GT(zv::angleBetween(seen.findDescendant("UpperLeg_L")->transform().localRotation(), rest), 10.0f);
   EXPECT_EQ(behind.findDescendant("UpperLeg_L")->transform().localRotation(), rest);
   EXPECT_NEAR(behind.getComponent<zv::Animation>()->normalizedTime("walk"), 0.5f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanoidTest, PartCollidersFollowTheAnimatedBones) {
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  auto colliders = zv::addPartColliders(*p.getComponent<zv::Humanoid>());
+  ASSERT_EQ(colliders.size(), zv::humanoidBoneNames().size());
+  auto* anim = p.getComponent<zv::Animation>();
+  anim->play("idle");
+  frames(2);
+  zv::RaycastHit hit;
+  ASSERT_TRUE(zv::Physics::raycast({0, 1.68f, -5}, {0, 0, 1}, hit, 20.0f));
+  EXPECT_EQ(hit.gameObject()->name(), "Head");
+  EXPECT_NEAR(hit.point.z, -0.1f, 0.05f);
+
+  anim->play("death");
+  run(2.0f);
+  EXPECT_FALSE(zv::Physics::raycast({0, 1.68f, -5}, {0, 0, 1}, hit, 20.0f)) << "nothing left standing";
+  ASSERT_TRUE(zv::Physics::raycast({0, 3, -0.6f}, {0, -1, 0}, hit, 5.0f));
+  EXPECT_LT(hit.point.y, 0.5f) << "the body lies on the ground";
 }
 
 }  // namespace

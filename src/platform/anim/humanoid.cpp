@@ -6,6 +6,7 @@
 
 #include "platform/anim/animation.hpp"
 #include "platform/object/register.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
@@ -265,6 +266,30 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
     a.defaultClip = "idle";
   }
   return root;
+}
+
+std::vector<Collider*> addPartColliders(Humanoid& person, bool isTrigger) {
+  std::vector<Collider*> out;
+  for (const HumanoidPart& p : person.parts) {
+    GameObject* bone = p.object.get();
+    if (!bone) continue;
+    Collider* c = nullptr;
+    if (p.bone == "Hips" || p.bone == "Spine" || p.bone.starts_with("Foot")) {
+      auto& box = bone->addComponent<BoxCollider>();
+      box.size = p.size;
+      c = &box;
+    } else {
+      auto& cap = bone->addComponent<CapsuleCollider>();
+      cap.radius = p.radius;
+      cap.height = p.height;
+      cap.direction = p.axis;
+      c = &cap;
+    }
+    c->center = p.center;
+    c->isTrigger = isTrigger;
+    out.push_back(c);
+  }
+  return out;
 }
 
 // ---- clips --------------------------------------------------------------------

@@ -34,6 +34,7 @@
 namespace zv {
 
 class World;
+class Collider;
 
 enum class ShirtPattern { Plain = 0, Stripes = 1, Chevron = 2 };
 
@@ -109,6 +110,11 @@ class Humanoid : public Component {
 // World::BuildScope when fields must be set before the creation calls run.
 GameObject& buildHumanoid(World& world, const HumanoidLook& look,
                           HumanoidPlayer player = HumanoidPlayer::StateMachine, GameObject* parent = nullptr);
+
+// Puts a collider on every bone from its part fit: boxes for the hips, the
+// torso and the feet, capsules for the head and the limbs. Returns them in
+// bone order, for the caller to tag, layer or give hit components.
+std::vector<Collider*> addPartColliders(Humanoid& person, bool isTrigger = false);
 
 // Every bone name, parents before children.
 const std::vector<std::string>& humanoidBoneNames();

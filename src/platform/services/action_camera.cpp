@@ -121,4 +121,15 @@ void ActionCamera::update() {
   if (sqrLength(look - at) > 1e-6f) transform().lookAt(look);
 }
 
+GameObject& buildActionCamera(World& world, GameObject* parent) {
+  World::BuildScope scope(world);
+  GameObject& g = world.create("AS_ActionCamera", parent);
+  Camera& cam = g.addComponent<Camera>();
+  cam.depth = 5.0f;
+  cam.nearClip = 0.05f;
+  ActionCamera& a = g.addComponent<ActionCamera>();
+  a.setEnabled(false);
+  return g;
+}
+
 }  // namespace zv

@@ -73,4 +73,8 @@ class ActionCamera : public Component {
   Vec3 targetPoint_{0.0f};
 };
 
+// The object scenes place for it: "AS_ActionCamera" with a Camera drawn over
+// the player's view while on, and the ActionCamera, both switched off.
+GameObject& buildActionCamera(World& world, GameObject* parent = nullptr);
+
 }  // namespace zv
