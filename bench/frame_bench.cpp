@@ -3,11 +3,14 @@
 //   build/zv_bench_frame_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
+#include "platform/prefs/prefs.hpp"
 
 namespace {
 
@@ -125,6 +128,28 @@ void BM_FrameWithRearmingCalls(benchmark::State& state) {
   state.counters["pending"] = static_cast<double>(e.scheduler().pendingCalls());
 }
 BENCHMARK(BM_FrameWithRearmingCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// One committed save of a few changed keys in a store the size of the game's
+// (about 40 keys): the price of each write-behind flush, sync to disk included.
+void BM_PrefsSave(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "zv_frame_bench_prefs";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  zv::Prefs p;
+  p.open(dir / "prefs.sqlite");
+  for (int i = 0; i < 40; ++i) p.setInt("key" + std::to_string(i), i);
+  p.save();
+  int n = 0;
+  for (auto _ : state) {
+    p.setInt("Coins", ++n);
+    p.setInt("Score", n * 10);
+    p.setString("lastSavedDate1", std::to_string(n));
+    p.save();
+  }
+  state.SetItemsProcessed(state.iterations());
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PrefsSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
