@@ -269,3 +269,29 @@ TEST_F(BodyTest, ChainOfConeTwistLimbsFallsAndSettlesInOnePiece) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BodyTest, OffCentrePushSpinsAndKinematicTurnWaitsForTheStep) {
+  auto& plank = box("plank", {0, 10, 0}, {4, 0.2f, 0.5f});
+  auto& rb = plank.gameObject().addComponent<zv::Rigidbody>();
+  rb.useGravity = false;
+  rb.addForceAtPosition({0, 0, 10}, {2, 10, 0}, zv::ForceMode::Impulse);
+  EXPECT_NEAR(rb.velocity().z, 10.0f, 1e-3f);
+  EXPECT_LT(rb.angularVelocity().y, -0.1f) << "a push at +x towards +z turns it about -y";
+  rb.setVelocity({0, 0, 0});
+  rb.setAngularVelocity({0, 0, 0});
+  rb.addForceAtPosition({0, 0, 10}, rb.worldCenterOfMass(), zv::ForceMode::Impulse);
+  EXPECT_NEAR(zv::length(rb.angularVelocity()), 0.0f, 1e-5f) << "through the centre nothing turns";
+
+  auto& door = box("door", {10, 1, 0}, {1, 2, 0.1f});
+  auto& drb = door.gameObject().addComponent<zv::Rigidbody>();
+  drb.isKinematic = true;
+  drb.moveRotation(zv::fromEuler(0, 90, 0));
+  EXPECT_LT(zv::angleBetween(door.transform().rotation(), zv::kIdentity), 1e-3f);
+  steps(1);
+  EXPECT_LT(zv::angleBetween(door.transform().rotation(), zv::fromEuler(0, 90, 0)), 1e-2f);
+  EXPECT_NEAR(drb.rotation().y, zv::fromEuler(0, 90, 0).y, 1e-4f);
+}
+
+}  // namespace

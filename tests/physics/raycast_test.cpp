@@ -235,3 +235,21 @@ TEST_F(RaycastTest, SceneLoadDropsTheOldSceneButKeepsSurvivorsSolid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RaycastTest, ColliderOwnRayIgnoresEverythingElse) {
+  auto& target = sphere("target", {0, 0, 10}, 1.0f);
+  auto& blocker = box("blocker", {0, 0, 5}, {4, 4, 1});
+  blocker.gameObject().setLayer(2);
+  target.setEnabled(false);
+  zv::RaycastHit hit;
+  ASSERT_TRUE(target.raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider, &target);
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  EXPECT_FALSE(target.raycast({0, 0, 0}, {0, 0, 1}, hit, 8.5f));
+  EXPECT_FALSE(target.raycast({3, 0, 0}, {0, 0, 1}, hit));
+}
+
+}  // namespace

@@ -107,9 +107,10 @@ void Collider::onDestroy() { onDisable(); }
 size_t Collider::shapeKey() const { return mix(mix(0, center), static_cast<size_t>(isTrigger)); }
 
 Rigidbody* Collider::attachedRigidbody() const {
+  // Asked per contact and per hit: walk the components without collecting.
   for (GameObject* g = &gameObject(); g; g = g->parent())
-    for (Rigidbody* rb : g->getComponents<Rigidbody>())
-      if (rb->enabled()) return rb;
+    for (const auto& c : g->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->alive() && rb->enabled()) return rb;
   return nullptr;
 }
 
