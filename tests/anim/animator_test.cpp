@@ -19,9 +19,18 @@ class EnterListener : public zv::Component {
   void OnStateEnter() { ++heard; }
 };
 
+// One that wants to know which state it was.
+class NamedEnterListener : public zv::Component {
+  ZV_COMPONENT(NamedEnterListener)
+ public:
+  std::vector<std::string> states;
+  void OnStateEnter(std::string state) { states.push_back(std::move(state)); }
+};
+
 }  // namespace
 
 ZV_REGISTER(EnterListener) { b.op("OnStateEnter", &EnterListener::OnStateEnter); }
+ZV_REGISTER(NamedEnterListener) { b.op("OnStateEnter", &NamedEnterListener::OnStateEnter); }
 
 namespace {
 
@@ -66,12 +75,14 @@ TEST_F(AnimatorTest, StartsInItsDefaultStateAndTriggersSwitchStates) {
 
 TEST_F(AnimatorTest, ATriggerFiredEveryFrameEntersItsStateOnce) {
   auto& listener = root->addComponent<EnterListener>();
+  auto& named = root->addComponent<NamedEnterListener>();
   for (int i = 0; i < 30; ++i) {
     anim.setTrigger("walk");
     frames(1);
   }
   EXPECT_EQ(entered, std::vector<std::string>{"walk"});
   EXPECT_EQ(listener.heard, 1) << "the state's message reaches the object's component once";
+  EXPECT_EQ(named.states, std::vector<std::string>{"walk"});
   // Not restarted either: the state's clock kept running.
   EXPECT_NEAR(anim.normalizedTime(), 0.5f, 1e-4f);
 }

@@ -67,3 +67,38 @@ TEST_F(RifleRigTest, ClipsMoveThePartsTheyAreNamedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The firing cycle as the rifle runs it: a shot, the cooldown, a cross-fade
+// into the bolt, then the case at 0.35 and the next round at 0.9.
+TEST_F(RifleRigTest, BoltMarksComeAtTheirGameTimesAfterTheCrossFade) {
+  zv::GameObject& r = zv::buildRifleRig(engine.world(), zv::rifleLook(1));
+  auto* a = r.getComponent<zv::Animation>();
+  frames(1);
+  a->stop();
+  a->play("Shoot");
+  run(0.8f);
+  EXPECT_FALSE(a->isPlaying("Shoot"));
+  a->crossFade("Bolt", 0.5f);
+  const double start = now();
+  const float len = a->length("Bolt");
+  double caseOut = -1, chambered = -1;
+  for (int i = 0; i < 120 && chambered < 0; ++i) {
+    frames(1);
+    const float n = a->normalizedTime("Bolt");
+    if (caseOut < 0 && n > 0.35f) caseOut = now() - start;
+    if (chambered < 0 && n > 0.9f) chambered = now() - start;
+  }
+  const double frame = 1.0 / 60.0 + 1e-6;
+  EXPECT_GT(caseOut, 0.35 * len);
+  EXPECT_LE(caseOut, 0.35 * len + frame);
+  EXPECT_GT(chambered, 0.9 * len);
+  EXPECT_LE(chambered, 0.9 * len + frame);
+  a->crossFade("Idle", 0.3f);
+  run(0.5f);
+  EXPECT_EQ(a->currentClip(), "Idle");
+  EXPECT_FLOAT_EQ(a->weight("Idle"), 1.0f);
+}
+
+}  // namespace

@@ -161,7 +161,7 @@ void Animator::enter(int s, float duration, bool restart) {
   ++enterDepth_;
   const std::string name = st.name;
   if (st.onEnter) st.onEnter(*this);
-  if (!st.enterMessage.empty()) sendMessage(gameObject(), st.enterMessage);
+  if (!st.enterMessage.empty()) sendMessage(gameObject(), st.enterMessage, Value{name});
   std::vector<Hook> hooks = hooks_;  // a hook may add or remove hooks
   for (auto& h : hooks)
     if (h.state.empty() || h.state == name) h.fn(*this, name);

@@ -50,7 +50,8 @@ struct AnimatorState {
   std::string exitState;
   float exitDuration = 0.25f;
   // Sent as a message to the animated object when the state is entered
-  // (every component of it that registers the operation gets it).
+  // (every component of it that registers the operation gets it); a receiver
+  // whose operation takes a string gets the state's name.
   std::string enterMessage;
   std::function<void(Animator&)> onEnter;
 };
