@@ -24,11 +24,11 @@ struct Modal {
 
 // A screen that takes the whole view: a dimmed backdrop that swallows touches
 // and a card in the middle. The root is what shows and hides.
-Modal modal(zv::GameObject& canvas, const std::string& name, Vec2 size, bool stacked = false) {
+Modal modal(zv::GameObject& canvas, const std::string& name, Vec2 size, bool stacked = false, bool dim = true) {
   // Cards sit a little below the middle, clear of the top bar.
   constexpr float kBelowTopBar = -36.0f;
   zv::GameObject& root = ui::group(canvas, name);
-  ui::image(root, "Backdrop", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackdrop);
+  if (dim) ui::image(root, "Backdrop", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackdrop);
   // A pop-up may open over another card (out of energy over the lost screen),
   // so its own card is solid and the one below does not show through.
   zv::GameObject& card = ui::panel(root, "Card", Layout::at(anchor::center, {0.0f, kBelowTopBar}, size),
@@ -209,14 +209,16 @@ void buildPause(zv::GameObject& canvas, MissionScreens& s) {
 }
 
 void buildInstructions(zv::GameObject& canvas, MissionScreens& s) {
-  Modal m = modal(canvas, "GameplayInstructions", {820.0f, 500.0f});
+  // No backdrop: the mission screen's own close button beside the card stays
+  // within reach.
+  Modal m = modal(canvas, "GameplayInstructions", {820.0f, 440.0f}, true, false);
   s.instpanel = m.root;
   zv::GameObject& c = *m.card;
   line(c, "Title", 30.0f, 760.0f, 60.0f, "HOW TO PLAY", 46, palette::text, true);
-  ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -110.0f}, {720.0f, 250.0f}),
+  ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -104.0f}, {720.0f, 200.0f}),
            "Drag on the screen to turn the rifle.\n"
            "Raise the scope and set the zoom with the slider.\n"
-           "Press FIRE to shoot. Every mission gives you only a few bullets.\n"
+           "Press FIRE to shoot; every mission has only a few bullets.\n"
            "Take the target down before it escapes or the time runs out.\n"
            "Never shoot an innocent person.",
            27, zv::TextAnchor::UpperLeft);

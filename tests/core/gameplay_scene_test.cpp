@@ -122,6 +122,9 @@ TEST_F(GameplayScene, ButtonsReachTheirOperations) {
 
   tap("/MissionCanvas/GameplayPanel/InstructionsButton");
   EXPECT_TRUE(active("/MissionCanvas/GameplayInstructions"));
+  tap("/MissionCanvas/GameplayPanel/CloseInstructionsButton");  // the X beside the card
+  EXPECT_FALSE(active("/MissionCanvas/GameplayInstructions"));
+  tap("/MissionCanvas/GameplayPanel/InstructionsButton");
   tap("/MissionCanvas/GameplayInstructions/Card/CloseButton");
   EXPECT_FALSE(active("/MissionCanvas/GameplayInstructions"));
   EXPECT_TRUE(active("/MissionCanvas/GameplayPanel/InstructionsButton"));
