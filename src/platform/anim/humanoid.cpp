@@ -26,7 +26,7 @@ namespace {
 constexpr float kBaseHeight = 1.8f;
 constexpr float kHipsY = 0.92f;
 
-struct BoneSpec {
+struct BoneDef {
   const char* name;
   const char* parent;  // nullptr: the Armature
   Vec3 pos;            // local, in the parent
@@ -35,7 +35,7 @@ struct BoneSpec {
   int axis;            // the long axis of the part
 };
 
-const BoneSpec kBones[] = {
+const BoneDef kBones[] = {
     {"Hips", nullptr, {0, kHipsY, 0}, {0, 0, 0}, {0.34f, 0.18f, 0.22f}, 0},
     {"Spine", "Hips", {0, 0.06f, 0}, {0, 0.25f, 0}, {0.38f, 0.5f, 0.22f}, 1},
     {"Head", "Spine", {0, 0.52f, 0}, {0, 0.16f, 0.01f}, {0.21f, 0.3f, 0.23f}, 1},
@@ -53,14 +53,14 @@ const BoneSpec kBones[] = {
     {"Foot_R", "LowerLeg_R", {0, -0.4f, 0}, {0, -0.025f, 0.05f}, {0.1f, 0.07f, 0.24f}, 2},
 };
 
-struct PropSpec {
+struct PropDef {
   HumanoidProp prop;
   const char* parent;
   Vec3 pos;
   Vec3 euler;
 };
 
-const PropSpec kProps[] = {
+const PropDef kProps[] = {
     {HumanoidProp::PhoneHand, "Hand_R", {0.0f, -0.1f, 0.03f}, {-70, 0, 0}},
     {HumanoidProp::PhoneEar, "Hand_R", {-0.02f, -0.08f, 0.0f}, {0, 0, 0}},
     {HumanoidProp::Briefcase, "Hand_L", {0.0f, -0.1f, 0.0f}, {0, 0, 0}},
@@ -70,7 +70,7 @@ const PropSpec kProps[] = {
 
 Vec3 shade(const Vec3& c, float f) { return glm::clamp(c * f, Vec3(0.0f), Vec3(1.0f)); }
 
-MeshRef partMesh(const BoneSpec& b, const HumanoidLook& look) {
+MeshRef partMesh(const BoneDef& b, const HumanoidLook& look) {
   const std::string n = b.name;
   MeshBuilder m;
   auto box = [&](const Vec3& at, const Vec3& size, const Vec3& col, const Vec3& euler = Vec3(0.0f)) {
@@ -226,7 +226,7 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
   Humanoid& h = root.addComponent<Humanoid>();
   h.look = look;
   const std::string key = lookKey(look);
-  for (const BoneSpec& b : kBones) {
+  for (const BoneDef& b : kBones) {
     GameObject* p = b.parent ? root.findDescendant(b.parent) : &armature;
     GameObject& bone = world.create(b.name, p);
     bone.transform().setLocalPosition(b.pos);
@@ -243,7 +243,7 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
     h.parts.push_back(std::move(part));
   }
   h.props_.resize(std::size(kProps));
-  for (const PropSpec& ps : kProps) {
+  for (const PropDef& ps : kProps) {
     GameObject& slot = world.create(humanoidPropName(ps.prop), root.findDescendant(ps.parent));
     slot.transform().setLocalPosition(ps.pos);
     slot.transform().setLocalEulerAngles(ps.euler);
