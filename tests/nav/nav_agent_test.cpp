@@ -224,6 +224,32 @@ TEST_F(NavFixture, DestinationSnapsToTheNearestMeshPointOrIsRefused) {
   EXPECT_EQ(a.destination(), before);
 }
 
+TEST_F(NavFixture, UnreachableDestinationEndsAtTheNearestReachablePoint) {
+  nav().addInput(navtest::yard());
+  zv::NavInput island;
+  island.addQuad(22, -4, 30, 4, 0.0f, zv::NavSurface::Walkable);
+  nav().addInput(island);
+  nav().bake();
+  auto& a = spawnAgent("a", {10, 0, -10});
+  engine.step(1.0f / 60.0f);
+  ASSERT_TRUE(a.setDestination({26, 0, 0}));
+  engine.runFrames(5);
+  EXPECT_TRUE(a.pathPartial());
+  ASSERT_TRUE(runUntil([&] { return a.remainingDistance() < 0.1f; }, 20.0f));
+  // At the yard's edge nearest the island, and there it stays, not asking
+  // for a path again and again.
+  EXPECT_GT(a.transform().position().x, 19.0f);
+  const Vec3 at = a.transform().position();
+  int pending = 0;
+  for (int i = 0; i < 120; ++i) {
+    engine.step(1.0f / 60.0f);
+    pending += a.pathPending() ? 1 : 0;
+  }
+  EXPECT_EQ(pending, 0);
+  EXPECT_LT(zv::distance(a.transform().position(), at), 1e-3f);
+  EXPECT_TRUE(a.hasPath());
+}
+
 TEST_F(NavFixture, HeadingTurnsTowardTheWayItWalksAtTheAngularSpeed) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});

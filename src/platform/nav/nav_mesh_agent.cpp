@@ -91,6 +91,7 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
   destination_ = Vec3{nearest[0], nearest[1], nearest[2]};
   wantsTarget_ = true;
   arrived_ = false;
+  replanFrom_ = Vec3{1e30f};
   cachedFrame_ = -1;
   return true;
 }

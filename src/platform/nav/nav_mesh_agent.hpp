@@ -28,7 +28,7 @@ class NavMeshAgent : public Component {
   float acceleration = 8.0f;      // units/s^2
   float stoppingDistance = 0.0f;  // the agent stops this far (along the path) from its destination
   bool autoBraking = true;        // slow down so as to stop at the destination
-  float radius = 0.5f;            // for steering around other agents
+  float radius = 0.4f;            // for steering around other agents; the bake keeps walls 0.4 away
   float height = 2.0f;
   float baseOffset = 0.0f;        // the object's y = agent y + baseOffset
   bool isStopped = false;         // keeps the path but does not move along it
@@ -78,6 +78,7 @@ class NavMeshAgent : public Component {
   bool arrived_ = false;          // stopped within stoppingDistance of it
   Vec3 destination_{0.0f};
   Vec3 pathEnd_{0.0f};            // where the path ended when the agent arrived
+  Vec3 replanFrom_{1e30f};        // where a partial path last ran out and was searched again
   Vec3 lastPosition_{0.0f};       // mesh position of the last frame (off-mesh: the object's)
   // Crowd parameters last handed to the crowd, to notice author changes.
   float sentSpeed_ = -1.0f, sentAccel_ = -1.0f, sentRadius_ = -1.0f, sentHeight_ = -1.0f;

@@ -346,7 +346,18 @@ void NavWorld::lateUpdate(float dt) {
         (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
       const float left = a->pathLengthToEnd();
       constexpr float kSnap = 0.05f;
-      if (left <= a->stoppingDistance || left <= kSnap) {
+      const Vec3 here{ag->npos[0], ag->npos[1], ag->npos[2]};
+      // Steering keeps agents off the mesh edge, so a destination right at a
+      // wall can leave one stalled a hand's breadth short: that is arrival too.
+      const bool stalled = left < a->radius && dtVlen(ag->vel) < 0.05f * std::max(a->speed, 0.1f);
+      const bool there = left <= a->stoppingDistance || left <= kSnap || stalled;
+      if (there && ag->corridor.getLastPoly() != ag->targetRef && distance(here, a->replanFrom_) > 0.5f) {
+        // The end of a path that stops short of the destination. The search
+        // may only have run out of steps: search again from here, and stop
+        // only if that gets no further.
+        a->replanFrom_ = here;
+        crowd_->requestMoveTarget(a->slot_, ag->targetRef, ag->targetPos);
+      } else if (there) {
         a->arrived_ = true;
         const float* end = &ag->cornerVerts[(ag->ncorners - 1) * 3];
         a->pathEnd_ = Vec3{end[0], end[1], end[2]};
