@@ -4,10 +4,15 @@
 // heading toward its velocity at angularSpeed.
 //
 // remainingDistance: the length of the path still to walk, in world units,
-// measured along the path's corners. While a path is pending it reads as
-// infinity, so a walker that tests only "remainingDistance <= x" never
-// mistakes the old, finished path for an arrival at the new destination.
-// With no path at all it reads 0.
+// measured along the path's corners (for a partial path, to its end). While a
+// path is pending it reads as infinity, so a walker that tests only
+// "remainingDistance <= x" never mistakes the old, finished path for an
+// arrival at the new destination; so it does for a destination that is
+// waiting for the agent to reach the mesh, or whose search failed. With no
+// destination at all it reads 0.
+//
+// Setting the same destination again (every frame, say) keeps the path the
+// agent is on. An agent not on the mesh stands still and says so once.
 #pragma once
 
 #include <limits>
