@@ -14,6 +14,8 @@
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace {
@@ -138,6 +140,28 @@ TEST_F(GameplayScene, ButtonsReachTheirOperations) {
 
   tap("/MissionCanvas/PausePanel/Card/MainMenuButton");
   EXPECT_TRUE(engine->scenes().loadPending() || engine->scenes().currentIndex() == 1);
+}
+
+TEST_F(GameplayScene, ATargetWalkingIntoTheFinishZoneLosesTheMission) {
+  open(8);
+  zv::GameObject& zone = GameHandler::instance->gameObject();
+  const zv::Vec3 goal = zone.transform().position();
+  zv::GameObject& runner = world().create("Runner");
+  runner.setTag("Target_L8");
+  runner.transform().setPosition(goal + zv::Vec3(30.0f, 1.0f, 0.0f));
+  runner.addComponent<zv::SphereCollider>();
+  runner.addComponent<zv::Rigidbody>().isKinematic = true;
+  engine->runFrames(5);
+  EXPECT_FALSE(SaveScore::gameover);
+  // Walks in at running pace.
+  for (int i = 0; i < 120 && !SaveScore::gameover; ++i) {
+    runner.transform().setPosition(runner.transform().position() - zv::Vec3(0.5f, 0.0f, 0.0f));
+    engine->runFrames(1);
+  }
+  EXPECT_TRUE(SaveScore::gameover);
+  EXPECT_TRUE(GameHandler::instance->targetnotdestroy);
+  engine->runFrames(1);
+  EXPECT_EQ(ctl->onwtbasisgmovr->text, "You didn't clear out the taget!");
 }
 
 TEST_F(GameplayScene, TimeUpButtonLosesTheMission) {
