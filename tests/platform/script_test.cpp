@@ -330,6 +330,27 @@ TEST_F(ScriptTest, FramesAndSecondsStepTheFixedFrameTimeEvenWhenFrozen) {
   EXPECT_EQ(engine_.time().time(), gameTime) << "a frozen game stays frozen";
 }
 
+TEST(ScriptFrameTime, SecondsCountFramesOfTheRunsOwnFrameTime) {
+  struct Case {
+    float frameTime;
+    const char* line;
+    int frames;
+  };
+  // 0.02f lies just below 0.02 and 0.7f just below 0.7: neither may add a frame.
+  const Case cases[] = {{0.02f, "seconds 1", 50}, {0.02f, "seconds 0.07", 4}, {0.7f, "seconds 7", 10},
+                        {0.1f, "seconds 0.3", 3}, {1.0f / 30.0f, "seconds 2", 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    zv::EngineOptions o;
+    o.echoLog = false;
+    o.frameTime = c.frameTime;
+    zv::Engine e(o);
+    e.scenes().loadNow("script_probe_scene");
+    ASSERT_EQ(zv::runScriptText(e, c.line, "t.zvs", nullptr), 0);
+    EXPECT_EQ(e.world().findAny("Probe")->getComponent<ScriptProbe>()->updates, c.frames);
+  }
+}
+
 TEST_F(ScriptTest, AKeyIsDownForExactlyOneFrameHoldKeepsItDown) {
   ASSERT_EQ(run("key Space\nframes 3").code, 0);
   EXPECT_EQ(probe().spaceDowns, 1);

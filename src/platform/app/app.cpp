@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -164,7 +165,10 @@ int runApp(const AppOptions& o) {
   } else {
     long frames = o.frames;
     if (o.seconds >= 0) {
-      long byTime = static_cast<long>(std::ceil(o.seconds / o.frameTime - 1e-9));
+      // The float frame time is a hair off its decimal value (0.02f is just below
+      // 0.02): a relative slack keeps 1 s of 0.02-s frames at 50, not 51.
+      double x = o.seconds / o.frameTime;
+      long byTime = static_cast<long>(std::ceil(x - 1e-6 * std::max(1.0, x)));
       frames = frames < 0 ? byTime : std::min(frames, byTime);
     }
     if (frames < 0 && !o.autoplay) frames = 600;  // a short demonstration run

@@ -3,6 +3,7 @@
 // script plays the same run wherever it runs.
 #include "platform/app/script_runner.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -25,12 +26,10 @@ ScriptHooks& scriptHooks() {
 namespace {
 
 // Frames that `seconds s` runs: ceil(s / frame time), without letting the
-// float frame time turn an exact 0.5 s into one frame too many.
+// float frame time turn an exact 1 s of 0.02-s frames into 51 frames.
 long framesFor(double seconds, float frameTime) {
   double x = seconds / static_cast<double>(frameTime);
-  double r = std::round(x);
-  if (std::fabs(x - r) <= 1e-6 * std::max(1.0, r)) return static_cast<long>(r);
-  return static_cast<long>(std::ceil(x));
+  return static_cast<long>(std::ceil(x - 1e-6 * std::max(1.0, x)));
 }
 
 bool parseNumber(const std::string& s, double& out) {
