@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 #include "render_fixture.hpp"
 
@@ -26,6 +29,8 @@ const View kViews[] = {
     {"rolled", {1, 1, 1}, {-10, 300, 20}, 70.0f, false, {-20, 6, 15}},
     {"top-down map", {0, 300, 40}, {90, 0, 0}, 60.0f, true, {12, 0, 60}},
 };
+
+std::ostream& operator<<(std::ostream& o, const View& v) { return o << v.what; }
 
 }  // namespace
 
@@ -56,7 +61,12 @@ TEST_P(CameraViews, ScreenPointsRoundTripAndRaysHitTheirPoint) {
   EXPECT_NEAR(zv::distance(ray.at(along), v.point), 0.0f, tolerance) << v.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, CameraViews, ::testing::ValuesIn(kViews));
+INSTANTIATE_TEST_SUITE_P(Views, CameraViews, ::testing::ValuesIn(kViews), [](const auto& info) {
+  std::string n = info.param.what;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 TEST_F(RenderFixture, ScreenAxesFollowTheWorldsRightUpAndForward) {
   auto& cam = camera("Cam", {0, 0, 0}, {0, 0, 0});

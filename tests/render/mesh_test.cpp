@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <string>
 
 #include "platform/render/mesh.hpp"
 
@@ -38,6 +40,8 @@ struct Primitive {
   double tolerance;  // share of it the facets may miss
   Vec3 size;
 };
+
+std::ostream& operator<<(std::ostream& o, const Primitive& p) { return o << p.name; }
 
 const double kPiD = 3.14159265358979;
 
