@@ -208,3 +208,29 @@ TEST_F(TriggerTest, DestroyingInsideTheEventIsSafeForTheEventsStillQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TriggerTest, KinematicFastMoverIsSweptFromWhereTheStepBegan) {
+  box("gate", {0, 0, 10}, {4, 4, 0.2f}, true).gameObject().addComponent<TriggerLog>();
+  zv::Rigidbody* rb;
+  {
+    zv::World::BuildScope scope(world());
+    auto& car = object("car", {0, 0, 0});
+    car.addComponent<zv::BoxCollider>().size = {1, 1, 1};
+    rb = &car.addComponent<zv::Rigidbody>();
+    rb->isKinematic = true;
+    rb->collisionDetection = zv::CollisionDetection::Continuous;
+  }
+  steps(1);
+  rb->movePosition({0, 0, 20});  // across the gate in one step
+  steps(2);
+  EXPECT_NEAR(rb->transform().position().z, 20.0f, 1e-4f);
+  EXPECT_EQ(world().find("gate")->getComponent<TriggerLog>()->seen, std::vector<std::string>{"car"});
+  // A teleport by code is a jump, not a journey: it sweeps nothing.
+  rb->transform().setPosition({0, 0, 0});
+  steps(2);
+  EXPECT_EQ(world().find("gate")->getComponent<TriggerLog>()->seen.size(), 1u);
+}
+
+}  // namespace

@@ -44,7 +44,8 @@ struct ColliderBinding {
   unsigned version = 0;  // transform version last read
   bool pending = false;
   MeshCollider* mesh = nullptr;  // set for mesh colliders (hit texture coordinates)
-  btTransform lastWorld;  // shape frame at the start of the step (sweeps)
+  btTransform lastWorld = btTransform::getIdentity();  // shape frame at the start of the step (sweeps)
+  long lastWorldStep = -1;  // the step lastWorld belongs to
 };
 
 struct BodyBinding {
@@ -69,7 +70,6 @@ struct BodyBinding {
   Vec3 targetPos{0.0f};
   Quat targetRot{1, 0, 0, 0};
   bool writeTarget = false;  // a kinematic target was taken this step
-  btTransform lastWorld;
   std::vector<Joint*> joints;  // joints that use this body (either side)
 };
 

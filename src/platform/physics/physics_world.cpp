@@ -642,6 +642,9 @@ struct PhysicsWorld::Impl {
         teleport(*bb);
         bb->version = rb.transform().version();
       }
+      // Where a fast body's sweep starts: after any teleport, before the
+      // kinematic target is taken.
+      if (inStep && bb->continuous) remember(rb);
       if (inStep && bb->isKinematic && (bb->hasTargetPos || bb->hasTargetRot)) {
         const btTransform& now = bb->body->getWorldTransform();
         Quat q = bb->hasTargetRot ? bb->targetRot : fromBt(now.getRotation());
@@ -689,6 +692,7 @@ struct PhysicsWorld::Impl {
       ColliderBinding* cb = c->binding();
       if (!cb || !cb->world || c->attachedRigidbody() != &rb) continue;
       cb->lastWorld = currentFrame(*cb);
+      cb->lastWorldStep = stepCount;
     }
   }
 
@@ -745,7 +749,7 @@ struct PhysicsWorld::Impl {
       for (Collider* c : rb.getComponentsInChildren<Collider>()) {
         ColliderBinding* cb = c->binding();
         if (!cb || !cb->world || !cb->shape || c->attachedRigidbody() != &rb) continue;
-        if (!cb->shape->isConvex()) continue;
+        if (!cb->shape->isConvex() || cb->lastWorldStep != stepCount - 1) continue;
         btTransform to = currentFrame(*cb);
         btTransform from(to.getBasis(), cb->lastWorld.getOrigin());
         if ((to.getOrigin() - from.getOrigin()).length2() < 1e-12f) continue;
@@ -927,8 +931,6 @@ void PhysicsWorld::applyBodySettings(Rigidbody& rb) {
 void PhysicsWorld::physicsStep(float dt) {
   Impl& m = *impl_;
   m.sync(true);
-  for (BodyBinding* bb : m.bodies)
-    if (bb->inWorld && bb->continuous) m.remember(*bb->rb);
   m.dyn.stepSimulation(dt, 0, dt);
   ++m.stepCount;
   m.writeBack();
