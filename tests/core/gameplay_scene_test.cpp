@@ -13,6 +13,7 @@
 #include "platform/app/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "platform/audio/audio_source.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/ui/text.hpp"
@@ -95,7 +96,10 @@ TEST_F(GameplayScene, EveryReferenceOfTheMissionCoreIsAuthored) {
   ASSERT_NE(gm->getComponent<GameTimerScript>(), nullptr);
   EXPECT_FALSE(gm->getComponent<GameTimerScript>()->enabled());
   EXPECT_NE(world().find("MiniMapCircle"), nullptr);
-  EXPECT_NE(world().find("AudioManager"), nullptr);
+  zv::GameObject* audio = world().find("AudioManager");
+  ASSERT_NE(audio, nullptr);
+  ASSERT_NE(audio->getComponent<zv::AudioSource>(), nullptr);
+  EXPECT_FLOAT_EQ(audio->getComponent<zv::AudioSource>()->volume, 0.2f);  // turned down for the mission
   EXPECT_NE(world().find("Player"), nullptr);
 
   // Only the running mission's group and its finish zone are live.
