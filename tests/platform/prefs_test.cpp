@@ -418,6 +418,29 @@ TEST(Prefs, TheEngineFlushesAtSceneLoadPauseAndQuit) {
   }
 }
 
+TEST(Prefs, TheGameStartsOnADamagedStoreAndKeepsTheDamagedFile) {
+  fs::path dir = zvtest::freshDir();
+  zvtest::writeFile(dir / "prefs.sqlite", "scribbled over by something else");
+  {
+    zv::Engine e(options(dir));
+    EXPECT_TRUE(e.log().contains("is unreadable"));
+    EXPECT_EQ(e.prefs().getInt("Coins"), 0) << "a fresh install, as far as the game can tell";
+    e.prefs().setInt("Coins", 3);
+  }
+  int aside = 0;
+  for (auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0 &&
+        entry.path().filename().string().find("-wal") == std::string::npos &&
+        entry.path().filename().string().find("-shm") == std::string::npos) {
+      ++aside;
+      EXPECT_EQ(zvtest::readFile(entry.path()), "scribbled over by something else");
+    }
+  EXPECT_EQ(aside, 1);
+  Prefs reader;
+  reader.open(dir / "prefs.sqlite");
+  EXPECT_EQ(reader.getInt("Coins"), 3);
+}
+
 TEST(Prefs, NothingIsFlushedBeforeItsMoment) {
   fs::path dir = zvtest::freshDir();
   zv::Engine e(options(dir));
