@@ -200,6 +200,8 @@ TEST_F(RaycastTest, SphereCastAndOverlapFindShapesARayMisses) {
   EXPECT_EQ(near[0]->gameObject().name(), "post");
   EXPECT_TRUE(zv::Physics::overlapSphere({1.2f, 0, 8.0f}, 0.4f).empty());
   EXPECT_TRUE(zv::Physics::checkSphere({30, 0, 0}, 0.1f)) << "a sphere inside a box overlaps it";
+  EXPECT_FALSE(zv::Physics::sphereCast({30, 0, 0}, 0.1f, {0, 0, 1}, hit, 5.0f)) << "starting inside is no hit";
+  EXPECT_EQ(zv::Physics::sphereCastAll({0, 0, 0}, 1.0f, {1, 0, 0}, 40.0f).size(), 1u) << "only the side box";
 }
 
 }  // namespace

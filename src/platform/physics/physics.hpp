@@ -1,6 +1,10 @@
 // Physics queries as behaviours call them, on the physics world of the
 // current scene. Rays default to every layer but 2 ("ignore raycast") and
 // report triggers (see PhysicsWorld::queriesHitTriggers).
+// Queries see colliders enabled this frame at once, and objects moved by code
+// or agents as of the first query of the frame (and every physics step); code
+// that moves something and asks again within the same frame calls
+// syncTransforms() in between.
 #pragma once
 
 #include <vector>
