@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "anim/anim_fixture.hpp"
 #include "platform/anim/humanoid.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
@@ -229,6 +231,46 @@ TEST_F(HumanoidTest, PartCollidersFollowTheAnimatedBones) {
   EXPECT_FALSE(zv::Physics::raycast({0, 1.68f, -5}, {0, 0, 1}, hit, 20.0f)) << "nothing left standing";
   ASSERT_TRUE(zv::Physics::raycast({0, 3, -0.6f}, {0, -1, 0}, hit, 5.0f));
   EXPECT_LT(hit.point.y, 0.5f) << "the body lies on the ground";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
+  zv::GameObject& floor = engine.world().create("Floor");
+  floor.transform().setPosition({0, -0.5f, 0});
+  floor.addComponent<zv::BoxCollider>().size = {40, 1, 40};
+
+  // The live body, shot while running.
+  zv::GameObject& live = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  live.getComponent<zv::Animation>()->play("run");
+  run(0.15f);
+  live.getComponent<zv::Animation>()->sample();
+
+  zv::GameObject& body = zv::buildRagdoll(engine.world(), {});
+  body.transform().setPositionAndRotation(live.transform().position(), live.transform().rotation());
+  EXPECT_EQ(zv::copyPose(live, body), static_cast<int>(zv::humanoidBoneNames().size() + 6));
+  for (const auto& bone : zv::humanoidBoneNames()) {
+    SCOPED_TRACE(bone);
+    EXPECT_LT(zv::distance(body.findDescendant(bone)->transform().position(),
+                           live.findDescendant(bone)->transform().position()), 1e-4f);
+    EXPECT_NE(body.findDescendant(bone)->getComponent<zv::Rigidbody>(), nullptr);
+  }
+  std::map<std::string, zv::Vec3> offsets;  // each bone from its parent bone
+  for (const auto& bone : zv::humanoidBoneNames()) offsets[bone] = body.findDescendant(bone)->transform().localPosition();
+  engine.world().destroyImmediate(live);
+
+  run(4.0f);
+  auto* h = body.getComponent<zv::Humanoid>();
+  EXPECT_LT(h->bone("Head")->transform().position().y, 0.5f) << "down on the ground";
+  EXPECT_GT(h->bone("Head")->transform().position().y, -0.1f) << "not through it";
+  // Every joint still holds its bone where it sat on the parent bone.
+  for (const auto& bone : zv::humanoidBoneNames()) {
+    if (bone == "Hips") continue;
+    SCOPED_TRACE(bone);
+    EXPECT_LT(zv::distance(h->bone(bone)->transform().localPosition(), offsets[bone]), 0.05f);
+  }
 }
 
 }  // namespace

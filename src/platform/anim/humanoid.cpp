@@ -7,6 +7,8 @@
 #include "platform/anim/animation.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/joint.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
@@ -290,6 +292,58 @@ std::vector<Collider*> addPartColliders(Humanoid& person, bool isTrigger) {
     out.push_back(c);
   }
   return out;
+}
+
+namespace {
+
+struct JointDef {
+  const char* bone;
+  float massShare;   // of the whole body
+  Vec3 axis;         // twist axis, bone space
+  float swing, twist;  // degrees
+};
+
+// The shares follow a grown man's segment masses, rounded.
+const JointDef kJoints[] = {
+    {"Hips", 0.15f, {0, 1, 0}, 0, 0},           {"Spine", 0.30f, {0, 1, 0}, 30, 20},
+    {"Head", 0.08f, {0, 1, 0}, 40, 35},         {"UpperArm_L", 0.03f, {0, -1, 0}, 80, 40},
+    {"LowerArm_L", 0.02f, {0, -1, 0}, 70, 10},  {"Hand_L", 0.007f, {0, -1, 0}, 40, 15},
+    {"UpperArm_R", 0.03f, {0, -1, 0}, 80, 40},  {"LowerArm_R", 0.02f, {0, -1, 0}, 70, 10},
+    {"Hand_R", 0.007f, {0, -1, 0}, 40, 15},     {"UpperLeg_L", 0.10f, {0, -1, 0}, 60, 15},
+    {"LowerLeg_L", 0.045f, {0, -1, 0}, 70, 5},  {"Foot_L", 0.015f, {0, -1, 0}, 30, 10},
+    {"UpperLeg_R", 0.10f, {0, -1, 0}, 60, 15},  {"LowerLeg_R", 0.045f, {0, -1, 0}, 70, 5},
+    {"Foot_R", 0.015f, {0, -1, 0}, 30, 10},
+};
+
+}  // namespace
+
+void addRagdollBodies(Humanoid& person, float totalMass) {
+  for (const JointDef& j : kJoints) {
+    GameObject* bone = person.bone(j.bone);
+    if (!bone) continue;
+    auto& rb = bone->addComponent<Rigidbody>();
+    rb.mass = std::max(totalMass * j.massShare, 0.05f);
+    rb.angularDrag = 0.5f;
+    GameObject* parent = bone->parent();
+    Rigidbody* parentBody = parent ? parent->getComponent<Rigidbody>() : nullptr;
+    if (!parentBody) continue;  // the hips move free
+    auto& joint = bone->addComponent<Joint>();
+    joint.kind = JointKind::ConeTwist;
+    joint.connectedBody = parentBody;
+    joint.anchor = Vec3(0.0f);
+    joint.axis = j.axis;
+    joint.swingLimit = j.swing;
+    joint.twistLimit = j.twist;
+  }
+}
+
+GameObject& buildRagdoll(World& world, const HumanoidLook& look, int layer, GameObject* parent) {
+  World::BuildScope scope(world);
+  GameObject& root = buildHumanoid(world, look, HumanoidPlayer::None, parent);
+  Humanoid& h = *root.getComponent<Humanoid>();
+  for (Collider* c : addPartColliders(h)) c->gameObject().setLayer(layer);
+  addRagdollBodies(h);
+  return root;
 }
 
 // ---- clips --------------------------------------------------------------------

@@ -116,6 +116,17 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look,
 // bone order, for the caller to tag, layer or give hit components.
 std::vector<Collider*> addPartColliders(Humanoid& person, bool isTrigger = false);
 
+// Turns a person into a ragdoll: a body on every bone, joined to its parent
+// bone's body at the bone's origin (hip, knee, shoulder ...) with limits that
+// bend the way a body bends, masses adding up to `totalMass` kilograms.
+// Call after addPartColliders. The root and the Armature get no body.
+void addRagdollBodies(Humanoid& person, float totalMass = 70.0f);
+
+// A person built to be a ragdoll template: no player, colliders on every part
+// (on `layer`), bodies and joints. Copy a live body's pose onto a fresh copy
+// (copyPose) the moment it takes over.
+GameObject& buildRagdoll(World& world, const HumanoidLook& look, int layer = 0, GameObject* parent = nullptr);
+
 // Every bone name, parents before children.
 const std::vector<std::string>& humanoidBoneNames();
 const char* humanoidPropName(HumanoidProp p);  // the slot object's name
