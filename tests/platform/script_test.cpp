@@ -199,6 +199,12 @@ TEST_F(ScriptTest, EveryMalformedLineIsListed) {
   EXPECT_EQ(probe().updates, 0);
 }
 
+TEST_F(ScriptTest, FilesFromOtherEditorsReadTheSame) {
+  ScriptRun r = run("\xEF\xBB\xBF" "frames 2\r\n  set Probe ScriptProbe.count 3\t\r\n\r\nexpect Probe ScriptProbe.count == 3\r\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(probe().updates, 2);
+}
+
 TEST_F(ScriptTest, ComparisonsHoldOrFailAsNumbersOrText) {
   probe().count = 3;
   probe().speed = 0.1f;

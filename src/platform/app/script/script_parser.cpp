@@ -399,6 +399,8 @@ ParsedScript parseScript(const std::string& text, const ParseContext& ctx) {
   int lineNo = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
+    // Editors on some systems start a file with a byte-order mark.
+    if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
     std::string line = trim(raw);
     // '#' starts a comment only at the front of a line: "#tag" names objects.
     if (line.empty() || line[0] == '#') continue;
