@@ -196,6 +196,10 @@ void main() {
   float disc = smoothstep(uSunCos - w, uSunCos + w, s);
   col += uSunColor * (pow(max(s, 0.0), 300.0) * 0.35);
   col = mix(col, vec3(1.0, 0.98, 0.92) * 1.3, disc * step(0.0, d.y + 0.02));
+  // A little noise breaks the gradient's eight-bit bands.
+  vec2 q = fract(gl_FragCoord.xy * vec2(0.1031, 0.1030));
+  q += dot(q, q.yx + 33.33);
+  col += (fract((q.x + q.y) * q.x) - 0.5) / 255.0;
   fragColor = vec4(col, 1.0);
 }
 )";
@@ -635,12 +639,39 @@ struct GlRenderer::Impl {
     glUniform3fv(glGetUniformLocation(prog, "uSunColor"), 1, glm::value_ptr(sc));
   }
 
+  // Distance along a ray to the first renderer's box it meets (boxes around
+  // the eye, such as the ground, do not count), else the far plane.
+  static float firstHit(const RenderSystem& scene, const Camera& cam, const Vec3& eye, const Vec3& dir) {
+    float best = cam.farClip;
+    Vec3 inv(1.0f / (std::abs(dir.x) > 1e-8f ? dir.x : 1e-8f), 1.0f / (std::abs(dir.y) > 1e-8f ? dir.y : 1e-8f),
+             1.0f / (std::abs(dir.z) > 1e-8f ? dir.z : 1e-8f));
+    for (const MeshRenderer* r : scene.meshRenderers()) {
+      if (!r->mesh || !(cam.cullingMask & (1u << static_cast<unsigned>(r->gameObject().layer())))) continue;
+      Bounds b = r->worldBounds();
+      if (glm::all(glm::greaterThanEqual(eye, b.min)) && glm::all(glm::lessThanEqual(eye, b.max))) continue;
+      Vec3 t0 = (b.min - eye) * inv, t1 = (b.max - eye) * inv;
+      Vec3 lo = glm::min(t0, t1), hi = glm::max(t0, t1);
+      float enter = std::max({lo.x, lo.y, lo.z}), leave = std::min({hi.x, hi.y, hi.z});
+      if (leave >= enter && enter > 0.0f) best = std::min(best, enter);
+    }
+    return best;
+  }
+
   // The light's view: an orthographic box around the point the main camera
   // looks at, snapped to whole shadow-map texels so it does not crawl.
   Mat4 shadowMatrix(const RenderSystem& scene, const Camera& cam) {
     const RenderSettings& s = scene.settings();
     float half = std::max(s.shadowDistance, 1.0f) * 0.5f;
-    Vec3 centre = cam.transform().position() + cam.transform().forward() * half;
+    Vec3 eye = cam.transform().position(), fwd = cam.transform().forward();
+    float dist = half;
+    float ty = std::tan(0.5f * std::clamp(cam.fieldOfView, 0.5f, 170.0f) * kDeg2Rad);
+    if (!cam.orthographic && ty < 0.25f) {
+      // Through the scope the shadows that matter are around what the view
+      // is centred on, far away: put a smaller box there instead.
+      dist = firstHit(scene, cam, eye, fwd);
+      half = std::clamp(dist * ty * cam.aspect() * 1.5f, 12.0f, half);
+    }
+    Vec3 centre = eye + fwd * dist;
     Vec3 dir = scene.sunDirection();
     Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     Mat4 view = glm::lookAt(Vec3(0.0f), dir, up);
