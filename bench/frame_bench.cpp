@@ -2,6 +2,7 @@
 // the scheduler holding 10,000 delayed calls. Run a Release-ish build:
 //   build/zv_bench_frame_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -132,7 +133,7 @@ BENCHMARK(BM_FrameWithRearmingCalls)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // One committed save of a few changed keys in a store the size of the game's
 // (about 40 keys): the price of each write-behind flush, sync to disk included.
 void BM_PrefsSave(benchmark::State& state) {
-  auto dir = std::filesystem::temp_directory_path() / "zv_frame_bench_prefs";
+  auto dir = std::filesystem::temp_directory_path() / ("zv_frame_bench_prefs-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   zv::Prefs p;

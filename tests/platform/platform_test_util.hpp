@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,13 +12,28 @@
 
 namespace zvtest {
 
+// This run's own scratch directory, gone when the run ends. The process id
+// keeps builds that run the same tests at the same time apart.
+inline const std::filesystem::path& runDir() {
+  struct Owned {
+    std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("zv_platform-" + std::to_string(getpid()));
+    ~Owned() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Owned dir;
+  return dir.path;
+}
+
 // A fresh, empty directory named after the running test.
 inline std::filesystem::path freshDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  auto dir = std::filesystem::path(::testing::TempDir()) / "zv_platform" / name;
+  auto dir = runDir() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
