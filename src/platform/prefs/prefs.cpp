@@ -121,8 +121,9 @@ bool Prefs::openFile(bool allowMoveAside) {
   close();
   values_.clear();
 
-  bool exists = std::filesystem::exists(path_) || std::filesystem::exists(path_.string() + "-journal") ||
-                std::filesystem::exists(path_.string() + "-wal");
+  std::error_code ec;
+  bool exists = std::filesystem::exists(path_, ec) || std::filesystem::exists(path_.string() + "-journal", ec) ||
+                std::filesystem::exists(path_.string() + "-wal", ec);
   if (!allowMoveAside || isContention(rc) || !exists) {
     report(LogLevel::Error, "preference store " + path_.string() + " could not be opened (" + why +
                                 "); this run keeps its preferences in memory only");
