@@ -293,6 +293,34 @@ TEST(Prefs, RowsItCannotReadAreSkippedAndTheRestIsKept) {
   EXPECT_TRUE(log.contains("skipped 3 unreadable entries"));
 }
 
+TEST(Prefs, AStoreLockedByAnotherProcessIsNotTakenForDamage) {
+  fs::path file = zvtest::freshDir() / "prefs.sqlite";
+  {
+    Prefs p;
+    p.open(file);
+    p.setInt("Coins", 8);
+    p.save();
+  }
+  // Another program holds the file locked for writing in the older journal mode,
+  // which keeps readers out too.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 9;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  zv::Log log;
+  log.setEcho(false);
+  Prefs p(&log);
+  EXPECT_FALSE(p.open(file));
+  EXPECT_TRUE(p.movedAside().empty()) << "a store in use is not moved away";
+  EXPECT_TRUE(log.contains("memory only"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  Prefs again;
+  ASSERT_TRUE(again.open(file));
+  EXPECT_EQ(again.getInt("Coins"), 8);
+}
+
 TEST(Prefs, AnUnusablePathLeavesAWorkingStoreInMemory) {
   fs::path dir = zvtest::freshDir();
   fs::path file = dir / "no such dir" / "prefs.sqlite";
