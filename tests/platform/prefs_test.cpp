@@ -174,6 +174,26 @@ TEST(Prefs, WriteBehindSavesAFewSecondsAfterTheLastWrite) {
   EXPECT_EQ(reader.getInt("a"), 2);
 }
 
+TEST(Prefs, WritesOnEveryFrameStillReachTheDisk) {
+  fs::path file = zvtest::freshDir() / "prefs.sqlite";
+  Prefs p;
+  p.open(file);
+  double now = 0.0;
+  int written = 0;
+  // A write every 1/60 s never leaves the quiet gap the write-behind waits for.
+  while (now < Prefs::kMaxUnsavedSeconds + 0.5) {
+    p.setInt("frame", ++written);
+    now += 1.0 / 60.0;
+    p.tick(now);
+    if (!p.dirty()) break;
+  }
+  EXPECT_FALSE(p.dirty());
+  EXPECT_LE(now, Prefs::kMaxUnsavedSeconds + 0.1);
+  Prefs reader;
+  reader.open(file);
+  EXPECT_EQ(reader.getInt("frame"), written);
+}
+
 TEST(Prefs, DestroyingTheStoreCommitsWhatIsPending) {
   fs::path file = zvtest::freshDir() / "prefs.sqlite";
   {

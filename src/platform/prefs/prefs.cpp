@@ -264,6 +264,7 @@ std::string Prefs::getString(std::string_view key, std::string_view def) const {
 }
 
 void Prefs::touch() {
+  if (!dirty_) firstUnsaved_ = now_;
   dirty_ = true;
   lastWrite_ = now_;
 }
@@ -379,7 +380,7 @@ bool Prefs::save() {
   if (!ok) {
     report(LogLevel::Error, "preference store " + path_.string() + " could not be saved (" + why +
                                 "); will try again");
-    lastWrite_ = now_;  // retried a flush delay from now, not every frame
+    lastWrite_ = firstUnsaved_ = now_;  // retried a flush delay from now, not every frame
     return false;
   }
   changed_.clear();
@@ -389,7 +390,7 @@ bool Prefs::save() {
 
 void Prefs::tick(double now) {
   now_ = now;
-  if (dirty_ && now - lastWrite_ >= kFlushDelaySeconds) save();
+  if (dirty_ && (now - lastWrite_ >= kFlushDelaySeconds || now - firstUnsaved_ >= kMaxUnsavedSeconds)) save();
 }
 
 }  // namespace zv

@@ -59,9 +59,12 @@ class Prefs {
   // line) when the disk refused it: the writes stay pending and are retried.
   bool save();
   bool dirty() const { return dirty_; }
-  // Write-behind: saves when `nowSeconds` (real time) is a few seconds past the last write.
+  // Write-behind: saves when `nowSeconds` (real time) is a few seconds past the
+  // last write, and at the latest a while after the first unsaved one, so a
+  // behaviour that writes on every frame still reaches the disk.
   void tick(double nowSeconds);
   static constexpr double kFlushDelaySeconds = 3.0;
+  static constexpr double kMaxUnsavedSeconds = 10.0;
 
  private:
   struct Db;
@@ -81,6 +84,7 @@ class Prefs {
   bool cleared_ = false;
   bool dirty_ = false;
   double lastWrite_ = -1.0;
+  double firstUnsaved_ = -1.0;  // the oldest write not yet on disk
   double now_ = 0.0;
   std::unique_ptr<Db> db_;
 };
