@@ -145,7 +145,9 @@ TEST_F(AnimatorTest, FromStateTransitionsAnswerOnlyInThatState) {
   anim.setTrigger("bolt");
   EXPECT_TRUE(anim.isInState("Idle"));
   anim.setTrigger("fire");
+  EXPECT_TRUE(anim.isInState("Shoot"));
   anim.setTrigger("fire");  // allowed to go to itself: entered anew
+  EXPECT_TRUE(anim.isInState("Shoot"));
   EXPECT_EQ(entered, (std::vector<std::string>{"Idle", "Shoot", "Shoot"}));
   anim.setTrigger("bolt");
   EXPECT_TRUE(anim.isInState("Bolt"));
@@ -200,8 +202,8 @@ TEST_F(AnimatorTest, HooksThatFireTriggersCannotRecurseForever) {
   c->addAnyStateTransition("a", "a", 0.0f);
   c->addAnyStateTransition("b", "b", 0.0f);
   anim.setController(c);
-  EXPECT_TRUE(engine.log().contains("keep switching states"));
   frames(2);
+  EXPECT_TRUE(engine.log().contains("keep switching states"));
   EXPECT_FALSE(anim.currentStateName().empty());
 }
 
@@ -218,6 +220,44 @@ TEST_F(AnimatorTest, RemovedHooksAndFrozenTimeScale) {
   anim.removeEnterHook(id);
   anim.setTrigger("run");
   EXPECT_TRUE(anim.isInState("run"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, TwoTriggersEveryFrameSettleOnTheSecondWithoutRestartingIt) {
+  // A frightened person: the frame step fires "walk" (standing in for the
+  // fright), a delayed call then fires "run", every frame, and nothing looks
+  // at the machine in between.
+  anim.setTrigger("run");
+  frames(1);
+  for (int i = 0; i < 60; ++i) {
+    anim.setTrigger("walk");
+    anim.setTrigger("run");
+    frames(1);
+  }
+  EXPECT_TRUE(anim.isInState("run"));
+  EXPECT_NEAR(anim.normalizedTime(), 61.0f / 60.0f, 1e-3f) << "the run kept its clock";
+  EXPECT_FLOAT_EQ(armX(), 2.0f) << "and shows at full weight";
+  EXPECT_EQ(entered, std::vector<std::string>{"run"}) << "the state passed through at once runs no hooks";
+
+  // Looked at in between, the passing state is entered after all.
+  anim.setTrigger("walk");
+  EXPECT_TRUE(anim.isInState("walk"));
+  anim.setTrigger("run");
+  frames(1);
+  EXPECT_TRUE(anim.isInState("run"));
+  EXPECT_EQ(entered, (std::vector<std::string>{"run", "walk"})) << "but run, taken up again mid-fade, was not left";
+
+  // Left for good and entered after its fade has ended: a fresh entry.
+  anim.setTrigger("idle");
+  frames(30);
+  anim.setTrigger("run");
+  EXPECT_TRUE(anim.isInState("run"));
+  EXPECT_EQ(entered.back(), "run");
+  EXPECT_EQ(entered.size(), 4u);
+  EXPECT_FLOAT_EQ(anim.normalizedTime(), 0.0f);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ constexpr size_t kHistory = 32;
 // Enter hooks may fire triggers themselves; a machine whose hooks keep
 // bouncing between states is cut off rather than allowed to recurse forever.
 constexpr int kMaxEnterDepth = 8;
+constexpr size_t kMaxPendingTriggers = 32;
 
 }  // namespace
 
@@ -94,9 +95,10 @@ void Animator::ensureStarted() {
 }
 
 void Animator::advance() const {
-  Engine* e = Engine::currentOrNull();
-  if (!e) return;
-  const double now = e->time().time();
+  if (Engine* e = Engine::currentOrNull()) advanceTo(e->time().time());
+}
+
+void Animator::advanceTo(double now) const {
   if (clock_ < 0.0 || !isActiveAndEnabled()) {
     clock_ = std::max(clock_, now);
     return;
@@ -115,11 +117,16 @@ void Animator::advance() const {
 }
 
 void Animator::enter(int s, float duration, bool restart) {
-  advance();
   AnimatorControllerRef keep = controller;  // a hook may swap the controller
   const AnimatorState& st = keep->states[static_cast<size_t>(s)];
   ClipLayer& target = layers_[static_cast<size_t>(s)];
   const bool first = current_ < 0;
+  // Behaviours that fire two triggers in one frame ("scaredlook" from the
+  // frame step, "run" from a delayed call) bounce between two states every
+  // frame. A state taken up again before it has faded out therefore goes on
+  // where it was, as if never left: no restart, no enter hooks.
+  const bool resumed = !first && !restart && s != current_ && target.weight > 0.0f &&
+                       (target.playing || target.finished);
   if (duration <= 0.0f || first) {
     for (size_t i = 0; i < layers_.size(); ++i) {
       if (static_cast<int>(i) == s) continue;
@@ -127,8 +134,14 @@ void Animator::enter(int s, float duration, bool restart) {
       o.playing = o.finished = o.stopWhenFaded = false;
       o.time = o.weight = o.targetWeight = 0.0f;
     }
-    target.restart();
-    target.playing = target.clip != nullptr;
+    if (resumed) {
+      target.weight = target.targetWeight = 1.0f;
+      target.fadeRate = 0.0f;
+      target.stopWhenFaded = false;
+    } else {
+      target.restart();
+      target.playing = target.clip != nullptr;
+    }
   } else {
     const float rate = 1.0f / duration;
     for (size_t i = 0; i < layers_.size(); ++i) {
@@ -139,7 +152,7 @@ void Animator::enter(int s, float duration, bool restart) {
       o.fadeRate = rate;
       o.stopWhenFaded = true;
     }
-    if (restart || !target.playing) {
+    if (!resumed) {
       target.time = 0.0f;
       target.finished = false;
       target.playing = target.clip != nullptr;
@@ -150,6 +163,7 @@ void Animator::enter(int s, float duration, bool restart) {
   }
   current_ = s;
   pendingExit_.clear();
+  if (resumed) return;
   history_.push_back(st.name);
   if (history_.size() > kHistory) history_.erase(history_.begin());
 
@@ -191,8 +205,15 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 
 void Animator::setTrigger(std::string_view trigger) {
   ensureStarted();
-  if (!controller || current_ < 0) return;
-  const AnimatorState& cur = controller->states[static_cast<size_t>(current_)];
+  if (!controller) return;
+  // A machine nobody looks at (switched off, say) keeps only the latest.
+  if (pendingTriggers_.size() >= kMaxPendingTriggers) pendingTriggers_.erase(pendingTriggers_.begin());
+  if (pendingTriggers_.empty()) pendingSince_ = engine().time().time();
+  pendingTriggers_.emplace_back(trigger);
+}
+
+int Animator::answer(int from, std::string_view trigger, float& duration, bool& self) const {
+  const AnimatorState& cur = controller->states[static_cast<size_t>(from)];
   for (const auto& t : controller->transitions) {
     if (t.trigger != trigger) continue;
     if (t.from.empty() ? !cur.leaveOnAnyState : t.from != cur.name) continue;
@@ -200,14 +221,54 @@ void Animator::setTrigger(std::string_view trigger) {
     int to = controller->stateIndex(t.to);
     if (to < 0) {
       engine().log().warning("Animator: transition to a missing state \"" + t.to + "\" in " + controller->name);
-      return;
+      return -1;
     }
     // A transition back into the state already entered is passed over, so a
     // later one (the state's own, say) may still answer.
-    if (to == current_ && !t.canTransitionToSelf) continue;
-    enter(to, t.duration, true);
-    return;
+    if (to == from && !t.canTransitionToSelf) continue;
+    duration = t.duration;
+    self = to == from;
+    return to;
   }
+  return -1;
+}
+
+void Animator::flushTriggers() {
+  for (int round = 0; !pendingTriggers_.empty(); ++round) {
+    if (!controller || current_ < 0) {
+      pendingTriggers_.clear();
+      return;
+    }
+    if (round >= kMaxEnterDepth) {
+      engine().log().warning("Animator: state hooks keep switching states on " + gameObject().name() +
+                             "; dropped the rest");
+      pendingTriggers_.clear();
+      return;
+    }
+    // Walk the triggers through the machine; only where they end is entered,
+    // as of the moment the first of them was fired.
+    std::vector<std::string> triggers;
+    triggers.swap(pendingTriggers_);
+    advanceTo(pendingSince_);
+    int state = current_;
+    float duration = 0.0f;
+    bool restart = false;
+    for (const auto& trig : triggers) {
+      float d = 0.0f;
+      bool self = false;
+      int to = answer(state, trig, d, self);
+      if (to < 0) continue;
+      restart = self || (restart && to == state);
+      state = to;
+      duration = d;
+    }
+    if (state != current_ || restart) enter(state, duration, restart);
+  }
+}
+
+void Animator::settle() {
+  ensureStarted();
+  flushTriggers();
 }
 
 void Animator::resetTrigger(std::string_view) {}
@@ -222,14 +283,15 @@ void Animator::checkConditions() {
     int to = controller->stateIndex(t.to);
     if (to < 0 || to == current_) continue;
     if (!conditionsHold(t)) continue;
-    enter(to, t.duration, true);
+    advance();
+    enter(to, t.duration, false);
     return;
   }
 }
 
 void Animator::setBool(std::string_view n, bool v) {
   bools_[std::string(n)] = v;
-  ensureStarted();
+  settle();
   checkConditions();
 }
 
@@ -240,7 +302,7 @@ bool Animator::getBool(std::string_view n) const {
 
 void Animator::setFloat(std::string_view n, float v) {
   floats_[std::string(n)] = v;
-  ensureStarted();
+  settle();
   checkConditions();
 }
 
@@ -251,7 +313,7 @@ float Animator::getFloat(std::string_view n) const {
 
 void Animator::setInteger(std::string_view n, int v) {
   ints_[std::string(n)] = v;
-  ensureStarted();
+  settle();
   checkConditions();
 }
 
@@ -261,7 +323,7 @@ int Animator::getInteger(std::string_view n) const {
 }
 
 std::string Animator::currentStateName() const {
-  const_cast<Animator*>(this)->ensureStarted();
+  const_cast<Animator*>(this)->settle();
   if (!controller || current_ < 0) return {};
   return controller->states[static_cast<size_t>(current_)].name;
 }
@@ -269,7 +331,7 @@ std::string Animator::currentStateName() const {
 bool Animator::isInState(std::string_view n) const { return currentStateName() == n; }
 
 bool Animator::isInTransition() const {
-  const_cast<Animator*>(this)->ensureStarted();
+  const_cast<Animator*>(this)->settle();
   advance();
   for (size_t i = 0; i < layers_.size(); ++i) {
     const ClipLayer& l = layers_[i];
@@ -279,7 +341,7 @@ bool Animator::isInTransition() const {
 }
 
 float Animator::normalizedTime() const {
-  const_cast<Animator*>(this)->ensureStarted();
+  const_cast<Animator*>(this)->settle();
   advance();
   if (current_ < 0) return 0.0f;
   return layers_[static_cast<size_t>(current_)].normalizedTime();
@@ -288,13 +350,14 @@ float Animator::normalizedTime() const {
 void Animator::play(std::string_view state) { crossFade(state, 0.0f); }
 
 void Animator::crossFade(std::string_view state, float duration) {
-  ensureStarted();
+  settle();
   if (!controller) return;
   int s = controller->stateIndex(state);
   if (s < 0) {
     engine().log().warning("Animator: no state \"" + std::string(state) + "\" on " + gameObject().name());
     return;
   }
+  advance();
   enter(s, duration, true);
 }
 
@@ -310,7 +373,7 @@ void Animator::removeEnterHook(int id) {
 }
 
 void Animator::animate() {
-  ensureStarted();
+  settle();
   advance();
   if (!pendingExit_.empty() && controller) {
     int s = pendingExit_.back();

@@ -5,13 +5,18 @@
 // each object keeps its own state, parameters and clip times, on the same
 // game-time clock as the clip player (animation.hpp).
 //
-// A trigger is acted on at once, inside setTrigger: the state switches, the
-// cross-fade starts and the enter hooks run before setTrigger returns. A
-// trigger that no transition of the current state answers is dropped (it is
-// not kept for later). Transitions are tried in order; one that leads back to
-// the state already entered is passed over unless it allows going to itself.
-// That is what lets behaviours fire "death" or "run" every frame without
-// restarting the clip.
+// Triggers fired between two looks at the machine (a query, an explicit
+// play, or its pass after the frame step) are resolved together, in order,
+// as of the game time the first of them was fired:
+// each is answered by the first transition of the state reached so far, and
+// only the state they end in is entered, its cross-fade started and its enter
+// hooks run. So a person sent "scaredlook" by its frame step and "run" by a
+// delayed call every frame simply runs, and a state entered and left at once
+// runs no hooks. A trigger that nothing answers is dropped (it is not kept for
+// later). A transition back into the current state is passed over unless it
+// allows going to itself. That is what lets behaviours fire "death" or "run"
+// every frame without restarting the clip. A state taken up again before its
+// fade-out has ended goes on where it was, without its enter hooks.
 #pragma once
 
 #include <functional>
@@ -107,10 +112,14 @@ class Animator : public Component {
   bool isInTransition() const;
   // Of the current state's clip, as Animation::normalizedTime.
   float normalizedTime() const;
-  // Every state entered so far, oldest first (kept short: the last 32).
-  const std::vector<std::string>& stateHistory() const { return history_; }
+  // Every state entered (hooks run) so far, oldest first, the last 32.
+  const std::vector<std::string>& stateHistory() const {
+    const_cast<Animator*>(this)->settle();
+    return history_;
+  }
 
-  // Jumps to a state (duration 0) or fades into it, with its enter hooks.
+  // Jumps to a state (duration 0) or fades into it from the top, with its
+  // enter hooks, whether or not it is the current state.
   void play(std::string_view state);
   void crossFade(std::string_view state, float duration);
 
@@ -122,6 +131,7 @@ class Animator : public Component {
 
   // Engine side.
   void advance() const;
+  void advanceTo(double gameTime) const;
   void animate();
 
   void onEnable() override;
@@ -133,6 +143,10 @@ class Animator : public Component {
 
  private:
   void ensureStarted();
+  void settle();  // started, with the triggers fired since the last look resolved
+  void flushTriggers();
+  // The state a trigger leads to from `from`, or -1 when nothing answers.
+  int answer(int from, std::string_view trigger, float& duration, bool& self) const;
   void enter(int state, float duration, bool restart);
   void checkConditions();
   bool conditionsHold(const AnimatorTransition& t) const;
@@ -156,6 +170,8 @@ class Animator : public Component {
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
   std::vector<std::string> history_;
+  std::vector<std::string> pendingTriggers_;
+  double pendingSince_ = 0.0;  // game time the first pending trigger was fired
 };
 
 }  // namespace zv
