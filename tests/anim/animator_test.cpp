@@ -226,37 +226,39 @@ TEST_F(AnimatorTest, RemovedHooksAndFrozenTimeScale) {
 
 namespace {
 
-TEST_F(AnimatorTest, TwoTriggersEveryFrameSettleOnTheSecondWithoutRestartingIt) {
-  // A frightened person: the frame step fires "walk" (standing in for the
-  // fright), a delayed call then fires "run", every frame, and nothing looks
-  // at the machine in between.
+TEST_F(AnimatorTest, TriggersFiredTogetherEveryFrameSettleOnTheFirstListedWithoutRestarts) {
+  // A frightened person: the frame step fires "run" (standing in for the
+  // fright), a delayed call then fires "walk", every frame, and nothing looks
+  // at the machine in between. The walker's list has walk before run.
   anim.setTrigger("run");
   frames(1);
   for (int i = 0; i < 60; ++i) {
-    anim.setTrigger("walk");
     anim.setTrigger("run");
+    anim.setTrigger("walk");
     frames(1);
   }
-  EXPECT_TRUE(anim.isInState("run"));
-  EXPECT_NEAR(anim.normalizedTime(), 61.0f / 60.0f, 1e-3f) << "the run kept its clock";
-  EXPECT_FLOAT_EQ(armX(), 2.0f) << "and shows at full weight";
-  EXPECT_EQ(entered, std::vector<std::string>{"run"}) << "the state passed through at once runs no hooks";
-
-  // Looked at in between, the passing state is entered after all.
-  anim.setTrigger("walk");
   EXPECT_TRUE(anim.isInState("walk"));
+  EXPECT_NEAR(anim.normalizedTime(), 1.0f, 1e-3f) << "the walk kept its clock from its first entry";
+  EXPECT_FLOAT_EQ(armX(), 1.0f) << "and shows at full weight";
+  EXPECT_EQ(entered, (std::vector<std::string>{"run", "walk"}));
+
+  // Alone, the lower-listed one still answers.
   anim.setTrigger("run");
-  frames(1);
   EXPECT_TRUE(anim.isInState("run"));
-  EXPECT_EQ(entered, (std::vector<std::string>{"run", "walk"})) << "but run, taken up again mid-fade, was not left";
+  // Taken up again before its fade-out ended, walk goes on where it was.
+  anim.setTrigger("walk");
+  frames(1);
+  EXPECT_TRUE(anim.isInState("walk"));
+  EXPECT_EQ(entered, (std::vector<std::string>{"run", "walk", "run"}));
+  EXPECT_GT(anim.normalizedTime(), 1.0f);
 
   // Left for good and entered after its fade has ended: a fresh entry.
   anim.setTrigger("idle");
-  frames(30);
-  anim.setTrigger("run");
-  EXPECT_TRUE(anim.isInState("run"));
-  EXPECT_EQ(entered.back(), "run");
-  EXPECT_EQ(entered.size(), 4u);
+  frames(40);
+  anim.setTrigger("walk");
+  EXPECT_TRUE(anim.isInState("walk"));
+  EXPECT_EQ(entered.back(), "walk");
+  EXPECT_EQ(entered.size(), 5u);
   EXPECT_FLOAT_EQ(anim.normalizedTime(), 0.0f);
 }
 

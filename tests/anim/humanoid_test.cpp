@@ -7,12 +7,35 @@
 #include <string>
 
 #include "anim/anim_fixture.hpp"
+#include "platform/object/register.hpp"
 #include "platform/anim/humanoid.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh_renderer.hpp"
+
+namespace {
+
+// Behaves as a frightened walker does: every frame it looks about in fright
+// and asks, 5 s later, to run for the escape point; once shot it dies, every
+// frame.
+class Frightened : public zv::Component {
+  ZV_COMPONENT(Frightened)
+ public:
+  bool isdead = false;
+  void update() override {
+    auto* a = getComponent<zv::Animator>();
+    a->setTrigger("scaredlook");
+    invoke("FinishPoint", 5.0f);
+    if (isdead) a->setTrigger("death");
+  }
+  void FinishPoint() { getComponent<zv::Animator>()->setTrigger("run"); }
+};
+
+}  // namespace
+
+ZV_REGISTER(Frightened) { b.op("FinishPoint", &Frightened::FinishPoint); }
 
 namespace {
 
@@ -271,6 +294,34 @@ TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
     SCOPED_TRACE(bone);
     EXPECT_LT(zv::distance(h->bone(bone)->transform().localPosition(), offsets[bone]), 0.05f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HumanoidTest, AFrightenedPersonFiredAtEveryFrameLooksAboutThenRunsThenLiesStill) {
+  zv::GameObject& p = zv::buildHumanoid(engine.world(), {});
+  auto& who = p.addComponent<Frightened>();
+  auto* a = p.getComponent<zv::Animator>();
+  ASSERT_EQ(a->currentStateName(), "idle");
+  std::vector<std::string> entered;
+  a->addEnterHook([&](zv::Animator&, const std::string& s) { entered.push_back(s); });
+  frames(240);
+  EXPECT_TRUE(a->isInState("scaredlook"));
+  frames(180);
+  EXPECT_TRUE(a->isInState("run"));
+  EXPECT_FALSE(a->isInTransition());
+  // About 2 s of running at 0.6 s a stride, never started over.
+  EXPECT_NEAR(a->normalizedTime(), 2.0f / 0.6f, 0.1f);
+  EXPECT_EQ(entered, (std::vector<std::string>{"scaredlook", "run"}));
+
+  who.isdead = true;
+  frames(180);
+  EXPECT_TRUE(a->isInState("death"));
+  EXPECT_EQ(entered.back(), "death");
+  EXPECT_EQ(entered.size(), 3u);
+  EXPECT_LT(p.findDescendant("Head")->transform().position().y, 0.45f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/anim/animator.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/anim/anim_system.hpp"
 #include "platform/app/engine.hpp"
@@ -212,27 +213,6 @@ void Animator::setTrigger(std::string_view trigger) {
   pendingTriggers_.emplace_back(trigger);
 }
 
-int Animator::answer(int from, std::string_view trigger, float& duration, bool& self) const {
-  const AnimatorState& cur = controller->states[static_cast<size_t>(from)];
-  for (const auto& t : controller->transitions) {
-    if (t.trigger != trigger) continue;
-    if (t.from.empty() ? !cur.leaveOnAnyState : t.from != cur.name) continue;
-    if (!conditionsHold(t)) continue;
-    int to = controller->stateIndex(t.to);
-    if (to < 0) {
-      engine().log().warning("Animator: transition to a missing state \"" + t.to + "\" in " + controller->name);
-      return -1;
-    }
-    // A transition back into the state already entered is passed over, so a
-    // later one (the state's own, say) may still answer.
-    if (to == from && !t.canTransitionToSelf) continue;
-    duration = t.duration;
-    self = to == from;
-    return to;
-  }
-  return -1;
-}
-
 void Animator::flushTriggers() {
   for (int round = 0; !pendingTriggers_.empty(); ++round) {
     if (!controller || current_ < 0) {
@@ -245,24 +225,41 @@ void Animator::flushTriggers() {
       pendingTriggers_.clear();
       return;
     }
-    // Walk the triggers through the machine; only where they end is entered,
-    // as of the moment the first of them was fired.
     std::vector<std::string> triggers;
     triggers.swap(pendingTriggers_);
-    advanceTo(pendingSince_);
-    int state = current_;
-    float duration = 0.0f;
-    bool restart = false;
+    advanceTo(pendingSince_);  // as of the moment the first of them was fired
+    // Each trigger's rank is the place of the first transition that hears it
+    // from here; its answer is the first of those that goes somewhere (one
+    // back into this state only if it may). The best-ranked trigger decides,
+    // and one whose only answer is this state keeps the machine where it is.
+    const AnimatorState& cur = controller->states[static_cast<size_t>(current_)];
+    size_t bestRank = SIZE_MAX;
+    const AnimatorTransition* best = nullptr;
     for (const auto& trig : triggers) {
-      float d = 0.0f;
-      bool self = false;
-      int to = answer(state, trig, d, self);
-      if (to < 0) continue;
-      restart = self || (restart && to == state);
-      state = to;
-      duration = d;
+      size_t rank = SIZE_MAX;
+      const AnimatorTransition* answer = nullptr;
+      for (size_t i = 0; i < controller->transitions.size() && !answer; ++i) {
+        const AnimatorTransition& t = controller->transitions[i];
+        if (t.trigger.empty() || t.trigger != trig) continue;
+        if (t.from.empty() ? !cur.leaveOnAnyState : t.from != cur.name) continue;
+        if (!conditionsHold(t)) continue;
+        const int to = controller->stateIndex(t.to);
+        if (to < 0) {
+          engine().log().warning("Animator: transition to a missing state \"" + t.to + "\" in " + controller->name);
+          continue;
+        }
+        rank = std::min(rank, i);
+        if (to != current_ || t.canTransitionToSelf) answer = &t;
+      }
+      if (rank < bestRank) {
+        bestRank = rank;
+        best = answer;
+      }
     }
-    if (state != current_ || restart) enter(state, duration, restart);
+    if (best) {
+      const int to = controller->stateIndex(best->to);
+      enter(to, best->duration, to == current_);
+    }
   }
 }
 
@@ -271,7 +268,9 @@ void Animator::settle() {
   flushTriggers();
 }
 
-void Animator::resetTrigger(std::string_view) {}
+void Animator::resetTrigger(std::string_view trigger) {
+  pendingTriggers_.erase(std::remove(pendingTriggers_.begin(), pendingTriggers_.end(), trigger), pendingTriggers_.end());
+}
 
 void Animator::checkConditions() {
   if (!controller || current_ < 0) return;

@@ -6,16 +6,15 @@
 // game-time clock as the clip player (animation.hpp).
 //
 // Triggers fired between two looks at the machine (a query, an explicit
-// play, or its pass after the frame step) are resolved together, in order,
-// as of the game time the first of them was fired:
-// each is answered by the first transition of the state reached so far, and
-// only the state they end in is entered, its cross-fade started and its enter
-// hooks run. So a person sent "scaredlook" by its frame step and "run" by a
-// delayed call every frame simply runs, and a state entered and left at once
-// runs no hooks. A trigger that nothing answers is dropped (it is not kept for
-// later). A transition back into the current state is passed over unless it
-// allows going to itself. That is what lets behaviours fire "death" or "run"
-// every frame without restarting the clip. A state taken up again before its
+// play, or its pass after the frame step) are acted on together, as of the
+// game time the first of them was fired: the first transition in the
+// controller's list that answers one of them from the current state is
+// taken, and the rest are dropped (not kept for later). The order of the list
+// is the priority: a person whose frame step fires "scaredlook" and whose
+// delayed call fires "run" every frame runs, when "run" is listed first.
+// A transition back into the current state is passed over unless it allows
+// going to itself; that is what lets behaviours fire "death" or "run" every
+// frame without restarting the clip. A state taken up again before its
 // fade-out has ended goes on where it was, without its enter hooks.
 #pragma once
 
@@ -98,7 +97,7 @@ class Animator : public Component {
   void setController(AnimatorControllerRef c);
 
   void setTrigger(std::string_view name);
-  void resetTrigger(std::string_view name);  // nothing is kept; kept for callers
+  void resetTrigger(std::string_view name);  // takes back a trigger not yet acted on
   void setBool(std::string_view name, bool v);
   bool getBool(std::string_view name) const;
   void setFloat(std::string_view name, float v);
@@ -145,8 +144,6 @@ class Animator : public Component {
   void ensureStarted();
   void settle();  // started, with the triggers fired since the last look resolved
   void flushTriggers();
-  // The state a trigger leads to from `from`, or -1 when nothing answers.
-  int answer(int from, std::string_view trigger, float& duration, bool& self) const;
   void enter(int state, float duration, bool restart);
   void checkConditions();
   bool conditionsHold(const AnimatorTransition& t) const;

@@ -570,6 +570,20 @@ AnimatorControllerRef humanoidController() {
         h->showProp(HumanoidProp::PhoneEar, state == "talk");
       };
       if (state == "death") s.leaveOnAnyState = false;
+    }
+    // Listed by priority, for the frames in which behaviours fire several:
+    // death over everything, fleeing over the fright that comes before it,
+    // fright over the errands of a calm day.
+    const char* byPriority[] = {"death", "run", "scaredlook", "walk", "talk", "text", "applause", "idle2", "idle"};
+    for (const char* n : byPriority) {
+      const std::string state = n;
+      if (state == "scaredlook") {
+        // Someone already running for it does not stop to look about again,
+        // however often the fright is fired.
+        for (const char* calm : {"idle", "idle2", "walk", "text", "talk", "applause"})
+          c->addTransition(calm, n, n, 0.25f);
+        continue;
+      }
       c->addAnyStateTransition(n, n, state == "death" ? 0.15f : (state == "run" ? 0.2f : 0.25f));
     }
     return AnimatorControllerRef(c);
