@@ -35,9 +35,14 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Four samples keep thin far-away edges (rooftops, poles, people through the
-  // scope) from crawling; ZV_MSAA=0 turns it off for slow software GL.
+  // scope) from crawling. Software GL shades every sample and becomes several
+  // times slower, so there it is off unless ZV_MSAA asks for a number.
   int samples = 4;
-  if (const char* m = std::getenv("ZV_MSAA"); m && *m) samples = std::clamp(std::atoi(m), 0, 8);
+  bool chosen = false;
+  if (const char* m = std::getenv("ZV_MSAA"); m && *m) {
+    samples = std::clamp(std::atoi(m), 0, 8);
+    chosen = true;
+  }
 
   std::unique_ptr<Window> w(new Window());
   w->dataDir_ = dataDir;
@@ -62,6 +67,19 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::
       why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
       SDL_DestroyWindow(w->window_);
       w->window_ = nullptr;
+      continue;
+    }
+    if (attempt == 0 && !chosen) {
+      SDL_GL_MakeCurrent(w->window_, w->gl_);
+      const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      std::string name = r ? r : "";
+      if (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+          name.find("swrast") != std::string::npos) {
+        SDL_GL_DeleteContext(w->gl_);
+        SDL_DestroyWindow(w->window_);
+        w->gl_ = nullptr;
+        w->window_ = nullptr;
+      }
     }
   }
   if (!w->gl_) {

@@ -26,7 +26,6 @@ struct Vertex {
   Vec4 color{1.0f};
 };
 
-
 // Never changes after it is built; share it through MeshRef.
 class Mesh {
  public:
