@@ -1,0 +1,43 @@
+// The on-screen zoom controls: a free slider mapped in bands onto six zoom
+// levels, a stepper whose whole value is the level, and the selector that
+// shows the one the screen uses. They only hand the level to the holder.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/object/component.hpp"
+#include "platform/object/ref.hpp"
+
+namespace zv {
+class Slider;
+}
+class GunHanddle;
+
+enum class sliders : int32_t { Slide = 0, Stepper = 1 };
+
+class SliderSelector : public zv::Component {
+  ZV_COMPONENT(SliderSelector)
+ public:
+  sliders sliderType = sliders::Slide;
+  zv::Ref<zv::GameObject> sliderSliding;
+  zv::Ref<zv::GameObject> sliderSteping;
+  void onEnable() override;
+};
+
+class ZoomSlider : public zv::Component {
+  ZV_COMPONENT(ZoomSlider)
+ public:
+  zv::Ref<zv::Slider> mSlider;
+  zv::Ref<GunHanddle> mGunHanddle;
+  // The level of a band-slider value, or -1 for a value in no band.
+  static int bandFor(float v);
+  void onSlide();
+};
+
+class ZoomSliderStepper : public zv::Component {
+  ZV_COMPONENT(ZoomSliderStepper)
+ public:
+  zv::Ref<zv::Slider> mSlider;
+  zv::Ref<GunHanddle> mGunHanddle;
+  void onSlide();
+};
