@@ -152,6 +152,18 @@ void buildPhysicsDemo(zv::World& w) {
   }
   // The ground and the obstacles are in place: bake before anyone walks.
   nav.bake();
+  // The baked surface, drawn just above the ground, which shows where it is not.
+  std::vector<zv::Vec3> tris;
+  nav.surfaceTriangles(tris);
+  zv::MeshBuilder surface;
+  surface.color(zv::Vec3{0.55f, 0.7f, 0.8f});
+  for (size_t i = 0; i + 2 < tris.size(); i += 3)
+    surface.triangle(tris[i] + zv::Vec3{0, 0.05f, 0}, tris[i + 1] + zv::Vec3{0, 0.05f, 0},
+                     tris[i + 2] + zv::Vec3{0, 0.05f, 0});
+  if (!surface.empty()) {
+    auto& r = w.create("NavSurface").addComponent<zv::MeshRenderer>(surface.build("nav surface"));
+    r.castShadows = false;
+  }
 
   zv::World::BuildScope scope(w);
   for (int i = 0; i < kWalkers; ++i) {

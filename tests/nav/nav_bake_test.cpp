@@ -159,6 +159,31 @@ TEST(NavBake, NoGeometryGivesNoMeshAndAgentsWarn) {
   EXPECT_TRUE(e.log().contains("Navigation mesh: no walkable geometry"));
 }
 
+TEST(NavBake, TheSurfaceCoversTheYardLessTheWallAndTheEdges) {
+  zv::Engine e(navtest::headless());
+  auto& nav = e.world().system<zv::NavWorld>();
+  nav.addInput(navtest::yard());
+  nav.bake();
+  std::vector<zv::Vec3> tris;
+  nav.surfaceTriangles(tris);
+  ASSERT_EQ(tris.size() % 3, 0u);
+  float area = 0.0f, lowest = 1e9f, highest = -1e9f;
+  for (size_t i = 0; i < tris.size(); i += 3) {
+    area += 0.5f * zv::length(glm::cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i]));
+    for (int k = 0; k < 3; ++k) {
+      lowest = std::min(lowest, tris[i + k].y);
+      highest = std::max(highest, tris[i + k].y);
+    }
+  }
+  // 40 x 40, less a band along the edges and the wall grown by the agent
+  // radius rounded up to whole cells (0.6); outlines are simplified, which
+  // takes off a little more.
+  const float expected = 38.8f * 38.8f - 11.2f * 2.2f;
+  EXPECT_NEAR(area, expected, expected * 0.04f);
+  EXPECT_NEAR(lowest, 0.0f, 0.05f);
+  EXPECT_NEAR(highest, 0.0f, 0.05f) << "nothing on top of the wall";
+}
+
 TEST(NavBake, TheSameInputBakesToTheSameBytesOnAnyNumberOfThreads) {
   zv::NavBakeSettings one, many;
   one.threads = 1;

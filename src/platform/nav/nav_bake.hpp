@@ -23,7 +23,7 @@ struct NavBakeSettings {
   float cellSize = 0.3f;          // horizontal voxel size [> 0]
   float cellHeight = 0.2f;        // vertical voxel size [> 0]
   float agentHeight = 2.0f;       // clearance a walker needs
-  float agentRadius = 0.4f;       // walls are kept this far from the walkable area
+  float agentRadius = 0.4f;       // walls are kept this far from the walkable area (rounded up to whole cells)
   float agentMaxClimb = 0.6f;     // steps up to this height are walkable
   float agentMaxSlope = 45.0f;    // steeper surfaces are not walkable
   int tileSize = 128;             // cells per tile side [16 .. 1024]

@@ -33,7 +33,7 @@ class NavMeshAgent : public Component {
   float acceleration = 8.0f;      // units/s^2
   float stoppingDistance = 0.0f;  // the agent stops this far (along the path) from its destination
   bool autoBraking = true;        // slow down so as to stop at the destination
-  float radius = 0.4f;            // for steering around other agents; the bake keeps walls 0.4 away
+  float radius = 0.4f;            // for steering around other agents; as the bake's agentRadius
   float height = 2.0f;
   float baseOffset = 0.0f;        // the object's y = agent y + baseOffset
   bool isStopped = false;         // keeps the path but does not move along it

@@ -256,6 +256,29 @@ bool NavWorld::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& cor
   return np > 0;
 }
 
+void NavWorld::surfaceTriangles(std::vector<Vec3>& out) const {
+  out.clear();
+  if (!mesh_) return;
+  const dtNavMesh& m = *mesh_;
+  for (int t = 0; t < m.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = m.getTile(t);
+    if (!tile || !tile->header) continue;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      const dtPoly& poly = tile->polys[i];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      const dtPolyDetail& pd = tile->detailMeshes[i];
+      for (int j = 0; j < pd.triCount; ++j) {
+        const unsigned char* tri = &tile->detailTris[(pd.triBase + j) * 4];
+        for (int k = 0; k < 3; ++k) {
+          const float* v = tri[k] < poly.vertCount ? &tile->verts[poly.verts[tri[k]] * 3]
+                                                   : &tile->detailVerts[(pd.vertBase + tri[k] - poly.vertCount) * 3];
+          out.emplace_back(v[0], v[1], v[2]);
+        }
+      }
+    }
+  }
+}
+
 void NavWorld::lateUpdate(float dt) {
   if (agents_.empty()) return;
   if (!baked_) bake();

@@ -63,6 +63,10 @@ class NavWorld : public SceneSystem {
   // the path to the nearest reachable point.
   bool findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
+  // The walkable surface as triangles (three corners each), from the
+  // mesh's detail triangles: for drawing the mesh and for checks.
+  void surfaceTriangles(std::vector<Vec3>& out) const;
+
   int agentCount() const;
   void lateUpdate(float dt) override;
   int order() const override { return 10; }
