@@ -129,3 +129,13 @@ TEST_F(Particles, SameSeedSameParticles) {
   for (int i = 0; i < a.particleCount(); ++i)
     ASSERT_EQ(a.particles()[static_cast<size_t>(i)].position, b.particles()[static_cast<size_t>(i)].position);
 }
+
+TEST_F(Particles, UnseededEffectsDifferButLeaveTheGamesRandomSourceAlone) {
+  zv::Random before = engine.random();
+  auto& a = emitter(ParticlePreset::Sparks, false, 1.0f, 0);
+  auto& b = emitter(ParticlePreset::Sparks, false, 1.0f, 0);
+  EXPECT_EQ(engine.random().next(), before.next());
+  frames(3);
+  ASSERT_GT(a.particleCount(), 0);
+  EXPECT_NE(a.particles().front().position, b.particles().front().position);
+}

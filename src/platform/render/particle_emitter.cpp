@@ -2,6 +2,7 @@
 
 #include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
+#include "platform/object/statics.hpp"
 #include "platform/render/render_system.hpp"
 
 namespace zv {
@@ -18,6 +19,14 @@ ZV_REGISTER_AS(zv::ParticleEmitter, "ParticleEmitter") {
   b.field("scale", &ParticleEmitter::scale);
   b.field("seed", &ParticleEmitter::seed);
 }
+
+namespace {
+// Effects draw from their own sequence, not the game's random source, so an
+// explosion on screen never changes what the game rolls next.
+uint64_t effectsMade = 0;
+}  // namespace
+
+ZV_STATIC_RESET { effectsMade = 0; }
 
 std::vector<ParticleLayer> ParticleEmitter::presetLayers(ParticlePreset p) {
   std::vector<ParticleLayer> out;
@@ -99,7 +108,7 @@ std::vector<ParticleLayer> ParticleEmitter::presetLayers(ParticlePreset p) {
 
 void ParticleEmitter::awake() {
   if (layers.empty()) layers = presetLayers(preset);
-  uint64_t s = seed != 0 ? static_cast<uint64_t>(seed) : engine().random().next();
+  uint64_t s = seed != 0 ? static_cast<uint64_t>(seed) : 0x9E3779B97F4A7C15ull * ++effectsMade;
   rng_.setSeed(s);
   prepared_ = true;
   if (playOnAwake) Play();

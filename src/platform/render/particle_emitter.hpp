@@ -54,7 +54,7 @@ class ParticleEmitter : public Component {
   bool loop = false;       // emit again when the duration is over
   float duration = 1.0f;   // seconds the rate emits for
   float scale = 1.0f;      // sizes, speeds and radii of the preset
-  int seed = 0;            // 0: taken from the engine's random source
+  int seed = 0;            // 0: the next of a run-wide sequence (never the game's random source)
   std::vector<ParticleLayer> layers;  // filled from the preset unless set by code
 
   static std::vector<ParticleLayer> presetLayers(ParticlePreset p);
