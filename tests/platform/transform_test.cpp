@@ -1,0 +1,116 @@
+// Transforms in a hierarchy and the angle helpers the behaviours lean on:
+// world values follow every parent change, reparenting keeps the world pose,
+// Euler angles read back in [0, 360).
+#include <gtest/gtest.h>
+
+#include "platform/app/engine.hpp"
+#include "platform/math/math.hpp"
+#include "platform/object/world.hpp"
+
+namespace {
+
+using zv::Vec3;
+
+void expectNear(const Vec3& a, const Vec3& b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+class Transforms : public ::testing::Test {
+ protected:
+  Transforms() : e_(options()) {}
+  static zv::EngineOptions options() {
+    zv::EngineOptions o;
+    o.echoLog = false;
+    return o;
+  }
+  zv::World& w() { return e_.world(); }
+  zv::Engine e_;
+};
+
+TEST_F(Transforms, AChildsWorldPoseFollowsItsParents) {
+  struct Case {
+    const char* name;
+    Vec3 parentPos, parentEuler, parentScale, childLocal, childWorld;
+  };
+  const Case cases[] = {
+      {"moved parent", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}, {0, 0, 1}, {1, 2, 4}},
+      // +z forward, +x right, y up: a quarter turn about y takes forward to right.
+      {"turned parent", {0, 0, 0}, {0, 90, 0}, {1, 1, 1}, {0, 0, 1}, {1, 0, 0}},
+      {"scaled parent", {0, 0, 0}, {0, 0, 0}, {2, 3, 4}, {1, 1, 1}, {2, 3, 4}},
+      {"all three", {10, 0, 0}, {0, 180, 0}, {2, 2, 2}, {0, 1, 1}, {10, 2, -2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv::GameObject& p = w().create(std::string("P") + c.name);
+    zv::GameObject& k = w().create("K", &p);
+    p.transform().setPosition(c.parentPos);
+    p.transform().setEulerAngles(c.parentEuler);
+    p.transform().setLocalScale(c.parentScale);
+    k.transform().setLocalPosition(c.childLocal);
+    expectNear(k.transform().position(), c.childWorld);
+    expectNear(p.transform().inverseTransformPoint(k.transform().position()), c.childLocal);
+  }
+}
+
+TEST_F(Transforms, MovingAParentAfterReadingTheChildMovesTheChild) {
+  zv::GameObject& grand = w().create("G");
+  zv::GameObject& parent = w().create("P", &grand);
+  zv::GameObject& child = w().create("C", &parent);
+  child.transform().setLocalPosition({0, 0, 1});
+  expectNear(child.transform().position(), {0, 0, 1});  // cached now
+  unsigned before = child.transform().version();
+  grand.transform().setPosition({5, 0, 0});
+  expectNear(child.transform().position(), {5, 0, 1});
+  EXPECT_NE(child.transform().version(), before) << "colliders and renderers see the move";
+  grand.transform().rotate({0, 90, 0});
+  expectNear(child.transform().position(), {6, 0, 0});
+  expectNear(child.transform().forward(), {1, 0, 0});
+}
+
+TEST_F(Transforms, ReparentingKeepsTheWorldPoseUnlessToldOtherwise) {
+  zv::GameObject& a = w().create("A");
+  a.transform().setPosition({3, 0, 0});
+  a.transform().setEulerAngles({0, 90, 0});
+  zv::GameObject& b = w().create("B");
+  b.transform().setPosition({0, 0, 5});
+  b.setParent(&a);
+  expectNear(b.transform().position(), {0, 0, 5});
+  expectNear(b.transform().eulerAngles(), {0, 0, 0});
+  b.setParent(nullptr, false);
+  expectNear(b.transform().position(), b.transform().localPosition());
+  b.setParent(&a, false);
+  EXPECT_EQ(a.childCount(), 1u);
+  zv::GameObject& c = w().create("C", &b);
+  c.setParent(&c);
+  a.setParent(&c);  // would make a cycle: refused
+  EXPECT_EQ(a.parent(), nullptr);
+  EXPECT_EQ(c.parent(), &b);
+}
+
+TEST(Angles, EulerAnglesReadBackInTheirRange) {
+  struct Case {
+    Vec3 in, out;
+  };
+  const Case cases[] = {
+      {{0, -90, 0}, {0, 270, 0}},
+      {{0, 450, 0}, {0, 90, 0}},
+      {{30, 45, 10}, {30, 45, 10}},
+      {{-30, 0, 0}, {330, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Vec3 e = zv::toEuler(zv::fromEuler(c.in));
+    expectNear(e, c.out);
+  }
+  struct Delta {
+    float from, to, shortest;
+  };
+  const Delta deltas[] = {{10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {-720, 90, 90}, {90, 90, 0}};
+  for (const Delta& d : deltas) EXPECT_NEAR(zv::deltaAngle(d.from, d.to), d.shortest, 1e-4f) << d.from << "->" << d.to;
+  EXPECT_NEAR(zv::moveTowardsAngle(350, 10, 5), 355, 1e-4f);
+  EXPECT_EQ(zv::moveTowards(0.0f, 1.0f, 5.0f), 1.0f) << "never overshoots";
+  EXPECT_EQ(zv::repeat(-1.0f, 360.0f), 359.0f);
+}
+
+}  // namespace
