@@ -27,9 +27,11 @@ class LifeProbe : public zv::Component {
   std::string label;  // set by the builder; awake writes it when not empty
   std::function<void(LifeProbe&)> onFrame;  // a test's action inside the frame step
   int frames = 0;
+  zv::Vec3 awakePos{-1.0f};
 
   void note(const char* hook) { journal() += gameObject().name() + ":" + hook + " "; }
   void awake() override {
+    awakePos = transform().position();
     note("awake");
     if (!label.empty()) journal() += "(" + label + ") ";
   }
@@ -191,6 +193,25 @@ TEST_F(Lifecycle, FieldsSetInsideABuildScopeAreInPlaceForAwake) {
     make("B", &a.gameObject()).label = "child";
   }
   EXPECT_EQ(taken(), "A:awake (authored) A:onEnable B:awake (child) B:onEnable");
+}
+
+TEST_F(Lifecycle, AnInstantiatedCopyWakesWhereItWasPlaced) {
+  auto prefab = zv::makePrefab("Bullet", [](zv::World& w) -> zv::GameObject& {
+    zv::GameObject& g = w.create("Bullet");
+    g.addComponent<LifeProbe>().label = "from the template";
+    w.create("Tip", &g).addComponent<LifeProbe>();
+    return g;
+  });
+  zv::GameObject* a = w().instantiate(prefab, {1, 2, 3}, zv::fromEuler(0, 90, 0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(taken(), "Bullet:awake (from the template) Bullet:onEnable Tip:awake Tip:onEnable");
+  EXPECT_EQ(a->getComponent<LifeProbe>()->awakePos, zv::Vec3(1, 2, 3)) << "placed before it wakes";
+  zv::GameObject* b = w().instantiate(prefab, {0, 0, 0}, zv::Quat(1, 0, 0, 0));
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->transform().position(), zv::Vec3(1, 2, 3)) << "copies are independent";
+  EXPECT_EQ(w().instantiate(nullptr), nullptr);
+  EXPECT_TRUE(e_.log().contains("The object you want to instantiate is null."));
 }
 
 TEST_F(Lifecycle, ARefEmptiesWhenItsObjectGoes) {
