@@ -211,9 +211,10 @@ void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
     argCount(w, 2, 2, "load <index|name>");
     c.op = ScriptOp::Load;
     c.word = w[1];
+    // As the scene manager resolves it: a name first, then a build index.
     bool digits = !w[1].empty() && w[1].find_first_not_of("0123456789") == std::string::npos;
-    const SceneEntry* e = digits ? SceneRegistry::get().byIndex(static_cast<int>(wholeNumber(w[1], "a scene index", 0, 1000000)))
-                                 : SceneRegistry::get().byName(w[1]);
+    const SceneEntry* e = SceneRegistry::get().byName(w[1]);
+    if (!e && digits) e = SceneRegistry::get().byIndex(static_cast<int>(wholeNumber(w[1], "a scene index", 0, 1000000)));
     if (!e) bad("no scene '" + w[1] + "'");
   } else if (cmd == "frames") {
     argCount(w, 2, 2, "frames <n>");
