@@ -521,8 +521,14 @@ TEST(ScriptBinary, ExitCodesTellPassFromFailedExpectFromMalformed) {
     EXPECT_EQ(r.code, c.code) << r.output;
     EXPECT_NE(r.output.find(c.output), std::string::npos) << r.output;
   }
-  ProcessRun missing = runBinary("", dir);
-  EXPECT_EQ(missing.code, 0) << "an empty script is a run that checks nothing";
+  ProcessRun empty = runBinary("", dir);
+  EXPECT_EQ(empty.code, 0) << "an empty script is a run that checks nothing";
+
+  std::string cmd = std::string("'") + std::getenv("ZV_BINARY") + "' --headless --data-dir '" + (dir / "data").string() +
+                    "' --script '" + (dir / "nowhere.zvs").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+  int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(zvtest::readFile(dir / "out.txt").find("cannot read the script"), std::string::npos);
 }
 
 TEST(ScriptBinary, InAWindowScreenshotsAreWrittenAfterTheFramesTheyFollow) {
