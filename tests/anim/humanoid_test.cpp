@@ -315,6 +315,10 @@ TEST_F(HumanoidTest, AFrightenedPersonFiredAtEveryFrameLooksAboutThenRunsThenLie
   // About 2 s of running at 0.6 s a stride, never started over.
   EXPECT_NEAR(a->normalizedTime(), 2.0f / 0.6f, 0.1f);
   EXPECT_EQ(entered, (std::vector<std::string>{"scaredlook", "run"}));
+  // Every trigger still counts as fired, whatever the machine made of it.
+  EXPECT_EQ(a->firedCount("scaredlook"), 420);
+  EXPECT_EQ(a->firedCount("run"), 1) << "the delayed call folded into one";
+  EXPECT_EQ(a->lastTrigger(), "scaredlook");
 
   who.isdead = true;
   frames(180);

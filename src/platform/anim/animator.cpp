@@ -205,6 +205,9 @@ bool Animator::conditionsHold(const AnimatorTransition& t) const {
 }
 
 void Animator::setTrigger(std::string_view trigger) {
+  lastTrigger_ = trigger;
+  if (auto it = firedCounts_.find(trigger); it != firedCounts_.end()) ++it->second;
+  else firedCounts_.emplace(std::string(trigger), 1);
   ensureStarted();
   if (!controller) return;
   // A machine nobody looks at (switched off, say) keeps only the latest.
@@ -266,6 +269,11 @@ void Animator::flushTriggers() {
 void Animator::settle() {
   ensureStarted();
   flushTriggers();
+}
+
+int Animator::firedCount(std::string_view trigger) const {
+  auto it = firedCounts_.find(trigger);
+  return it == firedCounts_.end() ? 0 : it->second;
 }
 
 void Animator::resetTrigger(std::string_view trigger) {

@@ -111,6 +111,10 @@ class Animator : public Component {
   bool isInTransition() const;
   // Of the current state's clip, as Animation::normalizedTime.
   float normalizedTime() const;
+  // How often each trigger was fired, and the last one, whatever the machine
+  // made of them: what a behaviour asked for, for its tests and the log.
+  int firedCount(std::string_view trigger) const;
+  const std::string& lastTrigger() const { return lastTrigger_; }
   // Every state entered (hooks run) so far, oldest first, the last 32.
   const std::vector<std::string>& stateHistory() const {
     const_cast<Animator*>(this)->settle();
@@ -168,6 +172,8 @@ class Animator : public Component {
   int nextHookId_ = 1;
   std::vector<std::string> history_;
   std::vector<std::string> pendingTriggers_;
+  std::map<std::string, int, std::less<>> firedCounts_;
+  std::string lastTrigger_;
   double pendingSince_ = 0.0;  // game time the first pending trigger was fired
 };
 
