@@ -903,6 +903,8 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
 GlRenderer::~GlRenderer() = default;
 
+bool GlRenderer::prepare() { return impl_->init(); }
+
 std::string GlRenderer::rendererName() const {
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -18,6 +18,10 @@ class GlRenderer : public EngineService {
   explicit GlRenderer(Engine& engine);
   ~GlRenderer() override;
 
+  // Builds the shaders and buffers with the context that is current; false
+  // (with the compiler's words in the log) when a shader does not build.
+  // render() does this itself on its first frame.
+  bool prepare();
   // Draws every enabled camera of the scene, off-screen ones first.
   void render(RenderSystem& scene, RenderStats& stats);
   // The GL_RENDERER and GL_VERSION strings of the context.

@@ -1,0 +1,111 @@
+// The renderer on both kinds of context it promises to run on: desktop GL 3.3
+// core and OpenGL ES 3.0. Each builds its shaders and draws a lit box under
+// the sky into a small hidden window, read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "platform/app/engine.hpp"
+#include "platform/object/world.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_system.hpp"
+#include "x_server.hpp"
+
+namespace {
+
+struct ContextKind {
+  const char* name;
+  int profile, major, minor;
+};
+
+std::ostream& operator<<(std::ostream& o, const ContextKind& k) { return o << k.name; }
+
+class GlContexts : public ::testing::TestWithParam<ContextKind> {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!x_.start(why)) GTEST_SKIP() << why;
+    setenv("DISPLAY", x_.display().c_str(), 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    sdl_ = true;
+    const ContextKind& k = GetParam();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, k.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    window_ = SDL_CreateWindow("contexts", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window_) GTEST_SKIP() << SDL_GetError();
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) GTEST_SKIP() << "no " << k.name << " context here: " << SDL_GetError();
+    SDL_GL_MakeCurrent(window_, gl_);
+    // Make sure the context is of the kind asked for, not a stand-in.
+    const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(std::string(v).rfind("OpenGL ES", 0) == 0, k.profile == SDL_GL_CONTEXT_PROFILE_ES) << v;
+  }
+  void TearDown() override {
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdl_) SDL_Quit();
+    x_.stop();
+  }
+
+  static constexpr int kW = 320, kH = 180;
+  xtest::PrivateX x_;
+  bool sdl_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+};
+
+}  // namespace
+
+TEST_P(GlContexts, ShadersBuildAndABoxIsDrawnUnderTheSky) {
+  zv::EngineOptions o;
+  o.headless = true;  // the loop never draws; this test calls the renderer itself
+  o.echoLog = false;
+  zv::Engine engine(o);
+  engine.input().setScreenSize({kW, kH});
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 1, -6});
+    cam.addComponent<zv::Camera>();
+    zv::GameObject& sun = w.create("Sun");
+    sun.transform().setEulerAngles({50, 20, 0});
+    sun.addComponent<zv::Light>();
+    zv::GameObject& box = w.create("Box");
+    box.transform().setPosition({0, 1, 0});
+    box.transform().setLocalScale({2, 2, 2});
+    box.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.9f, 0.2f, 0.1f));
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare()) << (engine.log().lines().empty() ? "" : engine.log().lines().back().text);
+  zv::RenderStats stats;
+  gl.render(zv::renderSystem(engine.world()), stats);
+  EXPECT_EQ(stats.objectsDrawn, 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  unsigned char mid[4] = {}, top[4] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(kW / 2, kH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, mid);
+  glReadPixels(kW / 2, kH - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
+  // The box's face towards the camera: red, lit by the sun behind the camera.
+  EXPECT_GT(mid[0], 150) << int(mid[0]) << "," << int(mid[1]) << "," << int(mid[2]);
+  EXPECT_LT(mid[2], 90);
+  // Above it the sky: blue over red.
+  EXPECT_GT(top[2], top[0] + 30) << int(top[0]) << "," << int(top[1]) << "," << int(top[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GlContexts,
+                         ::testing::Values(ContextKind{"desktop_core_3_3", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
+                                           ContextKind{"es_3_0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
