@@ -112,9 +112,7 @@ bool Prefs::openFile(bool allowMoveAside) {
     sqlite3_busy_timeout(db->handle, 2000);
     sqlite3_extended_result_codes(db->handle, 1);
     db_ = std::move(db);
-    if (load(why)) return true;
-    rc = sqlite3_errcode(db_->handle);
-    if (rc == SQLITE_OK) rc = SQLITE_CORRUPT;  // readable, but not a store of ours
+    if (load(why, rc)) return true;
   } else {
     why = db->error();
   }
@@ -140,11 +138,13 @@ bool Prefs::openFile(bool allowMoveAside) {
   return openFile(false);
 }
 
-bool Prefs::load(std::string& why) {
+bool Prefs::load(std::string& why, int& code) {
   auto fail = [&] {
     why = db_->error();
+    code = sqlite3_extended_errcode(db_->handle);
     return false;
   };
+  code = SQLITE_CORRUPT;  // what a readable file that is not a store of ours counts as
   {
     Statement check;
     if (check.prepare(db_->handle, "PRAGMA quick_check") != SQLITE_OK) return fail();

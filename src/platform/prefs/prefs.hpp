@@ -71,7 +71,7 @@ class Prefs {
   void touch();
   void close();
   bool openFile(bool allowMoveAside);
-  bool load(std::string& why);
+  bool load(std::string& why, int& code);  // code: the SQLite result that stopped it
   bool commit(std::string& why, bool& corrupt);
   void moveAside();
   void report(LogLevel level, const std::string& text) const;
