@@ -1,0 +1,315 @@
+#include "scenes/player_rig.hpp"
+
+#include <string>
+
+#include "platform/anim/animation.hpp"
+#include "platform/anim/rifle_rig.hpp"
+#include "platform/audio/audio.hpp"
+#include "platform/audio/synth_clips.hpp"
+#include "platform/object/register.hpp"
+#include "platform/object/world.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/particle_emitter.hpp"
+#include "platform/ui/ui_factory.hpp"
+#include "rifle/as_bullet.hpp"
+#include "rifle/character_motor.hpp"
+#include "rifle/control_selector.hpp"
+#include "rifle/fps_controller.hpp"
+#include "rifle/fps_input_controller.hpp"
+#include "rifle/gun.hpp"
+#include "rifle/gun_handdle.hpp"
+#include "rifle/hit_markers.hpp"
+#include "rifle/zoom_slider.hpp"
+
+using zv::GameObject;
+using zv::Vec3;
+using zv::World;
+
+// The breath button of the touch screen: on, the rifle holder steadies the
+// sway; off, it breathes again.
+class RigBreathToggle : public zv::Component {
+  ZV_COMPONENT(RigBreathToggle)
+ public:
+  zv::Ref<GunHanddle> holder;
+  void SetHeld(bool held) {
+    if (GunHanddle* h = holder.get()) h->HoldBreath(held ? 0 : 1);
+  }
+};
+
+ZV_REGISTER(RigBreathToggle) {
+  b.op("SetHeld", &RigBreathToggle::SetHeld);
+  b.field("holder", &RigBreathToggle::holder);
+}
+
+namespace {
+
+namespace ui = zv::ui;
+
+void setLayerAll(GameObject& g, int layer) {
+  g.setLayer(layer);
+  for (GameObject* c : g.children()) setLayerAll(*c, layer);
+}
+
+zv::PrefabRef emitterPrefab(const char* name, zv::ParticlePreset preset, float scale, int layer) {
+  return zv::makePrefab(name, [=](World& w) -> GameObject& {
+    GameObject& g = w.create(name);
+    g.setLayer(layer);
+    auto& e = g.addComponent<zv::ParticleEmitter>();
+    e.preset = preset;
+    e.scale = scale;
+    return g;
+  });
+}
+
+// Our three rifles: the plain one, a heavier long-range rifle with a deeper
+// scope, and a quick light one that throws its shots a little wider.
+struct RifleSpec {
+  std::vector<float> zoom;  // degrees per level
+  float fireRate, kick, cooldown;
+  int spread, damage;
+  float muzzleVelocity;
+};
+
+const RifleSpec kRifles[3] = {
+    {{20.0f, 12.0f, 8.0f, 5.0f, 3.5f, 2.5f}, 0.2f, 10.0f, 0.8f, 0, 100, 790.0f},
+    {{16.0f, 9.0f, 5.0f, 3.0f, 2.0f, 1.2f}, 0.35f, 14.0f, 1.0f, 0, 150, 900.0f},
+    {{24.0f, 15.0f, 10.0f, 6.0f}, 0.1f, 7.0f, 0.5f, 2, 80, 700.0f},
+};
+
+}  // namespace
+
+zv::PrefabRef bulletPrefab(int rifle) {
+  static zv::PrefabRef made[3];
+  const int i = rifle < 0 ? 0 : (rifle > 2 ? 2 : rifle);
+  if (made[i]) return made[i];
+  const RifleSpec spec = kRifles[i];
+  made[i] = zv::makePrefab("Bullet", [spec](World& w) -> GameObject& {
+    GameObject& g = w.create("Bullet");
+    g.setTag("Bullet");
+    // Its own rays never see it, nor other bullets in flight.
+    g.setLayer(zv::layers::kIgnoreRaycast);
+    auto& col = g.addComponent<zv::SphereCollider>();
+    col.radius = 0.05f;
+    col.isTrigger = true;
+    auto& rb = g.addComponent<zv::Rigidbody>();
+    rb.useGravity = false;
+    rb.collisionDetection = zv::CollisionDetection::Continuous;
+    g.addComponent<Bullet>();
+    auto& b = g.addComponent<AS_Bullet>();
+    b.Damage = spec.damage;
+    b.MuzzleVelocity = spec.muzzleVelocity;
+    b.ParticleHit = impactPrefab();
+    b.HitForce = 30;
+    // A short bright streak to follow with the eye and the action camera.
+    GameObject& streak = w.create("Streak", &g);
+    streak.setLayer(zv::layers::kIgnoreRaycast);
+    streak.transform().setLocalScale({0.03f, 0.03f, 0.9f});
+    auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
+    mr.color = {1.0f, 0.85f, 0.4f};
+    mr.castShadows = false;
+    return g;
+  });
+  return made[i];
+}
+
+zv::PrefabRef shellPrefab() {
+  static zv::PrefabRef made = zv::makePrefab("Shell", [](World& w) -> GameObject& {
+    GameObject& g = w.create("Shell");
+    g.setLayer(kRifleLayer);
+    auto& c = g.addComponent<zv::CapsuleCollider>();
+    c.radius = 0.007f;
+    c.height = 0.06f;
+    c.direction = 2;
+    auto& rb = g.addComponent<zv::Rigidbody>();
+    rb.mass = 0.02f;
+    GameObject& look = w.create("Case", &g);
+    look.setLayer(kRifleLayer);
+    look.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    look.transform().setLocalScale({0.014f, 0.06f, 0.014f});
+    auto& mr = look.addComponent<zv::MeshRenderer>(zv::meshes::cylinder());
+    mr.color = {0.85f, 0.66f, 0.25f};
+    mr.castShadows = false;
+    return g;
+  });
+  return made;
+}
+
+zv::PrefabRef muzzleFlashPrefab() {
+  static zv::PrefabRef made = emitterPrefab("MuzzleFlash", zv::ParticlePreset::MuzzleFlash, 0.6f, kRifleLayer);
+  return made;
+}
+
+zv::PrefabRef impactPrefab() {
+  static zv::PrefabRef made = emitterPrefab("Impact", zv::ParticlePreset::ImpactDust, 0.8f, 0);
+  return made;
+}
+
+zv::PrefabRef bloodPuffPrefab() {
+  static zv::PrefabRef made = emitterPrefab("HitPuff", zv::ParticlePreset::HitPuff, 0.8f, 0);
+  return made;
+}
+
+namespace {
+
+Gun& buildRifle(World& w, GameObject& rifleCam, int index) {
+  GameObject& r = zv::buildRifleRig(w, zv::rifleLook(index), &rifleCam);
+  r.setName("Rifle" + std::to_string(index + 1));
+  r.transform().setLocalPosition({0.3f, -0.32f, 0.75f});
+  r.transform().setLocalEulerAngles({0.0f, -2.0f, 0.0f});
+  setLayerAll(r, kRifleLayer);
+  auto& src = r.addComponent<zv::AudioSource>();
+  (void)src;
+  Gun& g = r.addComponent<Gun>();
+  const RifleSpec& spec = kRifles[index];
+  g.Bullets = bulletPrefab(index);
+  g.Shell = shellPrefab();
+  g.ShellSpawn = r.findDescendant("ShellSpawn");
+  g.MuzzlePoint = r.findDescendant("Muzzle");
+  g.MuzzleFX = muzzleFlashPrefab();
+  g.FireRate = spec.fireRate;
+  g.KickPower = spec.kick;
+  g.CooldownTime = spec.cooldown;
+  g.ZoomFOVLists = spec.zoom;
+  g.Spread = spec.spread;
+  g.CrosshairImg = zv::Sprite::of(zv::SpriteShape::Crosshair, {64.0f, 64.0f});
+  g.SoundGunFire = zv::SynthClips::get("RifleShot");
+  g.SoundBoltStart = zv::SynthClips::get("BoltStart");
+  g.SoundBoltEnd = zv::SynthClips::get("BoltEnd");
+  g.SoundReloadStart = zv::SynthClips::get("ReloadStart");
+  g.SoundReloadEnd = zv::SynthClips::get("ReloadEnd");
+  return g;
+}
+
+struct Controls {
+  GameObject* scope = nullptr;
+};
+
+Controls buildControls(World& w, GameObject& rig, const RigSettings& s, GunHanddle& holder,
+                       FPSInputControllerMobile& touch) {
+  Controls out;
+  GameObject* canvas = s.canvas;
+  if (!canvas) canvas = &ui::canvas(w, "RigCanvas", 0);
+
+  // The scope picture comes first so every control draws over it.
+  zv::Image& scope = ui::image(*canvas, "ScopeOverlay", ui::Layout::fill(),
+                               zv::Sprite::of(zv::SpriteShape::ScopeMask), zv::Color(0.02f, 0.02f, 0.02f, 1.0f));
+  scope.raycastTarget = false;
+  out.scope = &scope.gameObject();
+  out.scope->setActive(false);
+
+  zv::Button* fire = s.fireButton;
+  if (!fire) {
+    zv::Image& img = ui::image(*canvas, "ShootButton", ui::Layout::at(ui::anchor::bottomRight, {-40, 40}, {190, 190}),
+                               zv::Sprite::of(zv::SpriteShape::Circle), zv::palette::accent.withAlpha(0.9f));
+    fire = &img.gameObject().addComponent<zv::Button>();
+    ui::text(img.gameObject(), "Text", ui::Layout::fill(), "FIRE", 40, zv::TextAnchor::MiddleCenter,
+             zv::palette::text, true);
+  }
+  fire->bind(touch, "shoot");
+
+  zv::Button& zoom = ui::button(*canvas, "ZoomButton", ui::Layout::at(ui::anchor::bottomRight, {-250, 60}, {150, 90}),
+                                "SCOPE", zv::palette::panel, 28);
+  zoom.bind(touch, "zoom");
+
+  auto& breath = ui::toggle(*canvas, "BreathToggle", ui::Layout::at(ui::anchor::bottomRight, {-250, 170}, {170, 50}),
+                            "BREATH", false);
+  auto& hold = breath.gameObject().addComponent<RigBreathToggle>();
+  hold.holder = &holder;
+  breath.bind(hold, "SetHeld");
+
+  // Zoom: the band slider 0..120 and the stepper 0..5; the selector shows one.
+  GameObject& sliding = ui::group(*canvas, "ZoomSliding", ui::Layout::at(ui::anchor::right, {-70, 40}, {60, 330}));
+  ui::text(sliding, "Label", ui::Layout::at(ui::anchor::top, {0, 26}, {120, 30}), "ZOOM", 22,
+           zv::TextAnchor::MiddleCenter, zv::palette::text, true);
+  zv::Slider& band = ui::slider(sliding, "ZoomSlider", ui::Layout::fill(), 0.0f, 120.0f, 0.0f, false);
+  band.direction = zv::SliderDirection::BottomToTop;
+  auto& bandCtl = sliding.addComponent<ZoomSlider>();
+  bandCtl.mSlider = &band;
+  bandCtl.mGunHanddle = &holder;
+  band.bind(bandCtl, "onSlide");
+
+  GameObject& stepping = ui::group(*canvas, "ZoomSteping", ui::Layout::at(ui::anchor::right, {-70, 40}, {60, 330}));
+  ui::text(stepping, "Label", ui::Layout::at(ui::anchor::top, {0, 26}, {120, 30}), "ZOOM", 22,
+           zv::TextAnchor::MiddleCenter, zv::palette::text, true);
+  zv::Slider& step = ui::slider(stepping, "ZoomStepper", ui::Layout::fill(), 0.0f, 5.0f, 0.0f, true);
+  step.direction = zv::SliderDirection::BottomToTop;
+  auto& stepCtl = stepping.addComponent<ZoomSliderStepper>();
+  stepCtl.mSlider = &step;
+  stepCtl.mGunHanddle = &holder;
+  step.bind(stepCtl, "onSlide");
+
+  auto& selector = canvas->addComponent<SliderSelector>();
+  selector.sliderType = sliders::Slide;
+  selector.sliderSliding = &sliding;
+  selector.sliderSteping = &stepping;
+  (void)rig;
+  return out;
+}
+
+}  // namespace
+
+GameObject& buildPlayerRig(World& w, const RigSettings& s) {
+  World::BuildScope scope(w);
+  GameObject& rig = w.create("Player");
+  rig.setTag("Player");
+  rig.transform().setPosition(s.position);
+
+  GameObject& head = w.create("Head", &rig);
+  head.transform().setLocalPosition({0.0f, s.eyeHeight, 0.0f});
+  head.transform().setLocalEulerAngles({0.0f, s.yaw, 0.0f});
+
+  GameObject& eye = w.create("Main Camera", &head);
+  eye.setTag("MainCamera");
+  auto& cam = eye.addComponent<zv::Camera>();
+  cam.fieldOfView = 60.0f;
+  cam.cullingMask = ~(1u << kRifleLayer);
+  eye.addComponent<zv::AudioListener>();
+
+  // The rifle in the hands: its own camera, clearing depth only, so it never
+  // sinks into a wall and keeps its size while the scope narrows the view.
+  GameObject& rifleCamObj = w.create("Rifle Camera", &eye);
+  auto& rifleCam = rifleCamObj.addComponent<zv::Camera>();
+  rifleCam.depth = 1.0f;
+  rifleCam.fieldOfView = 55.0f;
+  rifleCam.nearClip = 0.05f;
+  rifleCam.farClip = 30.0f;
+  rifleCam.clearFlags = zv::CameraClear::DepthOnly;
+  rifleCam.cullingMask = 1u << kRifleLayer;
+
+  rig.addComponent<CharacterMotor>();
+  auto& look = rig.addComponent<FPSController>();
+  look.FPSCamera = &cam;
+  look.FPSmain = &head;
+  look.GunView = &rifleCam;
+  // A drag moves the view about as far as the finger moved over the picture,
+  // at the hip and through every zoom level alike (the rifle scales the
+  // zoomed sensitivity with the field of view). The mouse's axes come in
+  // tenths of a pixel, so the desk controls get a larger factor.
+  const float sens = ControlSelector::desktopControls ? 0.8f : 0.15f;
+  look.sensitivityX = look.sensitivityY = sens;
+
+  auto& holder = rig.addComponent<GunHanddle>();
+  holder.FPScamera = &cam;
+  for (int i = 0; i < 3; ++i) holder.Guns.emplace_back(&buildRifle(w, rifleCamObj, i));
+
+  auto& pc = rig.addComponent<FPSInputController>();
+  auto& touch = rig.addComponent<FPSInputControllerMobile>();
+  touch.aimOffset = {0.0f, 0.0f};
+  touch.aimSize = {0.7f, 0.8f};
+  touch.touchAim.Position = TouchPosition::MiddleLeft;
+  // The pad stays invisible: a knob half its width would hide the view.
+  auto& selector = rig.addComponent<ControlSelector>();
+  selector.m_PcControl = &pc;
+  selector.m_MobileControl = &touch;
+
+  if (s.controls) {
+    Controls c = buildControls(w, rig, s, holder, touch);
+    for (auto& g : holder.Guns)
+      if (Gun* gun = g.get()) gun->zcoom = c.scope;
+  }
+  return rig;
+}
