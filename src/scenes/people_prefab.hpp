@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/way_points.hpp"
 #include "platform/anim/humanoid.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/game_object.hpp"
@@ -17,8 +18,6 @@ namespace zv {
 class Random;
 class World;
 }  // namespace zv
-
-class WayPoints;
 
 struct PersonSettings {
   zv::HumanoidLook look;
