@@ -1,7 +1,6 @@
 #include "platform/anim/animator.hpp"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "platform/anim/anim_system.hpp"
 #include "platform/app/engine.hpp"
@@ -24,7 +23,6 @@ constexpr size_t kHistory = 32;
 // Enter hooks may fire triggers themselves; a machine whose hooks keep
 // bouncing between states is cut off rather than allowed to recurse forever.
 constexpr int kMaxEnterDepth = 8;
-constexpr size_t kMaxPendingTriggers = 32;
 
 }  // namespace
 
@@ -209,66 +207,24 @@ void Animator::setTrigger(std::string_view trigger) {
   if (auto it = firedCounts_.find(trigger); it != firedCounts_.end()) ++it->second;
   else firedCounts_.emplace(std::string(trigger), 1);
   ensureStarted();
-  if (!controller) return;
-  // A machine nobody looks at (switched off, say) keeps only the latest.
-  if (pendingTriggers_.size() >= kMaxPendingTriggers) pendingTriggers_.erase(pendingTriggers_.begin());
-  if (pendingTriggers_.empty()) pendingSince_ = engine().time().time();
-  pendingTriggers_.emplace_back(trigger);
-}
-
-void Animator::flushTriggers() {
-  for (int round = 0; !pendingTriggers_.empty(); ++round) {
-    if (!controller || current_ < 0) {
-      pendingTriggers_.clear();
-      return;
+  if (!controller || current_ < 0) return;
+  const AnimatorState& cur = controller->states[static_cast<size_t>(current_)];
+  for (const auto& t : controller->transitions) {
+    if (t.trigger.empty() || t.trigger != trigger) continue;
+    if (t.from.empty() ? !cur.leaveOnAnyState : t.from != cur.name) continue;
+    if (!conditionsHold(t)) continue;
+    const int to = controller->stateIndex(t.to);
+    if (to < 0) {
+      engine().log().warning("Animator: transition to a missing state \"" + t.to + "\" in " + controller->name);
+      continue;
     }
-    if (round >= kMaxEnterDepth) {
-      engine().log().warning("Animator: state hooks keep switching states on " + gameObject().name() +
-                             "; dropped the rest");
-      pendingTriggers_.clear();
-      return;
-    }
-    std::vector<std::string> triggers;
-    triggers.swap(pendingTriggers_);
-    advanceTo(pendingSince_);  // as of the moment the first of them was fired
-    // Each trigger's rank is the place of the first transition that hears it
-    // from here; its answer is the first of those that goes somewhere (one
-    // back into this state only if it may). The best-ranked trigger decides,
-    // and one whose only answer is this state keeps the machine where it is.
-    const AnimatorState& cur = controller->states[static_cast<size_t>(current_)];
-    size_t bestRank = SIZE_MAX;
-    const AnimatorTransition* best = nullptr;
-    for (const auto& trig : triggers) {
-      size_t rank = SIZE_MAX;
-      const AnimatorTransition* answer = nullptr;
-      for (size_t i = 0; i < controller->transitions.size() && !answer; ++i) {
-        const AnimatorTransition& t = controller->transitions[i];
-        if (t.trigger.empty() || t.trigger != trig) continue;
-        if (t.from.empty() ? !cur.leaveOnAnyState : t.from != cur.name) continue;
-        if (!conditionsHold(t)) continue;
-        const int to = controller->stateIndex(t.to);
-        if (to < 0) {
-          engine().log().warning("Animator: transition to a missing state \"" + t.to + "\" in " + controller->name);
-          continue;
-        }
-        rank = std::min(rank, i);
-        if (to != current_ || t.canTransitionToSelf) answer = &t;
-      }
-      if (rank < bestRank) {
-        bestRank = rank;
-        best = answer;
-      }
-    }
-    if (best) {
-      const int to = controller->stateIndex(best->to);
-      enter(to, best->duration, to == current_);
-    }
+    // A transition back into the state already entered is passed over, so a
+    // later one (the state's own, say) may still answer.
+    if (to == current_ && !t.canTransitionToSelf) continue;
+    advance();
+    enter(to, t.duration, to == current_);
+    return;
   }
-}
-
-void Animator::settle() {
-  ensureStarted();
-  flushTriggers();
 }
 
 int Animator::firedCount(std::string_view trigger) const {
@@ -276,9 +232,7 @@ int Animator::firedCount(std::string_view trigger) const {
   return it == firedCounts_.end() ? 0 : it->second;
 }
 
-void Animator::resetTrigger(std::string_view trigger) {
-  pendingTriggers_.erase(std::remove(pendingTriggers_.begin(), pendingTriggers_.end(), trigger), pendingTriggers_.end());
-}
+void Animator::resetTrigger(std::string_view) {}
 
 void Animator::checkConditions() {
   if (!controller || current_ < 0) return;
@@ -298,7 +252,7 @@ void Animator::checkConditions() {
 
 void Animator::setBool(std::string_view n, bool v) {
   bools_[std::string(n)] = v;
-  settle();
+  ensureStarted();
   checkConditions();
 }
 
@@ -309,7 +263,7 @@ bool Animator::getBool(std::string_view n) const {
 
 void Animator::setFloat(std::string_view n, float v) {
   floats_[std::string(n)] = v;
-  settle();
+  ensureStarted();
   checkConditions();
 }
 
@@ -320,7 +274,7 @@ float Animator::getFloat(std::string_view n) const {
 
 void Animator::setInteger(std::string_view n, int v) {
   ints_[std::string(n)] = v;
-  settle();
+  ensureStarted();
   checkConditions();
 }
 
@@ -330,7 +284,7 @@ int Animator::getInteger(std::string_view n) const {
 }
 
 std::string Animator::currentStateName() const {
-  const_cast<Animator*>(this)->settle();
+  const_cast<Animator*>(this)->ensureStarted();
   if (!controller || current_ < 0) return {};
   return controller->states[static_cast<size_t>(current_)].name;
 }
@@ -338,7 +292,7 @@ std::string Animator::currentStateName() const {
 bool Animator::isInState(std::string_view n) const { return currentStateName() == n; }
 
 bool Animator::isInTransition() const {
-  const_cast<Animator*>(this)->settle();
+  const_cast<Animator*>(this)->ensureStarted();
   advance();
   for (size_t i = 0; i < layers_.size(); ++i) {
     const ClipLayer& l = layers_[i];
@@ -348,7 +302,7 @@ bool Animator::isInTransition() const {
 }
 
 float Animator::normalizedTime() const {
-  const_cast<Animator*>(this)->settle();
+  const_cast<Animator*>(this)->ensureStarted();
   advance();
   if (current_ < 0) return 0.0f;
   return layers_[static_cast<size_t>(current_)].normalizedTime();
@@ -357,7 +311,7 @@ float Animator::normalizedTime() const {
 void Animator::play(std::string_view state) { crossFade(state, 0.0f); }
 
 void Animator::crossFade(std::string_view state, float duration) {
-  settle();
+  ensureStarted();
   if (!controller) return;
   int s = controller->stateIndex(state);
   if (s < 0) {
@@ -380,7 +334,7 @@ void Animator::removeEnterHook(int id) {
 }
 
 void Animator::animate() {
-  settle();
+  ensureStarted();
   advance();
   if (!pendingExit_.empty() && controller) {
     int s = pendingExit_.back();

@@ -5,17 +5,17 @@
 // each object keeps its own state, parameters and clip times, on the same
 // game-time clock as the clip player (animation.hpp).
 //
-// Triggers fired between two looks at the machine (a query, an explicit
-// play, or its pass after the frame step) are acted on together, as of the
-// game time the first of them was fired: the first transition in the
-// controller's list that answers one of them from the current state is
-// taken, and the rest are dropped (not kept for later). The order of the list
-// is the priority: a person whose frame step fires "scaredlook" and whose
-// delayed call fires "run" every frame runs, when "run" is listed first.
-// A transition back into the current state is passed over unless it allows
-// going to itself; that is what lets behaviours fire "death" or "run" every
-// frame without restarting the clip. A state taken up again before its
-// fade-out has ended goes on where it was, without its enter hooks.
+// A trigger is acted on at once, inside setTrigger: the first transition
+// that answers it from the current state is taken, the cross-fade starts and
+// the enter hooks run before setTrigger returns. A trigger that nothing
+// answers is dropped (it is not kept for later). A transition back into the
+// current state is passed over unless it allows going to itself; that is
+// what lets behaviours fire "death" or "run" every frame without restarting
+// the clip. A state taken up again before its fade-out has ended (two
+// triggers bouncing between two states in one frame) goes on where it was,
+// without its enter hooks; a state entered and left within a frame still ran
+// its hooks, so a controller keeps such pairs apart with `from` states or a
+// final state where it matters (see humanoidController()).
 #pragma once
 
 #include <functional>
@@ -97,7 +97,7 @@ class Animator : public Component {
   void setController(AnimatorControllerRef c);
 
   void setTrigger(std::string_view name);
-  void resetTrigger(std::string_view name);  // takes back a trigger not yet acted on
+  void resetTrigger(std::string_view name);  // triggers are never kept, so nothing to take back
   void setBool(std::string_view name, bool v);
   bool getBool(std::string_view name) const;
   void setFloat(std::string_view name, float v);
@@ -117,7 +117,7 @@ class Animator : public Component {
   const std::string& lastTrigger() const { return lastTrigger_; }
   // Every state entered (hooks run) so far, oldest first, the last 32.
   const std::vector<std::string>& stateHistory() const {
-    const_cast<Animator*>(this)->settle();
+    const_cast<Animator*>(this)->ensureStarted();
     return history_;
   }
 
@@ -146,8 +146,6 @@ class Animator : public Component {
 
  private:
   void ensureStarted();
-  void settle();  // started, with the triggers fired since the last look resolved
-  void flushTriggers();
   void enter(int state, float duration, bool restart);
   void checkConditions();
   bool conditionsHold(const AnimatorTransition& t) const;
@@ -171,10 +169,8 @@ class Animator : public Component {
   std::vector<Hook> hooks_;
   int nextHookId_ = 1;
   std::vector<std::string> history_;
-  std::vector<std::string> pendingTriggers_;
   std::map<std::string, int, std::less<>> firedCounts_;
   std::string lastTrigger_;
-  double pendingSince_ = 0.0;  // game time the first pending trigger was fired
 };
 
 }  // namespace zv

@@ -571,11 +571,7 @@ AnimatorControllerRef humanoidController() {
       };
       if (state == "death") s.leaveOnAnyState = false;
     }
-    // Listed by priority, for the frames in which behaviours fire several:
-    // death over everything, fleeing over the fright that comes before it,
-    // fright over the errands of a calm day.
-    const char* byPriority[] = {"death", "run", "scaredlook", "walk", "talk", "text", "applause", "idle2", "idle"};
-    for (const char* n : byPriority) {
+    for (const char* n : names) {
       const std::string state = n;
       if (state == "scaredlook") {
         // Someone already running for it does not stop to look about again,

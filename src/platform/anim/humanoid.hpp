@@ -142,9 +142,8 @@ const std::vector<std::pair<std::string, std::string>>& humanoidClipAliases();
 
 // The default state machine: one state per clip of the lower-case set, every
 // trigger of the same name leads there from any state; "death" is final.
-// Fired together, death wins over run, run over scaredlook, scaredlook over
-// walk, then talk, text, applause, idle2 and idle. "scaredlook" does not stop
-// someone running: the fright comes before the flight, not after it.
+// "scaredlook" does not stop someone running (the fright comes before the
+// flight, not after it), so a fleeing person fired both every frame runs.
 AnimatorControllerRef humanoidController();
 
 }  // namespace zv
