@@ -271,8 +271,9 @@ TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
   run(0.15f);
   live.getComponent<zv::Animation>()->sample();
 
-  zv::GameObject& body = zv::buildRagdoll(engine.world(), {});
-  body.transform().setPositionAndRotation(live.transform().position(), live.transform().rotation());
+  // As a damage receiver does it: a copy of the template where the body stands.
+  zv::GameObject& body = *engine.world().instantiate(zv::ragdollPrefab({}), live.transform().position(),
+                                                     live.transform().rotation());
   EXPECT_EQ(zv::copyPose(live, body), static_cast<int>(zv::humanoidBoneNames().size() + 6));
   for (const auto& bone : zv::humanoidBoneNames()) {
     SCOPED_TRACE(bone);

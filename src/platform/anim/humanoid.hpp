@@ -30,6 +30,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/component.hpp"
+#include "platform/object/prefab.hpp"
 
 namespace zv {
 
@@ -126,6 +127,11 @@ void addRagdollBodies(Humanoid& person, float totalMass = 70.0f);
 // (on `layer`), bodies and joints. Copy a live body's pose onto a fresh copy
 // (copyPose) the moment it takes over.
 GameObject& buildRagdoll(World& world, const HumanoidLook& look, int layer = 0, GameObject* parent = nullptr);
+
+// The same two as templates for World::instantiate (a damage receiver's list
+// of ragdolls, a spawner of passers-by).
+PrefabRef humanoidPrefab(const HumanoidLook& look, HumanoidPlayer player = HumanoidPlayer::StateMachine);
+PrefabRef ragdollPrefab(const HumanoidLook& look, int layer = 0);
 
 // Every bone name, parents before children.
 const std::vector<std::string>& humanoidBoneNames();
