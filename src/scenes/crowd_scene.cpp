@@ -23,6 +23,7 @@
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/random/random.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
@@ -47,7 +48,10 @@ class CrowdBullet : public zv::Component {
   Vec3 direction{0.0f, 0.0f, 1.0f};
   void start() override { world().destroy(gameObject(), 1.5f); }
   void fixedUpdate() override {
-    transform().setPosition(transform().position() + direction * (kSpeed * engine().time().deltaTime()));
+    // Moved as a continuous kinematic body: a teleport would step over a
+    // person in one stride without touching them.
+    if (auto* body = getComponent<zv::Rigidbody>())
+      body->movePosition(body->position() + direction * (kSpeed * engine().time().deltaTime()));
   }
 };
 
@@ -58,6 +62,7 @@ class CrowdShooter : public zv::Component {
   ZV_COMPONENT(CrowdShooter)
  public:
   std::vector<zv::Ref<GameObject>> people;  // ShootPerson's index runs over these
+  std::vector<zv::Ref<GameObject>> cars;    // and ShootCar's over these
   int shots = 0;
 
   void ShootAt(Vec3 point) {
@@ -69,6 +74,19 @@ class CrowdShooter : public zv::Component {
   void ShootPerson(int index) {
     if (index < 0 || index >= static_cast<int>(people.size())) return;
     if (GameObject* p = people[static_cast<size_t>(index)].get()) ShootAt(p->transform().position() + Vec3(0, 1.3f, 0));
+  }
+  // Aimed ahead of the car by as far as it drives while the round flies.
+  void ShootCar(int index) {
+    if (index < 0 || index >= static_cast<int>(cars.size())) return;
+    GameObject* car = cars[static_cast<size_t>(index)].get();
+    zv::Camera* cam = zv::Camera::main(world());
+    if (!car || !cam) return;
+    const Vec3 at = car->transform().position() + Vec3(0, 0.8f, 0);
+    const float flight = zv::distance(cam->transform().position(), at) / CrowdBullet::kSpeed;
+    float perFrame = 0.0f;
+    if (auto* drive = car->getComponent<CarFollowPath>()) perFrame = drive->speed;
+    const float frames = flight / engine().time().deltaTime();
+    ShootAt(at + car->transform().forward() * (perFrame * frames));
   }
   // Into the paving of the square in front of the fountain: an alarm
   // without a casualty.
@@ -99,8 +117,13 @@ class CrowdShooter : public zv::Component {
     GameObject& b = world().create("Bullet");
     b.setTag(std::string(tags::Bullet));
     b.transform().setPosition(from);
-    b.addComponent<zv::SphereCollider>().isTrigger = true;
-    b.getComponent<zv::SphereCollider>()->radius = 0.05f;
+    auto& shape = b.addComponent<zv::SphereCollider>();
+    shape.isTrigger = true;
+    shape.radius = 0.05f;
+    auto& body = b.addComponent<zv::Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    body.collisionDetection = zv::CollisionDetection::Continuous;
     b.addComponent<CrowdBullet>().direction = dir;
   }
 };
@@ -110,6 +133,7 @@ ZV_REGISTER(CrowdShooter) {
   b.op("ShootAt", &CrowdShooter::ShootAt);
   b.op("ShootPerson", &CrowdShooter::ShootPerson);
   b.op("ShootSquare", &CrowdShooter::ShootSquare);
+  b.op("ShootCar", &CrowdShooter::ShootCar);
   b.field("shots", &CrowdShooter::shots);
 }
 
@@ -256,7 +280,7 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
       PersonSettings p;
       p.look = row[i];
       p.position = {-4.5f + 3.0f * static_cast<float>(i), 0.0f, -half + 6.0f};
-      p.yaw = 180.0f;
+      p.yaw = i == 1 ? 120.0f : 180.0f;  // the backpack shows from the side
       p.partColliders = s.partColliders;
       GameObject& g = buildPerson(w, p);
       g.setName(std::string("Lineup_") + row[i].name);
@@ -283,6 +307,7 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
   buildEscapePoint(w, mission == 3 || mission == 6 ? 1 : mission, {0.0f, 0.0f, half + 3.0f});
   buildCrowdArchive(w, {0.0f, 0.0f, 0.0f}, half + 2.0f, crowd);
 
+  std::vector<zv::Ref<GameObject>> carObjects;
   if (s.cars) {
     buildCarExplosionSound(w);
     const float ring = half + 8.0f;
@@ -303,11 +328,14 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
       c.position = loop[static_cast<size_t>(i)]->transform().position();
       GameObject& car = buildCar(w, c);
       car.getComponent<CarFollowPath>()->current = (i + 1) % 4;
+      carObjects.emplace_back(&car);
     }
   }
 
   GameObject& director = w.create("CrowdDirector");
-  director.addComponent<CrowdShooter>().people = people;
+  auto& shooter = director.addComponent<CrowdShooter>();
+  shooter.people = people;
+  shooter.cars = carObjects;
 }
 
 namespace {

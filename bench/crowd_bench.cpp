@@ -1,0 +1,60 @@
+// Frame cost of the crowd square with 50, 200 and 1,000 bystanders, every
+// one on a navigation agent with an animated humanoid, headless: the whole
+// frame (physics with every person's triggers, the walkers' steps, the
+// crowd's move, the bones). With and without the body-part colliders, which
+// are most of what the physics has to move; and once alarmed, with the
+// whole crowd running for the escape point.
+#include <benchmark/benchmark.h>
+
+#include "actors/audiences_archive.hpp"
+#include "platform/app/engine.hpp"
+#include "platform/nav/nav_world.hpp"
+#include "platform/object/statics.hpp"
+#include "platform/object/world.hpp"
+#include "scenes/crowd_scene.hpp"
+
+namespace {
+
+zv::EngineOptions quiet() {
+  zv::EngineOptions o;
+  o.headless = true;
+  o.echoLog = false;
+  return o;
+}
+
+void runCrowd(benchmark::State& state, bool alarmed) {
+  zv::resetAllStatics();
+  zv::Engine engine(quiet());
+  CrowdSceneSettings s;
+  s.bystanders = static_cast<int>(state.range(0));
+  s.partColliders = state.range(1) != 0;
+  buildCrowdScene(engine.world(), s);
+  // Past the start-up: paths found, everyone under way.
+  engine.runFrames(120);
+  if (alarmed) {
+    if (AudiencesArchive* crowd = AudiencesArchive::instance.get()) crowd->ishit = true;
+    engine.runFrames(30);
+  }
+  for (auto _ : state) engine.step(1.0f / 60.0f);
+  state.counters["walkers"] = static_cast<double>(engine.world().system<zv::NavWorld>().agentCount());
+  state.counters["components"] = static_cast<double>(engine.world().componentCount());
+  zv::resetAllStatics();
+}
+
+void BM_CrowdFrame(benchmark::State& state) { runCrowd(state, false); }
+void BM_CrowdFrameAlarmed(benchmark::State& state) { runCrowd(state, true); }
+
+BENCHMARK(BM_CrowdFrame)
+    ->ArgsProduct({{50, 200, 1000}, {1, 0}})
+    ->ArgNames({"bystanders", "parts"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_CrowdFrameAlarmed)
+    ->ArgsProduct({{50, 200, 1000}, {1}})
+    ->ArgNames({"bystanders", "parts"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
