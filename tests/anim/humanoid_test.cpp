@@ -272,7 +272,7 @@ TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
   live.getComponent<zv::Animation>()->sample();
 
   // As a damage receiver does it: a copy of the template where the body stands.
-  zv::GameObject& body = *engine.world().instantiate(zv::ragdollPrefab({}), live.transform().position(),
+  zv::GameObject& body = *engine.world().instantiate(zv::ragdollTemplate({}), live.transform().position(),
                                                      live.transform().rotation());
   EXPECT_EQ(zv::copyPose(live, body), static_cast<int>(zv::humanoidBoneNames().size() + 6));
   for (const auto& bone : zv::humanoidBoneNames()) {

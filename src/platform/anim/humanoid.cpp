@@ -346,11 +346,11 @@ GameObject& buildRagdoll(World& world, const HumanoidLook& look, int layer, Game
   return root;
 }
 
-PrefabRef humanoidPrefab(const HumanoidLook& look, HumanoidPlayer player) {
+PrefabRef humanoidTemplate(const HumanoidLook& look, HumanoidPlayer player) {
   return makePrefab(look.name, [look, player](World& w) -> GameObject& { return buildHumanoid(w, look, player); });
 }
 
-PrefabRef ragdollPrefab(const HumanoidLook& look, int layer) {
+PrefabRef ragdollTemplate(const HumanoidLook& look, int layer) {
   return makePrefab(look.name + " Ragdoll", [look, layer](World& w) -> GameObject& { return buildRagdoll(w, look, layer); });
 }
 

@@ -130,8 +130,8 @@ GameObject& buildRagdoll(World& world, const HumanoidLook& look, int layer = 0, 
 
 // The same two as templates for World::instantiate (a damage receiver's list
 // of ragdolls, a spawner of passers-by).
-PrefabRef humanoidPrefab(const HumanoidLook& look, HumanoidPlayer player = HumanoidPlayer::StateMachine);
-PrefabRef ragdollPrefab(const HumanoidLook& look, int layer = 0);
+PrefabRef humanoidTemplate(const HumanoidLook& look, HumanoidPlayer player = HumanoidPlayer::StateMachine);
+PrefabRef ragdollTemplate(const HumanoidLook& look, int layer = 0);
 
 // Every bone name, parents before children.
 const std::vector<std::string>& humanoidBoneNames();
