@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <array>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "platform/app/engine.hpp"
@@ -109,3 +112,124 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlContexts,
                          ::testing::Values(ContextKind{"desktop_core_3_3", SDL_GL_CONTEXT_PROFILE_CORE, 3, 3},
                                            ContextKind{"es_3_0", SDL_GL_CONTEXT_PROFILE_ES, 3, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTexture) {
+  zv::EngineOptions o;
+  o.headless = true;
+  o.echoLog = false;
+  zv::Engine engine(o);
+  engine.input().setScreenSize({kW, kH});
+  zv::Camera* overlay = nullptr;
+  zv::RenderTextureRef map = std::make_shared<zv::RenderTexture>(64, 32);
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 1, -6});
+    cam.addComponent<zv::Camera>().cullingMask = ~(1u << 8);
+    zv::GameObject& ov = w.create("Overlay", &cam);
+    overlay = &ov.addComponent<zv::Camera>();
+    overlay->depth = 1;
+    overlay->clearFlags = zv::CameraClear::DepthOnly;
+    overlay->cullingMask = 1u << 8;
+    zv::GameObject& wall = w.create("Wall");
+    wall.transform().setPosition({0, 1, 0});
+    wall.transform().setLocalScale({4, 4, 1});
+    wall.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.9f, 0.1f, 0.1f)).surface = zv::Surface::Unlit;
+    // Behind the wall in the world, but on the overlay's layer.
+    zv::GameObject& held = w.create("Held");
+    held.setLayer(8);
+    held.transform().setPosition({0, 1, 3});
+    held.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.1f, 0.9f, 0.1f)).surface = zv::Surface::Unlit;
+    zv::GameObject& up = w.create("Map Camera");
+    up.transform().setPosition({0, 50, 0});
+    up.transform().setEulerAngles({-90, 0, 0});  // at the empty sky
+    auto& mc = up.addComponent<zv::Camera>();
+    mc.clearFlags = zv::CameraClear::SolidColor;
+    mc.backgroundColor = {0.0f, 0.0f, 1.0f};
+    mc.targetTexture = map;
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  auto centre = [&] {
+    unsigned char px[4] = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(kW / 2, kH / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return std::array<int, 3>{px[0], px[1], px[2]};
+  };
+  zv::RenderStats stats;
+  gl.render(zv::renderSystem(engine.world()), stats);
+  EXPECT_EQ(stats.cameras, 3);
+  auto c = centre();
+  EXPECT_GT(c[1], 150) << c[0] << "," << c[1] << "," << c[2];  // the held box, over the wall
+  EXPECT_LT(c[0], 100);
+
+  overlay->setEnabled(false);
+  gl.render(zv::renderSystem(engine.world()), stats);
+  c = centre();
+  EXPECT_GT(c[0], 150) << c[0] << "," << c[1] << "," << c[2];  // only the wall now
+  EXPECT_LT(c[1], 100);
+
+  ASSERT_NE(map->nativeHandle(), 0u);
+  EXPECT_EQ(map->drawCount(), 2u);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(map->nativeHandle()), 0);
+  unsigned char px[4] = {};
+  glReadPixels(32, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  EXPECT_EQ(px[2], 255);
+  EXPECT_EQ(px[0], 0);
+}
+
+TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
+  zv::EngineOptions o;
+  o.headless = true;
+  o.echoLog = false;
+  zv::Engine engine(o);
+  engine.input().setScreenSize({kW, kH});
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition({0, 12, -30});
+    cam.transform().setEulerAngles({15, 0, 0});
+    cam.addComponent<zv::Camera>();
+    w.create("Sun").addComponent<zv::Light>();
+    for (int i = 0; i < 40; ++i) {
+      zv::GameObject& b = w.create("Building");
+      float h = 3.0f + static_cast<float>(i % 7) * 2.0f;
+      b.transform().setPosition({static_cast<float>(i % 8) * 6.0f - 21.0f, h * 0.5f, static_cast<float>(i / 8) * 7.0f});
+      b.transform().setEulerAngles({0, static_cast<float>(i) * 11.0f, 0});
+      b.transform().setLocalScale({4, h, 4});
+      auto& r = b.addComponent<zv::MeshRenderer>(i % 3 ? zv::meshes::box() : zv::meshes::bevelBox(),
+                                                  zv::Vec3(0.3f + 0.015f * i, 0.5f, 0.8f - 0.01f * i));
+      r.surface = i % 2 ? zv::Surface::Windows : zv::Surface::Lit;
+      r.emissive = i % 5 == 0 ? zv::Vec3(0.2f, 0.1f, 0.0f) : zv::Vec3(0.0f);
+    }
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  auto& rs = zv::renderSystem(engine.world());
+  auto picture = [&] {
+    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
+    zv::RenderStats stats;
+    gl.render(rs, stats);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return std::make_pair(px, stats);
+  };
+  rs.settings().instancing = true;
+  auto [a, sa] = picture();
+  rs.settings().instancing = false;
+  auto [b, sb] = picture();
+  EXPECT_LT(sa.drawCalls, sb.drawCalls);
+  EXPECT_EQ(sa.objectsDrawn, sb.objectsDrawn);
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ += std::abs(int(a[i]) - int(b[i])) > 2;
+  EXPECT_EQ(differ, 0u) << "of " << a.size() << " channels";
+}
