@@ -93,3 +93,7 @@ struct CityStats {
   unsigned long long geometryHash = 0;  // of every drawn vertex and collider
 };
 const CityStats& lastCityStats();
+
+// The sun, sky and fog the city is lit with (a Light named "Sun" and the
+// world's render settings).
+void applyCityLook(zv::World& world);
