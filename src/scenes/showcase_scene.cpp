@@ -264,7 +264,7 @@ void emitter(World& w, const std::string& name, zv::ParticlePreset preset, Vec3 
 }
 
 void buildEffects(World& w) {
-  emitter(w, "Explosion", zv::ParticlePreset::Explosion, {5.0f, 0.5f, 70.0f}, {}, 3.0f, 0, nullptr, 1.3f);
+  emitter(w, "Explosion", zv::ParticlePreset::Explosion, {5.5f, 0.5f, 46.0f}, {}, 3.0f, 0, nullptr, 1.5f);
   emitter(w, "Sparks", zv::ParticlePreset::Sparks, {-1.5f, 0.1f, 18.0f}, {-70, 0, 0}, 0.6f);
   emitter(w, "ImpactDust", zv::ParticlePreset::ImpactDust, {-14.9f, 4.0f, 28.0f}, {0, 90, 0}, 1.2f);
   emitter(w, "HitPuff", zv::ParticlePreset::HitPuff, {10.9f, 1.4f, 18.6f}, {}, 0.9f);

@@ -326,7 +326,11 @@ struct GlRenderer::Impl {
   std::unordered_map<uint64_t, Batch> batches;
   std::vector<std::pair<float, const MeshRenderer*>> blended;
   std::vector<SpriteVertex> sprites;
-  std::vector<std::pair<float, int>> order;
+  struct SpriteRef {
+    const Particle* p;
+    bool add;
+  };
+  std::vector<std::pair<float, SpriteRef>> particleOrder;
 
   explicit Impl(Engine& e) : engine(e) {}
 
@@ -844,13 +848,9 @@ struct GlRenderer::Impl {
       }
       ++stats.lines;
     }
-    size_t lineVerts = sprites.size();
     // Particles: covering ones far to near, glowing ones in any order.
-    struct P {
-      const Particle* p;
-      bool add;
-    };
-    std::vector<std::pair<float, P>> parts;
+    std::vector<std::pair<float, SpriteRef>>& parts = particleOrder;
+    parts.clear();
     for (ParticleEmitter* e : scene.emitters()) {
       if (!(cam.cullingMask & (1u << static_cast<unsigned>(e->gameObject().layer())))) continue;
       for (const Particle& p : e->particles()) {
@@ -893,7 +893,6 @@ struct GlRenderer::Impl {
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
     stats.drawCalls += 1;
-    (void)lineVerts;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
