@@ -75,12 +75,15 @@ void drawScene(benchmark::State& state, const char* scene, bool instancing, bool
 
 void BM_Showcase(benchmark::State& s) { drawScene(s, "showcase", s.range(0) != 0, s.range(1) != 0); }
 void BM_City3000(benchmark::State& s) { drawScene(s, "showcase_city", s.range(0) != 0, s.range(1) != 0); }
+// The game's own city from the first mission's firing position.
+void BM_GameCity(benchmark::State& s) { drawScene(s, "city", true, s.range(0) != 0); }
 
 }  // namespace
 
 BENCHMARK(BM_Showcase)->ArgNames({"instanced", "shadows"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_City3000)->ArgNames({"instanced", "shadows"})->Args({1, 1})->Args({0, 1})->Args({1, 0})->Args({0, 0})
     ->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GameCity)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

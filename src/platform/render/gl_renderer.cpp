@@ -68,7 +68,12 @@ void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 wp = m * vec4(aPos, 1.0);
   vWorld = wp.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  // For a placement of rotation and scale the inverse transpose is the
+  // matrix itself divided by the squared scales: far cheaper per vertex than
+  // inverting, which software GL does on the CPU for every vertex.
+  mat3 m3 = mat3(m);
+  vec3 s2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+  vNormal = m3 * (aNormal / max(s2, vec3(1e-12)));
   vColor = aColor * iColor;
   vEmissive = iEmissive;
   vParams = iParams;
