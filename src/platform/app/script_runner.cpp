@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -176,9 +177,18 @@ class Runner {
       if (last && shotAfter_ && window_) {
         const ScriptCommand* shot = shotAfter_;
         engine_.presentHook = [this, shot, present] {
-          shotOk_ = window_->screenshot(engine_, shot->word);
           shotTaken_ = shot;
-          if (present) present();
+          if (present) {
+            // The window's own present finishes the UI before it reads the
+            // picture, so the shot shows the screens and overlays too.
+            std::error_code ec;
+            std::filesystem::remove(shot->word, ec);
+            window_->requestScreenshot(shot->word);
+            present();
+            shotOk_ = std::filesystem::exists(shot->word);
+          } else {
+            shotOk_ = window_->screenshot(engine_, shot->word);
+          }
         };
       }
       engine_.step(dt);
