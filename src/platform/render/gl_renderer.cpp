@@ -751,8 +751,22 @@ struct GlRenderer::Impl {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     auto planes = frustumPlanes(vp);
-    gather(scene, cam.cullingMask, [&](const Vec3& c, float r) { return sphereVisible(planes, c, r); }, false, &stats,
-           camPos);
+    // Things that would cover less than a pixel are left out: the far city
+    // is thousands of benches and lamps. Narrow views magnify, so through the
+    // scope they come back.
+    float pixelsPerUnit = cam.orthographic
+                              ? rect.w * 0.5f / std::max(cam.orthographicSize, 1e-3f)
+                              : rect.w * 0.5f / std::tan(0.5f * std::clamp(cam.fieldOfView, 0.5f, 170.0f) * kDeg2Rad);
+    float minRadius = std::max(s.minPixelRadius, 0.0f);
+    Vec3 fwd = cam.transform().forward();
+    gather(scene, cam.cullingMask,
+           [&](const Vec3& c, float r) {
+             if (!sphereVisible(planes, c, r)) return false;
+             if (minRadius <= 0.0f) return true;
+             float d = cam.orthographic ? 1.0f : std::max(glm::dot(c - camPos, fwd), 1e-3f);
+             return r * pixelsPerUnit / d >= minRadius;
+           },
+           false, &stats, camPos);
 
     glUseProgram(meshProg);
     setSkyUniforms(meshProg, scene);

@@ -38,6 +38,9 @@ struct RenderSettings {
   // The sun when no Light is enabled.
   Vec3 defaultSunDirection{-0.4f, -0.75f, 0.5f};
   Vec3 defaultSunColor{1.0f, 0.96f, 0.88f};
+  // Objects whose bounding sphere would be smaller than this many pixels
+  // across its radius are not drawn (0 draws everything).
+  float minPixelRadius = 0.5f;
   // Draws repeated meshes in one call each; off draws every object alone.
   bool instancing = true;
   // One shadow map around the main camera.
