@@ -233,3 +233,36 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
   for (size_t i = 0; i < a.size(); ++i) differ += std::abs(int(a[i]) - int(b[i])) > 2;
   EXPECT_EQ(differ, 0u) << "of " << a.size() << " channels";
 }
+
+TEST_P(GlContexts, SpecksAreLeftOutUntilTheScopeMagnifiesThem) {
+  zv::EngineOptions o;
+  o.headless = true;
+  o.echoLog = false;
+  zv::Engine engine(o);
+  engine.input().setScreenSize({kW, kH});
+  zv::Camera* cam = nullptr;
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& c = w.create("Main Camera");
+    c.setTag("MainCamera");
+    cam = &c.addComponent<zv::Camera>();
+    zv::GameObject& pebble = w.create("Pebble");  // 10 cm across, 600 units away
+    pebble.transform().setPosition({0, 0, 600});
+    pebble.transform().setLocalScale(zv::Vec3(0.1f));
+    pebble.addComponent<zv::MeshRenderer>(zv::meshes::sphere());
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  zv::RenderStats stats;
+  gl.render(zv::renderSystem(engine.world()), stats);
+  EXPECT_EQ(stats.objectsDrawn, 0);
+  EXPECT_EQ(stats.objectsCulled, 1);
+  cam->fieldOfView = 2.0f;
+  gl.render(zv::renderSystem(engine.world()), stats);
+  EXPECT_EQ(stats.objectsDrawn, 1);
+  zv::renderSystem(engine.world()).settings().minPixelRadius = 0.0f;
+  cam->fieldOfView = 60.0f;
+  gl.render(zv::renderSystem(engine.world()), stats);
+  EXPECT_EQ(stats.objectsDrawn, 1);
+}
