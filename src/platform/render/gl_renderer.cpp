@@ -112,7 +112,9 @@ float shadowAt() {
   for (int i = -1; i <= 1; i += 2)
     for (int j = -1; j <= 1; j += 2)
       sum += texture(uShadowMap, vec3(s.xy + vec2(float(i), float(j)) * 0.5 * uShadowTexel, s.z));
-  return sum * 0.25;
+  // Fade out towards the map's edge so its end is never a line on the ground.
+  float edge = min(min(s.x, 1.0 - s.x), min(s.y, 1.0 - s.y));
+  return mix(1.0, sum * 0.25, smoothstep(0.0, 0.1, edge));
 }
 
 void main() {
