@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/animate_camera.hpp"
+#include "core/camera_follow.hpp"
 #include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_timer_script.hpp"
@@ -14,9 +16,16 @@
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
+#include "menus/levels_handler.hpp"
+#include "platform/render/camera.hpp"
+#include "scenes/city/city.hpp"
 #include "scenes/gameplay_world.hpp"
+#include "scenes/missions/mission_kit.hpp"
+#include "scenes/missions/mission_screen_extras.hpp"
+#include "scenes/player_rig.hpp"
 #include "scenes/ui_mission_screens.hpp"
 
 namespace {
@@ -49,25 +58,60 @@ void finishZone(zv::World& world, zv::GameObject& group, int mission) {
   volume.center = {0.0f, 2.0f, 0.0f};
 }
 
+// Missions whose people and places are authored; the others keep a bare finish zone.
+bool hasAuthoredGroup(int mission) {
+  return mission == 1 || mission == 2 || mission == 4 || mission == 5 || mission == 7 || mission == 8 ||
+         mission == 9;
+}
+
+// The intro camera: it starts over the city where the running mission's group
+// marks, flies to the mission's flight point and orbits the target.
+zv::GameObject& buildIntroCamera(zv::World& world, MissionScreens& s, zv::GameObject& player, int mission) {
+  zv::World::BuildScope scope(world);
+  zv::GameObject& cam = world.create("IntroCamera");
+  const MissionSite& site = missionSite(mission);
+  cam.transform().setPosition(site.flightStart);
+  cam.transform().lookAt(site.focus);
+  zv::Camera& view = cam.addComponent<zv::Camera>();
+  view.fieldOfView = 55.0f;
+  view.cullingMask &= ~(1u << kMapLayer);
+  cam.addComponent<zv::AudioListener>();
+  auto& touch = cam.addComponent<zv::SphereCollider>();
+  touch.isTrigger = true;
+  touch.radius = 1.0f;
+  AnimateCamera& fly = cam.addComponent<AnimateCamera>();
+  fly.Player = &player;
+  CameraFollow& orbit = cam.addComponent<CameraFollow>();
+  orbit.Player = &player;
+  orbit.smoothSpeed = 0.3f;
+  orbit.showoff = &buildPresentationCard(s, mission);
+  orbit.skipbtn = s.skipbtn;
+  return cam;
+}
+
 }  // namespace
 
 void buildGameplayScene(zv::World& world) {
   buildWorld(world);
 
-  // The player's rig; the intro cameras switch it on at the hand-over, and the
-  // rifle and look controller live on it.
-  zv::GameObject& player = world.create(std::string(names::Player));
-  player.setTag(std::string(tags::Player));
-  player.transform().setPosition({0.0f, 20.0f, -60.0f});
-  zv::GameObject& eye = addViewCamera(player);
-  eye.addComponent<zv::AudioListener>();
-
-  world.create(std::string(names::MiniMapCircle), &player);
-
   zv::GameObject& audio = world.create(std::string(names::AudioManager));
   audio.addComponent<zv::AudioManager>();
 
   MissionScreens s = buildMissionScreens(world);
+  const int mission = LevelsHandler::lvl;
+
+  // The player's rig, with its touch controls on the mission screen; the
+  // intro cameras place it and switch it on at the hand-over.
+  RigSettings rigSettings;
+  rigSettings.position = missionSite(mission).firingPosition;
+  rigSettings.yaw = 0.0f;
+  rigSettings.canvas = s.gameplaypanel;
+  rigSettings.fireButton = s.shootbtn;
+  zv::GameObject& player = buildPlayerRig(world, rigSettings);
+  world.create(std::string(names::MiniMapCircle), &player);
+  // The mini-map's markers are for the map alone.
+  for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true)) c->cullingMask &= ~(1u << kMapLayer);
+  player.setActive(false);
 
   // The mission clock, disabled until the briefing is dismissed.
   zv::GameObject& gm = world.create(std::string(names::GameManager));
@@ -126,13 +170,17 @@ void buildGameplayScene(zv::World& world) {
   // Mission groups first: the set-up activates one of them at start.
   std::vector<zv::Ref<zv::GameObject>> groups;
   zv::GameObject& missions = world.create("Missions");
+  MissionWiring wiring;
+  wiring.chaseImage = &buildChaseBadge(s);
   for (int n = 1; n <= 10; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
-    finishZone(world, group, n);
     group.setActive(false);
+    if (hasAuthoredGroup(n)) buildMissionGroup(world, group, n, wiring);
+    else finishZone(world, group, n);
     groups.push_back(&group);
   }
   LevelCheck& setup = setupObj.addComponent<LevelCheck>();
+  setup.env = cityPrefab();
   setup.level = std::move(groups);
   setup.instructionpanel = s.briefing;
   setup.gameplaypanel = s.gameplaypanel;
@@ -156,15 +204,18 @@ void buildGameplayScene(zv::World& world) {
   setup.pluscoinpanel = s.pluscoinpanel;
   s.briefing->addComponent<InstructionsPanel>();
   bind(s.startbtn, setup, "HideInstructionPanel");
-  bind(s.skipbtn, setup, "Skipbtn");
+
   bind(s.plusenergybtn, setup, "RefOnPlusEnergybtn");
   bind(s.outEnergyVideobtn, setup, "RefOnPlusEnergybtn");
   bind(s.pluscoinsbtn, setup, "OnPlusCoinsPanel");
   bind(s.coinsVideobtn, setup, "RefOnPlusCoinsbtn");
   bind(s.coinsClosebtn, setup, "OnCrossCoinsPanel");
 
-  // No intro flight is placed in the city yet, so the scene opens where the
-  // flight would end: the rig on and the briefing up.
-  s.skipbtn->gameObject().setActive(false);
-  s.briefing->setActive(true);
+  zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
+  setup.refcam = &intro;
+  // The skip goes through the follow camera's hand-over, which also takes the
+  // presentation card away.
+  bind(s.skipbtn, *intro.getComponent<AnimateCamera>(), "skipbtn");
+  s.briefing->setActive(false);
+  buildMiniMapView(world, s, player, mission);
 }

@@ -37,6 +37,8 @@ class GameplayScene : public ::testing::Test {
     LevelsHandler::lvl = mission;
     ASSERT_TRUE(engine->scenes().loadNow("2"));
     engine->runFrames(2);
+    // Past the intro flight: the rig is on and the briefing is up.
+    tap("/MissionCanvas/SkipButton");
     ctl = SaveScore::ins.get();
     setup = LevelCheck::instance.get();
     ASSERT_NE(ctl, nullptr);

@@ -1,0 +1,55 @@
+// Mission 7, "Suicide Bomber": the bomber walks from the south-east street
+// to the crowd in front of the station. Reaching the crowd is his finish: the
+// zone there blows him up, and the blast takes the people around with it.
+#include "actors/patrol_walker.hpp"
+#include "core/game_keys.hpp"
+#include "platform/object/world.hpp"
+#include "platform/physics/collider.hpp"
+#include "scenes/explosion_prefab.hpp"
+#include "scenes/missions/mission_kit.hpp"
+
+namespace {
+
+// The bomb's blast: the fireball with a volume tagged "Blast_L7" that blows
+// up whoever it touches.
+zv::PrefabRef bombBlast() {
+  static const zv::PrefabRef blast = zv::makePrefab("BombBlast", [](zv::World& w) -> zv::GameObject& {
+    zv::GameObject& fire = explosionPrefab()->build(w);
+    zv::GameObject& volume = w.create("BlastVolume", &fire);
+    volume.setTag(std::string(tags::Blast_L7));
+    auto& sphere = volume.addComponent<zv::SphereCollider>();
+    sphere.isTrigger = true;
+    sphere.radius = 7.0f;
+    return fire;
+  });
+  return blast;
+}
+
+}  // namespace
+
+void buildMission7(MissionKit& kit) {
+  const MissionSite& s = kit.site;
+  // The finish zone is where he means to set the bomb off: at the crowd.
+  kit.escape(s.gathering, {8.0f, 3.0f, 8.0f});
+
+  zv::HumanoidLook look = looks::bystander(kit.rng);
+  look.name = "Bomber";
+  look.shirt = {0.16f, 0.16f, 0.17f};
+  look.backpack = true;  // the bomb
+  look.propColor = {0.25f, 0.3f, 0.2f};
+  look.cap = true;
+  zv::GameObject& bomber = kit.person(look, tags::target(7), s.anchor("start"), 0.0f, 1.2f);
+  bomber.setName("Bomber");
+  TargetSuicider_L7& b = bomber.addComponent<TargetSuicider_L7>();
+  b.explosion = bombBlast();
+  // The list is walked from the start backwards: start, a, b, c, then the crowd.
+  kit.patrol(b, kit.route("BomberSpot", {s.anchor("start"), s.gathering, s.anchor("c"), s.anchor("b"), s.anchor("a")}),
+             0.0f);
+  b.switchprobability = 0.0f;
+
+  // The gathering: people standing and chatting, a few strolling.
+  std::vector<zv::Ref<zv::GameObject>> people = kit.bystanders(8, 10, bombBlast());
+  kit.crowd(s.gathering, 20.0f, std::move(people));
+  kit.traffic(3);
+  kit.flight(s.anchor("b") + zv::Vec3(0.0f, 1.2f, 0.0f));
+}
