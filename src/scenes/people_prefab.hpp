@@ -36,13 +36,15 @@ zv::GameObject& buildPerson(zv::World& world, const PersonSettings& settings);
 // Looks of the briefings' targets. Each has a cue besides its colour, for
 // players who cannot tell the colours apart: the green shirt is the only
 // striped shirt, the backpack and the briefcase are the only ones in the
-// crowd, and the texter holds the only phone and stands still reading it.
+// crowd, and the texter carries his phone and wears the only cap (in the
+// texting mission every pausing bystander reads a phone too, so the phone
+// alone would not do).
 namespace looks {
 zv::HumanoidLook greenShirt();
 zv::HumanoidLook redBackpack();
 zv::HumanoidLook brownBriefcase();
 zv::HumanoidLook phoneTexter();
-// A bystander: plain shirt, no props, never green; drawn from `rng`.
+// A bystander: plain shirt, no cap, no props, never green; drawn from `rng`.
 zv::HumanoidLook bystander(zv::Random& rng);
 }  // namespace looks
 

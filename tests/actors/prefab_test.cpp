@@ -81,7 +81,7 @@ TEST(PrefabLooks, EachTargetIsTheOnlyOneOfItsKind) {
     const zv::HumanoidLook l = looks::bystander(rng);
     EXPECT_FALSE(greenish(l.shirt)) << i;
     EXPECT_EQ(l.pattern, zv::ShirtPattern::Plain) << i;
-    EXPECT_FALSE(l.phone || l.backpack || l.briefcase || l.rifle) << i;
+    EXPECT_FALSE(l.phone || l.backpack || l.briefcase || l.rifle || l.cap) << i;
   }
   // Each target has its colour and a cue that is not colour.
   EXPECT_TRUE(greenish(looks::greenShirt().shirt));
@@ -90,6 +90,7 @@ TEST(PrefabLooks, EachTargetIsTheOnlyOneOfItsKind) {
   EXPECT_GT(looks::redBackpack().propColor.x, 0.6f);
   EXPECT_TRUE(looks::brownBriefcase().briefcase);
   EXPECT_TRUE(looks::phoneTexter().phone);
+  EXPECT_TRUE(looks::phoneTexter().cap);
 }
 
 TEST_F(PrefabTest, CarsInSevenPaintsDriveAndCountTheirColour) {
