@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,7 +87,9 @@ class PrivateX {
       pid_ = spawn({"Xvfb", d, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, {});
       if (pid_ < 0) break;
       for (int i = 0; i < 100; ++i) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+        // Two tests may race for one number: the socket alone may be the
+        // other test's server, so the lock file must name ours.
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && lockHolder(n) == pid_) {
           display_ = d;
           return true;
         }
@@ -111,6 +114,15 @@ class PrivateX {
   }
   ~PrivateX() { stop(); }
   const std::string& display() const { return display_; }
+
+  static long lockHolder(int n) {
+    FILE* f = std::fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
+    if (!f) return -1;
+    long pid = -1;
+    if (std::fscanf(f, "%ld", &pid) != 1) pid = -1;
+    std::fclose(f);
+    return pid;
+  }
 
  private:
   pid_t pid_ = -1;
