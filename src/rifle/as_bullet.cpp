@@ -57,6 +57,34 @@ bool contains(const std::vector<std::string>& list, const std::string& s) {
 
 zv::PhysicsWorld& physics(zv::World& w) { return w.system<zv::PhysicsWorld>(); }
 
+// What every bullet of a scene asks for on creation, looked up once per
+// scene instead of by a walk over every object per shot. A Ref that has gone
+// empty is looked up again.
+class BulletSceneLookup : public zv::SceneSystem {
+ public:
+  explicit BulletSceneLookup(zv::World& w) : world_(w) {}
+  EnvironmentSettings* environment() {
+    if (!envSearched_ || env_.wasDestroyed()) {
+      env_ = world_.findObjectOfType<EnvironmentSettings>();
+      envSearched_ = true;
+    }
+    return env_.get();
+  }
+  zv::ActionCamera* actionCamera() {
+    if (!camSearched_ || cam_.wasDestroyed()) {
+      cam_ = zv::ActionCamera::find(world_);
+      camSearched_ = true;
+    }
+    return cam_.get();
+  }
+
+ private:
+  zv::World& world_;
+  zv::Ref<EnvironmentSettings> env_;
+  zv::Ref<zv::ActionCamera> cam_;
+  bool envSearched_ = false, camSearched_ = false;
+};
+
 }  // namespace
 
 bool AS_Bullet::tagCheck(const std::string& tag) const { return !contains(IgnoreTag, tag); }
@@ -81,11 +109,12 @@ void AS_Bullet::removeSelf(float delay) { world().destroy(gameObject(), delay); 
 float AS_Bullet::flightRayLength() const { return std::max(runningmMagnitude, 2.0f); }
 
 void AS_Bullet::awake() {
-  if (auto* env = world().findObjectOfType<EnvironmentSettings>()) WindSpeed = env->wind;
+  BulletSceneLookup& scene = world().system<BulletSceneLookup>();
+  if (EnvironmentSettings* env = scene.environment()) WindSpeed = env->wind;
   rigidBodyComp = getComponent<zv::Rigidbody>();
   targetLocked = nullptr;
   initialPosition = transform().position();
-  actionPreset = zv::ActionCamera::find(world());
+  actionPreset = scene.actionCamera();
 }
 
 void AS_Bullet::start() {
