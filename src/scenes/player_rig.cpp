@@ -222,7 +222,7 @@ Controls buildControls(World& w, GameObject& rig, const RigSettings& s, GunHandd
   breath.bind(hold, "SetHeld");
 
   // Zoom: the band slider 0..120 and the stepper 0..5; the selector shows one.
-  GameObject& sliding = ui::group(*canvas, "ZoomSliding", ui::Layout::at(ui::anchor::right, {-70, 40}, {60, 330}));
+  GameObject& sliding = ui::group(*canvas, "ZoomSliding", ui::Layout::at(ui::anchor::right, {-70, -10}, {60, 300}));
   ui::text(sliding, "Label", ui::Layout::at(ui::anchor::top, {0, 26}, {120, 30}), "ZOOM", 22,
            zv::TextAnchor::MiddleCenter, zv::palette::text, true);
   zv::Slider& band = ui::slider(sliding, "ZoomSlider", ui::Layout::fill(), 0.0f, 120.0f, 0.0f, false);
@@ -232,7 +232,7 @@ Controls buildControls(World& w, GameObject& rig, const RigSettings& s, GunHandd
   bandCtl.mGunHanddle = &holder;
   band.bind(bandCtl, "onSlide");
 
-  GameObject& stepping = ui::group(*canvas, "ZoomSteping", ui::Layout::at(ui::anchor::right, {-70, 40}, {60, 330}));
+  GameObject& stepping = ui::group(*canvas, "ZoomSteping", ui::Layout::at(ui::anchor::right, {-70, -10}, {60, 300}));
   ui::text(stepping, "Label", ui::Layout::at(ui::anchor::top, {0, 26}, {120, 30}), "ZOOM", 22,
            zv::TextAnchor::MiddleCenter, zv::palette::text, true);
   zv::Slider& step = ui::slider(stepping, "ZoomStepper", ui::Layout::fill(), 0.0f, 5.0f, 0.0f, true);
