@@ -149,3 +149,26 @@ TEST_F(WindowEvents, RemembersItsSizeAndIgnoresABadRecord) {
     EXPECT_EQ(h, c.h);
   }
 }
+
+TEST_F(WindowEvents, InspectorShowsEveryKindOfFieldOfALiveObject) {
+  ASSERT_TRUE(open());
+  // The showcase has cameras, lights, meshes, lines, particles, UI and sound:
+  // every kind of registered field the inspector has an editor for.
+  ASSERT_TRUE(engine_->scenes().loadNow("showcase"));
+  window_->showInspector(true);
+  window_->showOverlay(true);
+  for (const char* name : {"Main Camera", "Sun", "Explosion", "Tracer", "Speaker", "ShowcaseCanvas", "Widgets"}) {
+    zv::GameObject* g = engine_->world().findAny(name);
+    ASSERT_TRUE(g) << name;
+    window_->inspector().select(g);
+    frame();
+    EXPECT_EQ(window_->inspector().selected(), g);
+  }
+  // A destroyed selection reads as nothing, not a dangling object.
+  zv::GameObject* tracer = engine_->world().findAny("Tracer");
+  window_->inspector().select(tracer);
+  engine_->world().destroy(*tracer);
+  frame();
+  frame();
+  EXPECT_EQ(window_->inspector().selected(), nullptr);
+}

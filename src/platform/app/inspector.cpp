@@ -169,6 +169,8 @@ void Inspector::details(GameObject& g) {
   }
 }
 
+void Inspector::select(GameObject* g) { selected_ = g; }
+
 void Inspector::draw(Engine& engine, bool* open) {
   if (!ImGui::GetCurrentContext()) return;
   ImGui::SetNextWindowSize(ImVec2(720, 520), ImGuiCond_FirstUseEver);
@@ -178,6 +180,23 @@ void Inspector::draw(Engine& engine, bool* open) {
     return;
   }
   World& w = engine.world();
+  if (auto* rs = w.findSystem<RenderSystem>(); rs && ImGui::CollapsingHeader("Render settings")) {
+    RenderSettings& r = rs->settings();
+    ImGui::Checkbox("instancing", &r.instancing);
+    ImGui::SameLine();
+    ImGui::Checkbox("shadows", &r.shadows);
+    ImGui::SameLine();
+    ImGui::Checkbox("fog", &r.fog);
+    ImGui::DragFloat("fog start", &r.fogStart, 1.0f, 0.0f, 2000.0f);
+    ImGui::DragFloat("fog density", &r.fogDensity, 0.00005f, 0.0f, 0.05f, "%.5f");
+    ImGui::DragFloat("shadow distance", &r.shadowDistance, 1.0f, 10.0f, 1000.0f);
+    ImGui::DragFloat("smallest radius (px)", &r.minPixelRadius, 0.05f, 0.0f, 8.0f);
+    ImGui::ColorEdit3("sky zenith", &r.skyZenith.x);
+    ImGui::ColorEdit3("sky horizon", &r.skyHorizon.x);
+    ImGui::ColorEdit3("below horizon", &r.skyGround.x);
+    ImGui::ColorEdit3("ambient sky", &r.ambientSky.x);
+    ImGui::ColorEdit3("ambient ground", &r.ambientGround.x);
+  }
   char buf[128];
   std::snprintf(buf, sizeof buf, "%s", filter_.c_str());
   if (ImGui::InputText("find", buf, sizeof buf)) filter_ = buf;

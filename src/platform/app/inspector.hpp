@@ -29,6 +29,9 @@ class DevOverlay {
 class Inspector {
  public:
   void draw(Engine& engine, bool* open);
+  // The object whose components are shown (as if picked in the tree).
+  void select(GameObject* g);
+  GameObject* selected() const { return selected_.get(); }
 
  private:
   void tree(GameObject& g);

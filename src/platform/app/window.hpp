@@ -45,6 +45,7 @@ class Window {
   bool inspectorShown() const { return inspector_; }
   void showOverlay(bool on) { overlay_ = on; }
   void showInspector(bool on) { inspector_ = on; }
+  Inspector& inspector() { return inspectorWindow_; }
 
  private:
   Window() = default;
