@@ -1,17 +1,56 @@
 // The city on its own, seen from the firing position of the mission chosen
 // on the command line (`--scene city --mission N`), with the sun, sky and
 // fog of the gameplay scene: for looking around the city and screenshots.
+#include <chrono>
+#include <set>
 #include <string>
 
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/nav/nav_world.hpp"
+#include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
+#include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "scenes/city/city.hpp"
+
+// Writes what drawing the city costs to the log: the draw calls and
+// triangles of a frame, and the wall time of frames once the view settled.
+class CityViewStats : public zv::Component {
+  ZV_COMPONENT(CityViewStats)
+ public:
+  void update() override {
+    ++frame_;
+    if (frame_ == kSettle) {
+      const zv::RenderStats& r = zv::renderSystem(world()).stats();
+      engine().log().info("City view: " + std::to_string(r.drawCalls) + " draw calls, " + std::to_string(r.triangles) +
+                          " triangles, " + std::to_string(r.objectsDrawn) + " objects drawn, " +
+                          std::to_string(r.objectsCulled) + " culled, " + std::to_string(distinctMeshes()) +
+                          " distinct meshes");
+      start_ = std::chrono::steady_clock::now();
+    } else if (frame_ > kSettle && (frame_ - kSettle) % 60 == 0) {
+      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+      engine().log().info("City view: " + std::to_string(ms / static_cast<double>(frame_ - kSettle)) +
+                          " ms per frame over " + std::to_string(frame_ - kSettle) + " frames");
+    }
+  }
+
+ private:
+  int distinctMeshes() const {
+    std::set<uint64_t> ids;
+    for (const zv::MeshRenderer* m : zv::renderSystem(world()).meshRenderers())
+      if (m->mesh) ids.insert(m->mesh->id());
+    return static_cast<int>(ids.size());
+  }
+  static constexpr int kSettle = 10;
+  int frame_ = 0;
+  std::chrono::steady_clock::time_point start_;
+};
+
+ZV_REGISTER(CityViewStats) {}
 
 namespace {
 
@@ -28,6 +67,7 @@ void buildCityScene(zv::World& w) {
   auto& c = cam.addComponent<zv::Camera>();
   c.fieldOfView = 60.0f;
   c.farClip = 2500.0f;
+  cam.addComponent<CityViewStats>();
   const CityStats& s = lastCityStats();
   w.engine().log().info("City built in " + std::to_string(static_cast<int>(s.buildMilliseconds)) + " ms: " +
                         std::to_string(s.objects) + " objects, " + std::to_string(s.renderers) + " meshes, " +

@@ -37,7 +37,7 @@ namespace {
 
 constexpr const char* kSceneTag = "scene";
 constexpr uint64_t kCitySeed = 0x5a52564e4b4f3131ull;  // the city never changes with the run's seed
-constexpr float kDistrict = 288.0f;                    // side of a merged-mesh district
+constexpr float kDistrict = 144.0f;                    // side of a merged-mesh district
 
 Vec4 rgb(unsigned hex, float a = 1.0f) {
   return {static_cast<float>((hex >> 16) & 0xff) / 255.0f, static_cast<float>((hex >> 8) & 0xff) / 255.0f,
@@ -522,6 +522,16 @@ class CityBuilder {
         if (clash) return;
       }
     float h = lotHeight(center.x, center.y);
+    // Below and in front of a rifle the roofs stay low, so the streets of
+    // the mission open up under the view.
+    for (int m = 1; m <= 10; ++m) {
+      const MissionSite& s = missionSite(m);
+      Vec2 d = center - Vec2(s.firingPosition.x, s.firingPosition.z);
+      Vec3 f = forwardOf(s.heading);
+      float ahead = glm::dot(d, Vec2(f.x, f.z));
+      if (glm::length(d) < 70.0f && ahead > -10.0f) h = std::min(h, s.firingPosition.y * 0.55f);
+      else if (glm::length(d) < 28.0f) h = std::min(h, s.firingPosition.y - 3.0f);
+    }
     float cap = heightCap(f, 1.0f) - 1.2f;  // the parapet sits above the roof
     bool capped = cap < h;
     if (capped) h = cap;
@@ -553,8 +563,8 @@ class CityBuilder {
   void buildOutskirts() {
     float x0 = streetX(kMinI) - 30.0f, x1 = streetX(kMaxI) + 30.0f;
     float z0 = streetZ(kMinJ) - 30.0f, z1 = streetZ(kMaxJ) + 30.0f;
-    for (int k = 0; k < 420; ++k) {
-      float x = rng_.range(-1300.0f, 1400.0f), z = rng_.range(-1500.0f, 1350.0f);
+    for (int k = 0; k < 1100; ++k) {
+      float x = rng_.range(-1100.0f, 1200.0f), z = rng_.range(-1300.0f, 1150.0f);
       if (x > x0 - 20 && x < x1 + 20 && z > z0 - 20 && z < z1 + 20) continue;
       if (z > kRiverZ0 - 25.0f && z < kRiverZ1 + 25.0f) continue;
       Vec3 size(rng_.range(14.0f, 40.0f), rng_.range(6.0f, 26.0f), rng_.range(14.0f, 40.0f));
@@ -603,7 +613,7 @@ class CityBuilder {
     Vec3 tr(40.0f, 15.0f, 14.0f);
     b.color(stone).place(c + Vec3(0, tr.y * 0.5f, 4.0f), {}, tr).box();
     b.color(stone).place(c + Vec3(0, 22.0f, 4.0f), {}, {1, 1, 1}).cylinder(8.0f, 10.0f, 20);
-    b.color(copper).place(c + Vec3(0, 27.0f, 4.0f), {}, {1.0f, 0.85f, 1.0f}).sphere(17.0f, 20, 10);
+    b.color(copper).place(c + Vec3(0, 27.0f, 4.0f), {}, {1.0f, 0.9f, 1.0f}).sphere(8.4f, 20, 10);
     b.color(stone).place(c + Vec3(0, 36.5f, 4.0f), {}, {1, 1, 1}).cylinder(1.6f, 3.0f, 10);
     b.color(copper).place(c + Vec3(0, 40.0f, 4.0f), {}, {1, 1, 1}).cone(1.6f, 0.1f, 4.0f, 10);
     // The bell tower on the square's side, with its spire.
@@ -619,7 +629,7 @@ class CityBuilder {
     meshObject("Church", b.build("church"));
     solid("ChurchNave", c + Vec3(0, nave.y * 0.5f, 0), nave);
     solid("ChurchTransept", c + Vec3(0, tr.y * 0.5f, 4.0f), tr);
-    solid("ChurchDome", c + Vec3(0, 27.0f, 4.0f), {22.0f, 18.0f, 22.0f});
+    solid("ChurchDome", c + Vec3(0, 27.0f, 4.0f), {16.0f, 16.0f, 16.0f});
     solid("ChurchTower", tw + Vec3(0, 24.0f, 0), {8.0f, 48.0f, 8.0f});
   }
 
@@ -655,13 +665,13 @@ class CityBuilder {
     Rect in = p.inner();
     Vec3 c(in.center().x, 0.0f, in.z1 - 20.0f);
     MeshBuilder b;
-    Vec4 stone = rgb(0xe8dfcc), roof = rgb(0x56606b), gold = rgb(0xc9a24a);
+    Vec4 stone = rgb(0xe8dfcc), roof = rgb(0x8fa9b3), gold = rgb(0xc9a24a);
     Vec3 body(32.0f, 20.0f, 26.0f);
     b.color(stone).place(c + Vec3(0, body.y * 0.5f, 0), {}, body).box();
     b.color(shade(stone, 0.9f)).place(c + Vec3(0, body.y + 0.4f, 0), {}, {body.x + 1.0f, 0.8f, body.z + 1.0f}).box();
     b.color(stone).place(c + Vec3(0, body.y + 4.0f, 0), {}, {1, 1, 1}).cylinder(8.5f, 8.0f, 20);
-    b.color(roof).place(c + Vec3(0, body.y + 8.0f, 0), {}, {1.0f, 0.8f, 1.0f}).sphere(17.0f, 20, 10);
-    b.color(gold).place(c + Vec3(0, body.y + 16.0f, 0), {}, {1, 1, 1}).cone(0.8f, 0.05f, 4.0f, 8);
+    b.color(roof).place(c + Vec3(0, body.y + 8.0f, 0), {}, {1.0f, 0.95f, 1.0f}).sphere(8.8f, 20, 10);
+    b.color(gold).place(c + Vec3(0, body.y + 18.0f, 0), {}, {1, 1, 1}).cone(0.8f, 0.05f, 4.0f, 8);
     // A portico of columns facing the square.
     float front = c.z - body.z * 0.5f;
     b.color(stone).place({c.x, 13.5f, front - 4.0f}, {}, {20.0f, 1.6f, 8.0f}).box();
@@ -720,7 +730,7 @@ class CityBuilder {
     Vec4 conc = rgb(0xd3d0c8), pod = rgb(0x8b96a0), red = rgb(0xc0392b);
     b.color(shade(conc, 0.85f)).place(c + Vec3(0, 3.0f, 0), {}, {24.0f, 6.0f, 24.0f}).box();
     b.color(conc).place(c + Vec3(0, 6.0f + 60.0f, 0), {}, {1, 1, 1}).cone(4.2f, 2.4f, 120.0f, 16);
-    b.color(pod).place(c + Vec3(0, 114.0f, 0), {}, {1.0f, 0.55f, 1.0f}).sphere(20.0f, 20, 10);
+    b.color(pod).place(c + Vec3(0, 114.0f, 0), {}, {1.0f, 0.6f, 1.0f}).sphere(11.0f, 20, 10);
     b.color(rgb(0x2d3640)).place(c + Vec3(0, 114.0f, 0), {}, {1, 1, 1}).cylinder(10.3f, 2.2f, 20);
     b.color(conc).place(c + Vec3(0, 126.0f, 0), {}, {1, 1, 1}).cone(2.4f, 1.2f, 14.0f, 12);
     for (int k = 0; k < 4; ++k)
@@ -805,7 +815,7 @@ class CityBuilder {
     b.color(kWater).place(pc + Vec3(0, 0.52f, 0), {}, {1, 1, 1}).cylinder(11.3f, 0.04f, 28);
     solid("Pond", pc + Vec3(0, 0.25f, 0), {22.0f, 0.5f, 22.0f});
     // Trees scattered over the grass, off the paths and the view.
-    for (int k = 0; k < 260; ++k) {
+    for (int k = 0; k < 120; ++k) {
       float x = rng_.range(in.x0 + 2.0f, in.x1 - 2.0f), z = rng_.range(in.z0 + 2.0f, in.z1 - 2.0f);
       if (glm::length(Vec2(x - pc.x, z - pc.z)) < 15.0f) continue;
       plantTree(x, z);
