@@ -57,6 +57,7 @@ ZV_REGISTER(Gun) {
   b.field("ReloadPose", &Gun::ReloadPose);
   b.field("BoltPose", &Gun::BoltPose);
   b.field("once", &Gun::once);
+  b.field("gunState", &Gun::gunState);
   b.field("magzine", &Gun::magzine);
   b.field("NormalCamera", &Gun::NormalCamera);
   b.field("zcoom", &Gun::zcoom);

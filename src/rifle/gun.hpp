@@ -69,6 +69,9 @@ class Gun : public zv::Component {
   bool once = false;
   int magzine = 0;
   zv::Ref<zv::GameObject> zcoom;
+  // The firing cycle's state (k... above); read by the bot and the inspector,
+  // written only by the cycle itself.
+  int gunState = kReady;
 
   void Shoot();
   void ZoomToggle();
@@ -96,7 +99,6 @@ class Gun : public zv::Component {
   float MouseSensitiveZoom = 0.5f;
   bool boltout = false;
   double timefire = 0.0;
-  int gunState = kReady;
   zv::Ref<zv::AudioSource> audiosource;
   double cooldowntime = 0.0;
   zv::Quat rotationTemp = zv::kIdentity;

@@ -2,9 +2,16 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/synth_clips.hpp"
+#include "platform/render/line_renderer.hpp"
+#include "rifle/aim_script.hpp"
 #include "rifle/control_selector.hpp"
 #include "rifle/fps_controller.hpp"
 #include "rifle/fps_input_controller.hpp"
+#include "rifle/gun.hpp"
+#include "rifle/gun_handdle.hpp"
+#include "rifle/gun_rotator.hpp"
 #include "rifle/touch_screen_val.hpp"
 #include "rifle_fixture.hpp"
 
@@ -258,6 +265,134 @@ TEST_F(ControlsTest, PadDragReachesTheLookScaledAndFlipped) {
   frame();
   EXPECT_NEAR(look->aimInput().x, 3.0f, 1e-4f);
   EXPECT_NEAR(look->aimInput().y, -3.0f, 1e-4f);
+}
+
+}  // namespace
+
+
+namespace {
+
+class DeskControlsTest : public RifleFixture {
+ public:
+  struct Rig {
+    FPSController* look;
+    GunHanddle* holder;
+    Gun* gun;
+  };
+  Rig build() {
+    ControlSelector::desktopControls = true;
+    zv::World::BuildScope s(world());
+    zv::GameObject& g = world().create("Player");
+    zv::GameObject& eye = world().create("Main Camera", &g);
+    auto& cam = eye.addComponent<zv::Camera>();
+    Rig r{&g.addComponent<FPSController>(), &g.addComponent<GunHanddle>(), nullptr};
+    r.holder->FPScamera = &cam;
+    zv::GameObject& m = zv::buildRifleRig(world(), zv::rifleLook(0), &eye);
+    r.gun = &m.addComponent<Gun>();
+    r.gun->ZoomFOVLists = {20, 10, 5};
+    auto& pc = g.addComponent<FPSInputController>();
+    auto& touch = g.addComponent<FPSInputControllerMobile>();
+    auto& sel = g.addComponent<ControlSelector>();
+    sel.m_PcControl = &pc;
+    sel.m_MobileControl = &touch;
+    return r;
+  }
+};
+
+TEST_F(DeskControlsTest, MouseButtonsWheelAndShiftReachTheRifle) {
+  Rig r = build();
+  frames(20);
+  input().setAxisOverride("Mouse ScrollWheel", 0.1f);
+  frame();
+  input().setAxisOverride("Mouse ScrollWheel", std::nanf(""));
+  EXPECT_EQ(r.gun->IndexZoom, 1) << "the wheel steps the zoom";
+  input().mouseButton(1, true);
+  frame();
+  input().mouseButton(1, false);
+  frame();
+  EXPECT_TRUE(r.gun->Zooming) << "the right button raises the scope";
+  input().keyEvent(zv::Key::LeftShift, true);
+  frame();
+  EXPECT_FLOAT_EQ(r.look->breathTarget(), 0.0f);
+  input().keyEvent(zv::Key::LeftShift, false);
+  frame();
+  EXPECT_FLOAT_EQ(r.look->breathTarget(), 1.0f) << "set back every frame";
+  input().mouseButton(0, true);
+  frame();
+  EXPECT_EQ(r.gun->state(), Gun::kCooldown) << "the left button fires";
+  input().mouseButton(0, false);
+  input().keyEvent(zv::Key::C, true);
+  frame();
+  EXPECT_EQ(r.gun->Offset, zv::Vec2(-1.0f, 0.0f));
+}
+
+class AimPoseTest : public RifleFixture {};
+
+TEST_F(AimPoseTest, SecondButtonBringsTheSightPoseAndOneSoundPerHold) {
+  zv::AudioSource* sound;
+  AimScript* aim;
+  zv::Camera* cam;
+  {
+    zv::World::BuildScope s(world());
+    zv::GameObject& g = world().create("Weapon");
+    aim = &g.addComponent<AimScript>();
+    aim->defaultPosition = {0.3f, -0.3f, 0.5f};
+    aim->zoomPosition = {0.0f, -0.1f, 0.4f};
+    cam = &world().create("GunCam").addComponent<zv::Camera>();
+    aim->gunCamera = cam;
+    sound = &g.addComponent<zv::AudioSource>();
+    sound->clip = zv::SynthClips::get("Aim");
+    aim->aimSound = sound;
+  }
+  input().mouseButton(1, true);
+  frames(2);
+  EXPECT_TRUE(sound->isPlaying());
+  frames(58);
+  EXPECT_FALSE(sound->isPlaying()) << "once per hold, not again every frame";
+  EXPECT_LT(zv::distance(aim->transform().localPosition(), aim->zoomPosition), 0.01f);
+  EXPECT_NEAR(cam->fieldOfView, 30.0f, 0.1f);
+  input().mouseButton(1, false);
+  frames(60);
+  EXPECT_LT(zv::distance(aim->transform().localPosition(), aim->defaultPosition), 0.01f);
+  EXPECT_NEAR(cam->fieldOfView, 60.0f, 0.1f);
+}
+
+TEST_F(AimPoseTest, CameraBobRestsAboveItsRestPosition) {
+  FPSController* look;
+  zv::GameObject* eye;
+  {
+    zv::World::BuildScope s(world());
+    zv::GameObject& g = world().create("Player");
+    eye = &world().create("Main Camera", &g);
+    eye->addComponent<zv::Camera>();
+    look = &g.addComponent<FPSController>();
+  }
+  seconds(5.0f);
+  EXPECT_NEAR(eye->transform().localPosition().y, 0.3f, 0.01f);
+  EXPECT_NEAR(eye->transform().localPosition().x, 0.0f, 1e-4f);
+  (void)look;
+}
+
+TEST_F(AimPoseTest, RotatorSpinsAndPointsItsLineAtWhatItFaces) {
+  gun_rotator* rot;
+  zv::LineRenderer* line;
+  {
+    zv::World::BuildScope s(world());
+    wall("Target", {0, 0, 20}, {50, 50, 1});
+    zv::GameObject& g = world().create("Turret");
+    rot = &g.addComponent<gun_rotator>();
+    rot->smoothspeed = 0.0f;
+    line = &world().create("Line").addComponent<zv::LineRenderer>();
+    rot->inputRay = line;
+  }
+  frame();
+  rot->DrawRay();
+  ASSERT_EQ(line->points.size(), 2u);
+  EXPECT_NEAR(line->points[1].z, 19.5f, 1e-3f);
+  rot->smoothspeed = 0.5f;
+  const zv::Vec3 before = rot->transform().forward();
+  frame();
+  EXPECT_NEAR(zv::angleBetween(before, rot->transform().forward()), 5.0f, 0.01f);
 }
 
 }  // namespace
