@@ -54,7 +54,8 @@ ZV_REGISTER(CityViewStats) {}
 
 namespace {
 
-void buildCityScene(zv::World& w) {
+// From the rifle's eye, or from where the intro flight starts.
+void buildCityView(zv::World& w, bool fromFlightStart) {
   int mission = LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10 ? LevelsHandler::lvl : 1;
   buildCity(w);
   applyCityLook(w);
@@ -62,7 +63,7 @@ void buildCityScene(zv::World& w) {
   zv::World::BuildScope scope(w);
   zv::GameObject& cam = w.create("Main Camera");
   cam.setTag("MainCamera");
-  cam.transform().setPosition(site.eye());
+  cam.transform().setPosition(fromFlightStart ? site.flightStart : site.eye());
   cam.transform().lookAt(site.focus);
   auto& c = cam.addComponent<zv::Camera>();
   c.fieldOfView = 60.0f;
@@ -74,6 +75,10 @@ void buildCityScene(zv::World& w) {
                         std::to_string(s.triangles) + " triangles; mission " + std::to_string(mission) + " view");
 }
 
+void buildCityScene(zv::World& w) { buildCityView(w, false); }
+void buildCityFlightScene(zv::World& w) { buildCityView(w, true); }
+
 const bool registered = zv::SceneRegistry::get().add({-1, "city", buildCityScene});
+const bool registeredFlight = zv::SceneRegistry::get().add({-1, "city-flight", buildCityFlightScene});
 
 }  // namespace

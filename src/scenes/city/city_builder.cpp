@@ -48,7 +48,7 @@ Vec4 shade(const Vec4& c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
 // Ground colours.
 const Vec4 kAsphalt = rgb(0x3a3d42), kPavement = rgb(0xa39e94), kKerb = rgb(0xc9c4b8), kPaving = rgb(0xb9ab95),
            kPavingDark = rgb(0x9c8f7c), kGrass = rgb(0x5f7f45), kGravel = rgb(0xb7a98c), kYard = rgb(0x77756f),
-           kMarking = rgb(0xe6e2d6), kStone = rgb(0x8d8779), kWater = rgb(0x3d6a7d), kOuter = rgb(0x66704f);
+           kMarking = rgb(0xe6e2d6), kStone = rgb(0x8d8779), kWater = rgb(0x3d6a7d), kOuter = rgb(0x6b6e66);
 const unsigned kFacades[] = {0xc9b79c, 0xa9574a, 0x8f9aa3, 0xd8cfc0, 0x7d6a5a, 0xb8a27e, 0x9a9e8e,
                              0xcfc3a8, 0xb06f4f, 0xe0d6c2, 0x6f7b86, 0xc2a878};
 
@@ -559,23 +559,34 @@ class CityBuilder {
     buildingDetails(gc, size, 0.0f, facade, 1.0f, !capped);
   }
 
-  // Low blocks outside the streets so the horizon reads as more town.
+  // Low blocks outside the streets so the horizon reads as more town: the
+  // grid carries on for a few blocks each way, without collision.
   void buildOutskirts() {
-    float x0 = streetX(kMinI) - 30.0f, x1 = streetX(kMaxI) + 30.0f;
-    float z0 = streetZ(kMinJ) - 30.0f, z1 = streetZ(kMaxJ) + 30.0f;
-    for (int k = 0; k < 1100; ++k) {
-      float x = rng_.range(-1100.0f, 1200.0f), z = rng_.range(-1300.0f, 1150.0f);
-      if (x > x0 - 20 && x < x1 + 20 && z > z0 - 20 && z < z1 + 20) continue;
-      if (z > kRiverZ0 - 25.0f && z < kRiverZ1 + 25.0f) continue;
-      Vec3 size(rng_.range(14.0f, 40.0f), rng_.range(6.0f, 26.0f), rng_.range(14.0f, 40.0f));
-      if (rng_.value() < 0.06f) size.y = rng_.range(40.0f, 70.0f);
-      GameObject& g = world_.create("Outskirt", root_);
-      g.transform().setLocalPosition({x, size.y * 0.5f, z});
-      g.transform().setLocalScale(size);
-      auto& r = g.addComponent<zv::MeshRenderer>(zv::meshes::box(), Vec3(rgb(kFacades[rng_.range(0, 12)])));
-      r.surface = zv::Surface::Windows;
-      r.castShadows = false;
-    }
+    const int ring = 5;
+    for (int i = kMinI - ring; i < kMaxI + ring; ++i)
+      for (int j = kMinJ - ring; j < kMaxJ + ring; ++j) {
+        if (i >= kMinI && i < kMaxI && j >= kMinJ && j < kMaxJ) continue;
+        if (riverRow(j)) continue;
+        float bx0 = streetX(i) + kStreetHalf, bx1 = streetX(i + 1) - kStreetHalf;
+        float bz0 = streetZ(j) + kStreetHalf, bz1 = streetZ(j + 1) - kStreetHalf;
+        int n = rng_.range(2, 4);
+        float w = (bx1 - bx0 - 3.0f * static_cast<float>(n - 1)) / static_cast<float>(n);
+        for (int a = 0; a < n; ++a)
+          for (int c = 0; c < 2; ++c) {
+            if (rng_.value() < 0.15f) continue;
+            float d = (bz1 - bz0 - 3.0f) * 0.5f;
+            Vec3 size(w, rng_.range(6.0f, 22.0f), d);
+            if (rng_.value() < 0.04f) size.y = rng_.range(35.0f, 60.0f);
+            float x = bx0 + w * 0.5f + static_cast<float>(a) * (w + 3.0f);
+            float z = bz0 + d * 0.5f + static_cast<float>(c) * (d + 3.0f);
+            GameObject& g = world_.create("Outskirt", root_);
+            g.transform().setLocalPosition({x, size.y * 0.5f, z});
+            g.transform().setLocalScale(size);
+            auto& r = g.addComponent<zv::MeshRenderer>(zv::meshes::box(), Vec3(rgb(kFacades[rng_.range(0, 12)])));
+            r.surface = zv::Surface::Windows;
+            r.castShadows = false;
+          }
+      }
   }
 
   // ---- landmarks ---------------------------------------------------------------
@@ -1018,7 +1029,7 @@ void applyCityLook(World& world) {
   auto& s = zv::renderSystem(world).settings();
   s.skyZenith = {0.26f, 0.47f, 0.78f};
   s.skyHorizon = {0.78f, 0.84f, 0.9f};
-  s.skyGround = {0.45f, 0.46f, 0.44f};
+  s.skyGround = {0.72f, 0.78f, 0.82f};  // the haze where the land runs out
   s.ambientSky = {0.46f, 0.52f, 0.62f};
   s.ambientGround = {0.3f, 0.27f, 0.23f};
   s.fog = true;
