@@ -1,0 +1,384 @@
+#include "scenes/autoplay/autoplay_bot.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/game_keys.hpp"
+#include "core/save_score.hpp"
+#include "menus/levels_handler.hpp"
+#include "platform/app/app.hpp"
+#include "platform/app/engine.hpp"
+#include "platform/input/input.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
+#include "platform/object/register.hpp"
+#include "platform/object/world.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics.hpp"
+#include "platform/render/camera.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/toggle.hpp"
+#include "rifle/fps_controller.hpp"
+#include "rifle/fps_input_controller.hpp"
+#include "rifle/gun.hpp"
+
+namespace {
+
+constexpr const char* kSkip = "/MissionCanvas/SkipButton";
+constexpr const char* kStart = "/MissionCanvas/InstructionPanel/Card/StartMissionButton";
+constexpr const char* kFire = "/MissionCanvas/GameplayPanel/ShootButton";
+constexpr const char* kScope = "/MissionCanvas/GameplayPanel/ZoomButton";
+constexpr const char* kBreath = "/MissionCanvas/GameplayPanel/BreathToggle";
+constexpr const char* kZoomSlider = "/MissionCanvas/GameplayPanel/ZoomSliding/ZoomSlider";
+constexpr const char* kTimeUpOk = "/MissionCanvas/TimeUpPanel/Card/OkButton";
+constexpr const char* kWon = "/MissionCanvas/CompletePanel";
+constexpr const char* kLost = "/MissionCanvas/GameOverPanel";
+
+constexpr int kPadFinger = 1;
+constexpr int kTapFinger = 2;
+// Chest height on a standing person.
+constexpr float kChest = 1.3f;
+
+float yawOf(const zv::Vec3& d) { return std::atan2(d.x, d.z) * zv::kRad2Deg; }
+float pitchOf(const zv::Vec3& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * zv::kRad2Deg; }
+
+// The tagged object a collider belongs to: the collider's own object or the
+// nearest parent with a tag.
+const zv::GameObject* taggedOwner(const zv::GameObject* g) {
+  for (; g; g = g->parent())
+    if (g->tag() != "Untagged" && !g->tag().empty()) return g;
+  return nullptr;
+}
+
+bool isPersonTag(const std::string& tag) { return tag == "other" || tag.rfind("Target_L", 0) == 0; }
+
+}  // namespace
+
+std::string AutoplayBot::formatResult(int mission, bool won, const std::string& reason, double seconds, int shots) {
+  char buf[256];
+  const char* noun = shots == 1 ? "shot" : "shots";
+  if (won) std::snprintf(buf, sizeof buf, "Mission %d: won in %.1f s, %d %s", mission, seconds, shots, noun);
+  else
+    std::snprintf(buf, sizeof buf, "Mission %d: lost (%s) in %.1f s, %d %s", mission, reason.c_str(), seconds, shots,
+                  noun);
+  return buf;
+}
+
+void AutoplayBot::start() {
+  rng_.setSeed(engine().random().seed() * 7919u + 17u);
+  // Some runs sit through the whole intro, the others skip it part way.
+  introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
+  phaseStart_ = engine().time().time();
+}
+
+bool AutoplayBot::visible(const std::string& path) const {
+  const zv::GameObject* g = world().findPath(path);
+  return g && g->activeInHierarchy();
+}
+
+void AutoplayBot::tap(const std::string& path) {
+  zv::GameObject* g = world().findPath(path);
+  if (!g || tapFinger_ >= 0) return;
+  tapAt_ = zv::uiScreenRect(*g).center();
+  engine().input().touchDown(kTapFinger, tapAt_);
+  tapFinger_ = kTapFinger;
+}
+
+void AutoplayBot::liftFinger() {
+  if (!fingerDown_) return;
+  engine().input().touchUp(kPadFinger, finger_);
+  fingerDown_ = false;
+  owed_ = zv::Vec2(0.0f);
+}
+
+zv::GameObject* AutoplayBot::pickTarget() {
+  const int n = LevelsHandler::lvl;
+  SaveScore* ctl = SaveScore::ins.get();
+  if (plan == BotPlan::ShootBystander) {
+    if (zv::GameObject* t = target_.get(); t && t->activeInHierarchy()) return t;
+    // The nearest bystander standing clear in the view.
+    zv::Camera* cam = zv::Camera::main(world());
+    zv::GameObject* best = nullptr;
+    float bestD = 1e9f;
+    for (zv::GameObject* g : world().findAllWithTag("other")) {
+      if (!g->getComponent<zv::NavMeshAgent>() || !cam) continue;
+      const zv::Vec3 p = g->transform().position() + zv::Vec3(0, kChest, 0);
+      const float d = zv::distance(cam->transform().position(), p);
+      if (d < bestD && lineClear(*cam, *g, p)) {
+        bestD = d;
+        best = g;
+      }
+    }
+    target_ = best;
+    return best;
+  }
+  if (n == 2 && ctl && ctl->targethited) {
+    target_ = world().findWithTag(tags::Target_L2nd);
+    return target_.get();
+  }
+  target_ = world().findWithTag(tags::target(n));
+  return target_.get();
+}
+
+zv::Vec3 AutoplayBot::aimPoint(zv::GameObject& t, float seconds) {
+  const zv::Vec3 p = t.transform().position();
+  if (haveVel_ && &t == target_.get()) {
+    targetVel_ = zv::lerp(targetVel_, (p - lastTargetPos_) / std::max(engine().time().deltaTime(), 1e-4f), 0.2f);
+  } else {
+    targetVel_ = zv::Vec3(0.0f);
+  }
+  lastTargetPos_ = p;
+  haveVel_ = true;
+  zv::Vec3 at = p + zv::Vec3(0, kChest, 0);
+  if (plan == BotPlan::AlarmAndWait) at = p + zv::Vec3(2.5f, 0.05f, 2.5f);  // the ground beside him
+  return at + targetVel_ * seconds;
+}
+
+bool AutoplayBot::lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& point) {
+  const zv::Vec3 from = cam.transform().position();
+  const zv::Vec3 dir = zv::normalized(point - from);
+  zv::RaycastHit hit;
+  if (!zv::Physics::raycast(from + dir * 1.0f, dir, hit, 2000.0f, zv::layers::kDefaultRaycast,
+                            zv::QueryTriggers::Ignore))
+    return plan == BotPlan::WasteBullets;
+  const zv::GameObject* owner = taggedOwner(hit.gameObject());
+  if (plan == BotPlan::AlarmAndWait) {
+    // The ground, not a person, and near the point.
+    return !(owner && isPersonTag(owner->tag())) && zv::distance(hit.point, point) < 2.0f;
+  }
+  if (owner != &t) return false;
+  // A bullet flies on for a while after it touches its man: nobody innocent
+  // may stand in its way behind him either.
+  for (const zv::RaycastHit& h : zv::Physics::raycastAll(from + dir * 1.0f, dir, hit.distance + 260.0f,
+                                                         zv::layers::kDefaultRaycast, zv::QueryTriggers::Collide)) {
+    const zv::GameObject* o = taggedOwner(h.gameObject());
+    if (o && o->tag() == "other" && o->getComponent<zv::NavMeshAgent>()) return false;
+  }
+  return true;
+}
+
+float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
+  const zv::Vec3 fwd = cam.transform().forward();
+  const float eyaw = zv::deltaAngle(yawOf(fwd), yawOf(dir));
+  const float epitch = pitchOf(dir) - pitchOf(fwd);
+  const float err = std::sqrt(eyaw * eyaw + epitch * epitch);
+
+  zv::GameObject* rig = world().find("Player");
+  FPSController* look = rig ? rig->getComponent<FPSController>() : nullptr;
+  FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
+  if (!look || !pad) return err;
+  // Degrees of turn per pixel the pad hands on.
+  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * pad->TouchSensMult, 1e-4f);
+  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * pad->TouchSensMult, 1e-4f);
+  // Turn already on its way: what the look controller has not caught up with,
+  // and what the pad still owes from earlier moves.
+  const float pendingX = (look->wantedX() - look->turnX()) + owed_.x * kx;
+  const float pendingY = (look->wantedY() - look->turnY()) + owed_.y * ky;
+  const float gain = 0.35f;
+  zv::Vec2 move{(eyaw - pendingX) * gain / kx, (epitch - pendingY) * gain / ky};
+  const float maxStep = 40.0f;
+  move.x = zv::clamp(move.x, -maxStep, maxStep);
+  move.y = zv::clamp(move.y, -maxStep, maxStep);
+
+  const zv::Vec2 screen = engine().input().screenSize();
+  const zv::Vec2 centre{screen.x * 0.33f, screen.y * 0.5f};
+  if (!fingerDown_) {
+    finger_ = centre;
+    engine().input().touchDown(kPadFinger, finger_);
+    fingerDown_ = true;
+    fingerFresh_ = true;
+    owed_ = zv::Vec2(0.0f);
+    return err;
+  }
+  // The pad hands on the whole outstanding move and halves it each frame.
+  owed_ *= 0.5f;
+  if (fingerFresh_) fingerFresh_ = false;
+  zv::Vec2 next = finger_ + zv::Vec2(move.x, move.y);  // screen y is up: up looks up
+  if (std::abs(next.x - centre.x) > 220.0f || std::abs(next.y - centre.y) > 160.0f) {
+    liftFinger();
+    return err;
+  }
+  if (move != zv::Vec2(0.0f)) {
+    finger_ = next;
+    engine().input().touchMove(kPadFinger, finger_);
+    owed_ += move;
+  } else {
+    engine().input().touchStationary(kPadFinger, finger_);
+  }
+  return err;
+}
+
+void AutoplayBot::finish(bool w, const std::string& reason) {
+  if (finished) return;
+  finished = true;
+  won = w;
+  const double end = resultAt_ >= 0.0 ? resultAt_ : engine().time().time();
+  const double begun = missionStart_ >= 0.0 ? missionStart_ : 0.0;
+  resultLine = formatResult(LevelsHandler::lvl, w, reason, end - begun, shots);
+  liftFinger();
+  phase_ = Phase::Result;
+  if (quitAtResult) {
+    std::printf("%s\n", resultLine.c_str());
+    std::fflush(stdout);
+    engine().requestQuit(w ? 0 : 1);
+  }
+}
+
+void AutoplayBot::update() {
+  zv::Engine& e = engine();
+  zv::Input& in = e.input();
+  const double now = e.time().time();
+  if (tapFinger_ >= 0) {
+    in.touchUp(tapFinger_, tapAt_);
+    tapFinger_ = -1;
+    return;  // one thing at a time: the tap's release has its own frame
+  }
+  if (phase_ == Phase::Result) return;
+
+  // The result, whatever the phase.
+  if ((SaveScore::completelevel || SaveScore::gameover) && resultAt_ < 0.0) resultAt_ = now;
+  if (visible(kWon)) return finish(true, "");
+  if (visible(kLost)) {
+    std::string reason;
+    if (SaveScore* ctl = SaveScore::ins.get())
+      if (zv::Text* t = ctl->onwtbasisgmovr.get()) reason = t->text;
+    return finish(false, reason);
+  }
+  if (visible(kTimeUpOk)) {
+    liftFinger();
+    return tap(kTimeUpOk);
+  }
+  if (now > giveUpAfter) return finish(false, "the bot gave up");
+
+  auto enter = [&](Phase p) {
+    if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f\n", int(p), now);
+    phase_ = p;
+    phaseStart_ = now;
+  };
+  const double inPhase = now - phaseStart_;
+  zv::Camera* cam = zv::Camera::main(world());
+
+  switch (phase_) {
+    case Phase::Intro:
+      if (visible(kStart)) return enter(Phase::Briefing);
+      if (inPhase > introWait_ && visible(kSkip)) tap(kSkip);
+      return;
+    case Phase::Briefing:
+      if (!visible(kStart)) {
+        missionStart_ = now;
+        return enter(Phase::Turn);
+      }
+      if (inPhase > 1.0) tap(kStart);
+      return;
+    case Phase::Turn: {
+      if (plan == BotPlan::WaitOutClock) return enter(Phase::Waiting);
+      zv::GameObject* t = pickTarget();
+      if (!cam || !t) return;
+      const zv::Vec3 dir = zv::normalized(aimPoint(*t, 0.0f) - cam->transform().position());
+      if (steer(*cam, dir) < 1.5f) {
+        liftFinger();
+        enter(Phase::Scope);
+      }
+      return;
+    }
+    case Phase::Scope:
+      if (inPhase < 0.2) return;
+      tap(kScope);
+      return enter(Phase::Zoom);
+    case Phase::Zoom: {
+      if (inPhase < 0.4) return;
+      zv::GameObject* t = pickTarget();
+      zv::GameObject* slider = world().findPath(kZoomSlider);
+      if (cam && t && slider) {
+        const float d = zv::distance(cam->transform().position(), t->transform().position());
+        const int level = d < 70.0f ? 2 : d < 130.0f ? 3 : 4;
+        const float v = (10.0f + 20.0f * static_cast<float>(level)) / 120.0f;
+        const zv::Rect r = zv::uiScreenRect(*slider);
+        tapAt_ = {r.center().x, r.y + r.height * v};
+        in.touchDown(kTapFinger, tapAt_);
+        tapFinger_ = kTapFinger;
+      }
+      return enter(Phase::Breath);
+    }
+    case Phase::Breath: {
+      if (inPhase < 0.3) return;
+      zv::GameObject* g = world().findPath(kBreath);
+      zv::Toggle* toggle = g ? g->getComponent<zv::Toggle>() : nullptr;
+      if (toggle && !toggle->isOn) tap(kBreath);
+      return enter(Phase::Aim);
+    }
+    case Phase::Aim: {
+      zv::GameObject* t = pickTarget();
+      if (!cam) return;
+      if (!t) return enter(Phase::Waiting);
+      zv::Vec3 point;
+      if (plan == BotPlan::WasteBullets) {
+        point = cam->transform().position() + zv::Vec3(0.0f, 60.0f, 0.0f) + cam->transform().forward() * 40.0f;
+      } else {
+        const float flight = zv::distance(cam->transform().position(), t->transform().position()) / 700.0f;
+        point = aimPoint(*t, flight + 0.06f);
+      }
+      const zv::Vec3 dir = zv::normalized(point - cam->transform().position());
+      const float err = steer(*cam, dir);
+      if (std::getenv("ZV_BOT_DEBUG") && (e.time().frameCount() % 20) == 0)
+        std::fprintf(stderr, "aim t=%.1f err=%.3f fov=%.1f clear=%d\n", now, err, cam->fieldOfView,
+                     int(lineClear(*cam, *t, point)));
+      const float dist = zv::distance(cam->transform().position(), point);
+      // Within a third of a body's width of the chest.
+      const float tolerance = plan == BotPlan::WasteBullets ? 3.0f : std::atan(0.12f / dist) * zv::kRad2Deg;
+      steady_ = err < tolerance ? steady_ + 1 : 0;
+      Gun* gun = Gun::instance.get();
+      const bool ready = gun && gun->state() == Gun::kReady && gun->AmmoIn > 0;
+      if (steady_ >= 3 && ready && lineClear(*cam, *t, point)) {
+        tap(kFire);
+        ++shots;
+        steady_ = 0;
+        enter(Phase::AfterShot);
+      }
+      return;
+    }
+    case Phase::AfterShot:
+      steer(*cam, cam->transform().forward());
+      if (inPhase < 1.2) return;
+      if (SaveScore::completelevel || SaveScore::gameover) return enter(Phase::Waiting);
+      if (plan == BotPlan::AlarmAndWait) return enter(Phase::Waiting);
+      return enter(Phase::Aim);
+    case Phase::Waiting:
+      liftFinger();
+      if (plan == BotPlan::Win && !SaveScore::completelevel && !SaveScore::gameover && inPhase > 0.5)
+        enter(Phase::Aim);
+      return;
+    case Phase::Result:
+      return;
+  }
+}
+
+ZV_REGISTER(AutoplayBot) {
+  b.field("shots", &AutoplayBot::shots);
+  b.field("finished", &AutoplayBot::finished);
+  b.field("won", &AutoplayBot::won);
+}
+
+AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {
+  zv::World& w = engine.world();
+  zv::World::BuildScope scope(w);
+  zv::GameObject& g = w.create("AutoplayBot");
+  w.dontDestroyOnLoad(g);
+  AutoplayBot& bot = g.addComponent<AutoplayBot>();
+  bot.plan = plan;
+  return bot;
+}
+
+namespace {
+
+const bool hooked = [] {
+  zv::appHooks().startAutoplay = [](zv::Engine& e) { startAutoplayBot(e); };
+  // Until the menus come, a plain start opens mission 1.
+  zv::appHooks().firstScene = "Gameplay";
+  if (LevelsHandler::lvl == 0) LevelsHandler::lvl = 1;
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The autoplay bot: plays the loaded mission as a player would, through the
+// game's own input only (touches on the skip and start buttons, drags on the
+// aim pad, the scope button, the zoom slider, the breath switch and the fire
+// button). It reads the scene to know where its target is and how the mission
+// went, and writes nothing but input. At the result it prints one line and
+// asks the engine to quit: 0 for a win, 1 for a loss.
+#pragma once
+
+#include <string>
+
+#include "platform/math/math.hpp"
+#include "platform/object/component.hpp"
+#include "platform/random/random.hpp"
+
+namespace zv {
+class Camera;
+class Engine;
+class GameObject;
+}  // namespace zv
+
+// What the bot sets out to do. Anything but Win plays one of the mission's
+// losses on purpose, for tests.
+enum class BotPlan {
+  Win,             // shoot the mission's target(s)
+  ShootBystander,  // shoot a person tagged "other"
+  AlarmAndWait,    // one shot into the ground by the crowd, then let the target run
+  WaitOutClock,    // never fire; press the time-up panel's button
+  WasteBullets,    // fire every bullet into the sky
+};
+
+class AutoplayBot : public zv::Component {
+  ZV_COMPONENT(AutoplayBot)
+ public:
+  BotPlan plan = BotPlan::Win;
+  // Game seconds the bot gives a mission before it gives up.
+  float giveUpAfter = 1500.0f;
+  // Print the result line on standard output and quit.
+  bool quitAtResult = true;
+
+  // Filled at the result.
+  bool finished = false;
+  bool won = false;
+  std::string resultLine;
+  int shots = 0;
+
+  // The text of the result line.
+  static std::string formatResult(int mission, bool won, const std::string& reason, double seconds, int shots);
+
+  void start() override;
+  void update() override;
+
+ private:
+  enum class Phase { Intro, Briefing, Turn, Scope, Zoom, Breath, Aim, AfterShot, Waiting, Result };
+
+  void tap(const std::string& path);
+  bool visible(const std::string& path) const;
+  zv::GameObject* pickTarget();
+  zv::Vec3 aimPoint(zv::GameObject& t, float seconds);
+  // Drags the aim pad towards `dir`; returns the angle left, in degrees.
+  float steer(zv::Camera& cam, const zv::Vec3& dir);
+  bool lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& point);
+  void liftFinger();
+  void finish(bool won, const std::string& reason);
+
+  Phase phase_ = Phase::Intro;
+  zv::Random rng_;
+  double phaseStart_ = 0.0;
+  double missionStart_ = -1.0;
+  double resultAt_ = -1.0;
+  float introWait_ = 2.0f;
+  // The aim pad's finger: down or not, where it is, and the part of its last
+  // moves the pad has not yet handed on.
+  bool fingerDown_ = false;
+  bool fingerFresh_ = false;
+  zv::Vec2 finger_{0.0f};
+  zv::Vec2 owed_{0.0f};
+  // A tap in progress: the frame it went down, released on the next.
+  int tapFinger_ = -1;
+  zv::Vec2 tapAt_{0.0f};
+  zv::Ref<zv::GameObject> target_;
+  zv::Vec3 lastTargetPos_{0.0f};
+  zv::Vec3 targetVel_{0.0f};
+  bool haveVel_ = false;
+  int steady_ = 0;
+  int wantedShots_ = 0;
+};
+
+// Puts the bot into the loaded scene (it stays over scene loads).
+AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan = BotPlan::Win);
