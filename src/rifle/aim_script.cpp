@@ -15,8 +15,8 @@ ZV_REGISTER(AimScript) {
   b.field("defaultFov", &AimScript::defaultFov);
 }
 
-// The pointer is hidden by the window while the game runs (a touch screen has
-// none); nothing more to do here headless.
+// A phone has no pointer to hide, and on the desk the pointer stays: the
+// on-screen controls are worked with it.
 void AimScript::start() {}
 
 void AimScript::update() {
