@@ -1,6 +1,8 @@
 // The shooting range as a player meets it: the rig, its rifles and controls
 // in place, and a shot aimed at a dummy that kills it.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
@@ -101,6 +103,37 @@ TEST_F(RangeTest, TheTargetWalkerIsMarkedHitInTheFirstMission) {
   ASSERT_NE(SaveScore::ins.get(), nullptr);
   EXPECT_TRUE(SaveScore::ins->targethited);
   EXPECT_FALSE(SaveScore::ins->wrongcarhit);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the scope the view breathes: enough to throw a shot off a man at
+// 200 units, and still once the breath is held.
+TEST_F(RangeTest, ScopeSwaysVisiblyUntilTheBreathIsHeld) {
+  load();
+  holder->Zoom();
+  holder->zoomAdjustSlide(3);  // 5 degrees
+  frames(120);
+  auto drift = [&](float seconds) {
+    const zv::Vec3 start = holder->FPScamera->transform().forward();
+    float worst = 0.0f;
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+      frame();
+      worst = std::max(worst, zv::angleBetween(start, holder->FPScamera->transform().forward()));
+    }
+    return worst;
+  };
+  const float free = drift(3.0f);
+  holder->HoldBreath(0);
+  frames(30);
+  const float held = drift(3.0f);
+  // A man 200 units away is about 0.14 degrees wide.
+  RecordProperty("swayFree", std::to_string(free));
+  RecordProperty("swayHeld", std::to_string(held));
+  EXPECT_GT(free, 0.3f);
+  EXPECT_LT(held, 0.07f);
 }
 
 }  // namespace
