@@ -152,8 +152,8 @@ void main() {
   else {
     float sh = ndl > 0.0 ? shadowAt() : 1.0;
     col = base * (amb + uSunColor * ndl * sh) + glow;
-    float spec = pow(max(dot(reflect(-uSunDir, n), -view), 0.0), 40.0) * gloss;
-    col += uSunColor * spec * 0.5 * sh;
+    float shine = pow(max(dot(reflect(-uSunDir, n), -view), 0.0), 40.0) * gloss;
+    col += uSunColor * shine * 0.5 * sh;
   }
   if (uFog.x > 0.5) {
     float d = max(length(vWorld - uCamPos) - uFog.y, 0.0);
