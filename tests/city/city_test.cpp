@@ -167,6 +167,25 @@ TEST_F(CityTest, RoutesLieOnTheNavigationMeshAndConnect) {
   }
 }
 
+TEST_F(CityTest, CrowdAreasAreOpenWalkableGround) {
+  // Bystanders are spawned anywhere in these rectangles: a kiosk, tree or
+  // wall inside one would leave a person stuck in it. Rows of rays at knee
+  // height, closer than a tree trunk is thick, find anything standing there.
+  for (int m = 1; m <= 10; ++m) {
+    SCOPED_TRACE("mission " + std::to_string(m));
+    for (const CityArea& a : missionSite(m).crowdAreas) {
+      for (float z = -a.halfSize.y; z <= a.halfSize.y; z += 0.3f) {
+        Vec3 from = a.center + Vec3(-a.halfSize.x, 0.5f, z), to = a.center + Vec3(a.halfSize.x, 0.5f, z);
+        EXPECT_EQ(blocker(from, to), "");
+        EXPECT_EQ(blocker(to, from), "");
+      }
+      Vec3 on;
+      ASSERT_TRUE(nav().samplePosition(a.center, 0.5f, on));
+      EXPECT_NEAR(on.y, 0.0f, 0.3f);
+    }
+  }
+}
+
 TEST_F(CityTest, CarLoopsRunOnClearRoads) {
   for (int m = 1; m <= 10; ++m) {
     SCOPED_TRACE("mission " + std::to_string(m));

@@ -851,9 +851,19 @@ class CityBuilder {
     return treeMeshes_[kind];
   }
 
+  // Inside a rectangle where a mission spawns its bystanders.
+  bool inCrowdArea(float x, float z, float margin) const {
+    for (int m = 1; m <= 10; ++m)
+      for (const CityArea& a : missionSite(m).crowdAreas)
+        if (std::abs(x - a.center.x) <= a.halfSize.x + margin && std::abs(z - a.center.z) <= a.halfSize.y + margin)
+          return true;
+    return false;
+  }
+
   bool clearForFurniture(float x, float z, float top, float radius) const {
     if (onFixedFootprint(x, z, radius + 0.5f)) return false;
     if (nearRoute(x, z, radius + 1.5f)) return false;
+    if (inCrowdArea(x, z, radius + 0.8f)) return false;
     Footprint f{{x, z}, {radius, radius}, 0.0f};
     return heightCap(f, 1.0f) > top;
   }
