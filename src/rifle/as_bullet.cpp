@@ -126,6 +126,7 @@ void AS_Bullet::start() {
     rb->mass = 1.0f;
     rb->drag = 0.0f;
     rb->angularDrag = 0.0f;
+    physics(world()).applyBodySettings(*rb);
   }
   destroyed = hited = firsthited = false;
 

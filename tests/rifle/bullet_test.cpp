@@ -182,6 +182,19 @@ TEST_F(BulletTest, TellsTheActionCameraWhatItSeesAndHits) {
   EXPECT_EQ(cam.count(zv::ActionEventKind::Finished), 1u);
 }
 
+TEST_F(BulletTest, AFallingShotPredictsTheTargetOnItsCurve) {
+  for (bool gravity : {true, false}) {
+    SetUp();
+    zv::ActionCamera& cam = world().create("AS_ActionCamera").addComponent<zv::ActionCamera>();
+    // 100 units out a 100-unit-per-second shot has dropped 4.9.
+    target("Low", 0.0f, "Untagged", 1.0f, {0.0f, -4.9f, 100.0f});
+    AS_Bullet& b = fire(100.0f);
+    b.getComponent<zv::Rigidbody>()->useGravity = gravity;
+    frame();
+    EXPECT_EQ(cam.count(zv::ActionEventKind::TargetAhead), gravity ? 1u : 0u) << "gravity " << gravity;
+  }
+}
+
 class ContactTest : public RifleFixture {
  public:
   struct Marks {
