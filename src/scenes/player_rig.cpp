@@ -161,8 +161,7 @@ Gun& buildRifle(World& w, GameObject& rifleCam, int index) {
   r.transform().setLocalPosition({0.3f, -0.32f, 0.75f});
   r.transform().setLocalEulerAngles({0.0f, -2.0f, 0.0f});
   setLayerAll(r, kRifleLayer);
-  auto& src = r.addComponent<zv::AudioSource>();
-  (void)src;
+  r.addComponent<zv::AudioSource>();
   Gun& g = r.addComponent<Gun>();
   const RifleSpec& spec = kRifles[index];
   g.Bullets = bulletPrefab(index);
@@ -188,8 +187,7 @@ struct Controls {
   GameObject* scope = nullptr;
 };
 
-Controls buildControls(World& w, GameObject& rig, const RigSettings& s, GunHanddle& holder,
-                       FPSInputControllerMobile& touch) {
+Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSInputControllerMobile& touch) {
   Controls out;
   GameObject* canvas = s.canvas;
   if (!canvas) canvas = &ui::canvas(w, "RigCanvas", 0);
@@ -246,7 +244,6 @@ Controls buildControls(World& w, GameObject& rig, const RigSettings& s, GunHandd
   selector.sliderType = sliders::Slide;
   selector.sliderSliding = &sliding;
   selector.sliderSteping = &stepping;
-  (void)rig;
   return out;
 }
 
@@ -310,7 +307,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   selector.m_MobileControl = &touch;
 
   if (s.controls) {
-    Controls c = buildControls(w, rig, s, holder, touch);
+    Controls c = buildControls(w, s, holder, touch);
     for (auto& g : holder.Guns)
       if (Gun* gun = g.get()) gun->zcoom = c.scope;
   }
