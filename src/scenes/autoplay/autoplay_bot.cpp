@@ -58,11 +58,11 @@ bool isPersonTag(const std::string& tag) { return tag == "other" || tag.rfind("T
 
 std::string AutoplayBot::formatResult(int mission, bool won, const std::string& reason, double seconds, int shots) {
   char buf[256];
-  const char* noun = shots == 1 ? "shot" : "shots";
-  if (won) std::snprintf(buf, sizeof buf, "Mission %d: won in %.1f s, %d %s", mission, seconds, shots, noun);
+  // The line keeps one form whatever the count, so scripts can read it.
+  if (won) std::snprintf(buf, sizeof buf, "Mission %d: won in %.1f s, %d shots", mission, seconds, shots);
   else
-    std::snprintf(buf, sizeof buf, "Mission %d: lost (%s) in %.1f s, %d %s", mission, reason.c_str(), seconds, shots,
-                  noun);
+    std::snprintf(buf, sizeof buf, "Mission %d: lost (%s) in %.1f s, %d shots", mission, reason.c_str(), seconds,
+                  shots);
   return buf;
 }
 
@@ -70,6 +70,7 @@ void AutoplayBot::start() {
   rng_.setSeed(engine().random().seed() * 7919u + 17u);
   // Some runs sit through the whole intro, the others skip it part way.
   introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
+  if (skipIntroAfter >= 0.0f) introWait_ = skipIntroAfter;
   phaseStart_ = engine().time().time();
 }
 
@@ -149,6 +150,7 @@ bool AutoplayBot::lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& 
     return !(owner && isPersonTag(owner->tag())) && zv::distance(hit.point, point) < 2.0f;
   }
   if (owner != &t) return false;
+  if (plan != BotPlan::Win) return true;
   // A bullet flies on for a while after it touches its man: nobody innocent
   // may stand in its way behind him either.
   for (const zv::RaycastHit& h : zv::Physics::raycastAll(from + dir * 1.0f, dir, hit.distance + 260.0f,
@@ -315,7 +317,9 @@ void AutoplayBot::update() {
       if (!t) return enter(Phase::Waiting);
       zv::Vec3 point;
       if (plan == BotPlan::WasteBullets) {
-        point = cam->transform().position() + zv::Vec3(0.0f, 60.0f, 0.0f) + cam->transform().forward() * 40.0f;
+        zv::Vec3 ahead = cam->transform().forward();
+        ahead.y = 0.0f;
+        point = cam->transform().position() + zv::normalized(ahead) * 40.0f + zv::Vec3(0.0f, 40.0f, 0.0f);
       } else {
         const float flight = zv::distance(cam->transform().position(), t->transform().position()) / 700.0f;
         point = aimPoint(*t, flight + 0.06f);

@@ -34,6 +34,9 @@ class AutoplayBot : public zv::Component {
   BotPlan plan = BotPlan::Win;
   // Game seconds the bot gives a mission before it gives up.
   float giveUpAfter = 1500.0f;
+  // Seconds of intro before the skip; negative: the run's seed decides
+  // (about a third of the runs sit through the whole intro).
+  float skipIntroAfter = -1.0f;
   // Print the result line on standard output and quit.
   bool quitAtResult = true;
 

@@ -25,6 +25,9 @@ zv::PrefabRef bombBlast() {
   return blast;
 }
 
+// Seconds the bomber waits at each corner of his way.
+constexpr float kBomberWait = 150.0f;
+
 }  // namespace
 
 void buildMission7(MissionKit& kit) {
@@ -42,9 +45,11 @@ void buildMission7(MissionKit& kit) {
   bomber.setName("Bomber");
   TargetSuicider_L7& b = bomber.addComponent<TargetSuicider_L7>();
   b.explosion = bombBlast();
-  // The list is walked from the start backwards: start, a, b, c, then the crowd.
+  // The list is walked from the start backwards: start, a, b, c, then the
+  // crowd. He waits at each corner for the crowd to grow, long enough that a
+  // quick player's clock can run out before he gets there, a slow one's not.
   kit.patrol(b, kit.route("BomberSpot", {s.anchor("start"), s.gathering, s.anchor("c"), s.anchor("b"), s.anchor("a")}),
-             0.0f);
+             kBomberWait);
   b.switchprobability = 0.0f;
 
   // The gathering: people standing and chatting, a few strolling.
