@@ -1,6 +1,8 @@
 // The city on its own, seen from the firing position of the mission chosen
 // on the command line (`--scene city --mission N`), with the sun, sky and
 // fog of the gameplay scene: for looking around the city and screenshots.
+// "city-scope" looks at the mission's focus through a narrow view, and
+// "city-flight" from where the mission's intro flight starts.
 #include <chrono>
 #include <set>
 #include <string>
@@ -54,8 +56,12 @@ ZV_REGISTER(CityViewStats) {}
 
 namespace {
 
-// From the rifle's eye, or from where the intro flight starts.
-void buildCityView(zv::World& w, bool fromFlightStart) {
+enum class CityView { Rifle, Scope, FlightStart };
+
+// From the rifle's eye (plain or through a scope's narrow view), or from
+// where the intro flight starts.
+void buildCityView(zv::World& w, CityView view) {
+  bool fromFlightStart = view == CityView::FlightStart;
   int mission = LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10 ? LevelsHandler::lvl : 1;
   buildCity(w);
   applyCityLook(w);
@@ -66,7 +72,7 @@ void buildCityView(zv::World& w, bool fromFlightStart) {
   cam.transform().setPosition(fromFlightStart ? site.flightStart : site.eye());
   cam.transform().lookAt(site.focus);
   auto& c = cam.addComponent<zv::Camera>();
-  c.fieldOfView = 60.0f;
+  c.fieldOfView = view == CityView::Scope ? 8.0f : 60.0f;
   c.farClip = 2500.0f;
   cam.addComponent<CityViewStats>();
   const CityStats& s = lastCityStats();
@@ -75,10 +81,12 @@ void buildCityView(zv::World& w, bool fromFlightStart) {
                         std::to_string(s.triangles) + " triangles; mission " + std::to_string(mission) + " view");
 }
 
-void buildCityScene(zv::World& w) { buildCityView(w, false); }
-void buildCityFlightScene(zv::World& w) { buildCityView(w, true); }
+void buildCityScene(zv::World& w) { buildCityView(w, CityView::Rifle); }
+void buildCityScopeScene(zv::World& w) { buildCityView(w, CityView::Scope); }
+void buildCityFlightScene(zv::World& w) { buildCityView(w, CityView::FlightStart); }
 
 const bool registered = zv::SceneRegistry::get().add({-1, "city", buildCityScene});
+const bool registeredScope = zv::SceneRegistry::get().add({-1, "city-scope", buildCityScopeScene});
 const bool registeredFlight = zv::SceneRegistry::get().add({-1, "city-flight", buildCityFlightScene});
 
 }  // namespace

@@ -760,14 +760,10 @@ class CityBuilder {
       if (p.kind == PlaceKind::Park) park(in);
       else square(in);
     }
-    // The central square's fountain and the market's stage.
-    Vec3 fc(52.0f, 0.0f, 104.0f);
-    MeshBuilder& b = detailAt(fc.x, fc.z);
-    b.color(kStone).place(fc + Vec3(0, 0.4f, 0), {}, {1, 1, 1}).cylinder(6.0f, 0.8f, 24);
-    b.color(kWater).place(fc + Vec3(0, 0.82f, 0), {}, {1, 1, 1}).cylinder(5.5f, 0.04f, 24);
-    b.color(kStone).place(fc + Vec3(0, 2.0f, 0), {}, {1, 1, 1}).cylinder(0.6f, 3.0f, 10);
-    b.color(kStone).place(fc + Vec3(0, 3.5f, 0), {}, {1, 1, 1}).cylinder(2.0f, 0.3f, 16);
-    solid("Fountain", fc + Vec3(0, 0.4f, 0), {12.0f, 0.8f, 12.0f});
+    // Fountains in the central and the fountain square, a monument.
+    fountain({52.0f, 0.0f, 104.0f}, 6.0f);
+    fountain({254.0f, 0.0f, 40.0f}, 4.0f);
+    monument({56.0f, 0.0f, 40.0f});
     const Place& market = *placeNamed("MarketSquare");
     Rect m = market.inner();
     Vec3 sc(164.0f, 0.0f, m.z1 - 4.0f);
@@ -778,6 +774,46 @@ class CityBuilder {
     s.color(rgb(0xb3322a)).place(sc + Vec3(0, 5.5f, 1.5f), {-12, 0, 0}, {17.0f, 0.2f, 4.0f}).box();
     s.color(rgb(0xe9e2cf)).place(sc + Vec3(0, 3.0f, 2.9f), {}, {15.0f, 4.6f, 0.1f}).box();
     solid("Stage", sc + Vec3(0, 0.6f, 0), {16.0f, 1.2f, 6.0f});
+  }
+
+  void fountain(const Vec3& fc, float r) {
+    if (!clearForFurniture(fc.x, fc.z, 3.8f, r)) return;
+    MeshBuilder& b = detailAt(fc.x, fc.z);
+    b.color(kStone).place(fc + Vec3(0, 0.4f, 0), {}, {1, 1, 1}).cylinder(r, 0.8f, 24);
+    b.color(kWater).place(fc + Vec3(0, 0.82f, 0), {}, {1, 1, 1}).cylinder(r - 0.5f, 0.04f, 24);
+    b.color(kStone).place(fc + Vec3(0, 2.0f, 0), {}, {1, 1, 1}).cylinder(0.6f, 3.0f, 10);
+    b.color(kStone).place(fc + Vec3(0, 3.5f, 0), {}, {1, 1, 1}).cylinder(r * 0.33f, 0.3f, 16);
+    b.color(rgb(0xd8ecf2)).place(fc + Vec3(0, 3.9f, 0), {}, {1, 1, 1}).cone(r * 0.3f, 0.1f, 0.8f, 12);
+    solid("Fountain", fc + Vec3(0, 0.4f, 0), {2.0f * r, 0.8f, 2.0f * r});
+  }
+
+  // A column with a figure on top, on a stepped plinth.
+  void monument(const Vec3& c) {
+    if (!clearForFurniture(c.x, c.z, 17.0f, 3.0f)) return;
+    MeshBuilder& b = detailAt(c.x, c.z);
+    Vec4 stone = rgb(0xcfc6b3), bronze = rgb(0x5f6f5a);
+    b.color(shade(stone, 0.85f)).place(c + Vec3(0, 0.3f, 0), {}, {6.0f, 0.6f, 6.0f}).box();
+    b.color(stone).place(c + Vec3(0, 1.8f, 0), {}, {3.6f, 2.4f, 3.6f}).box();
+    b.color(stone).place(c + Vec3(0, 8.5f, 0), {}, {1, 1, 1}).cylinder(0.7f, 11.0f, 12);
+    b.color(stone).place(c + Vec3(0, 14.2f, 0), {}, {1.9f, 0.5f, 1.9f}).box();
+    b.color(bronze).place(c + Vec3(0, 15.4f, 0), {}, {1, 1, 1}).capsule(0.45f, 1.9f, 8, 3);
+    b.color(bronze).place(c + Vec3(0.5f, 16.2f, 0), {0, 0, -60}, {1, 1, 1}).capsule(0.14f, 1.2f, 6, 2);
+    solid("Monument", c + Vec3(0, 1.5f, 0), {6.0f, 3.0f, 6.0f});
+    solid("MonumentColumn", c + Vec3(0, 9.0f, 0), {1.4f, 14.0f, 1.4f});
+  }
+
+  // A raised bed of grass and flowers in a stone rim.
+  void planter(float x, float z, float w, float d) {
+    if (!clearForFurniture(x, z, 0.7f, std::max(w, d) * 0.5f)) return;
+    MeshBuilder& b = detailAt(x, z);
+    b.color(kStone).place({x, 0.3f, z}, {}, {w, 0.6f, d}).box();
+    b.color(kGrass).place({x, 0.61f, z}, {}, {w - 0.5f, 0.02f, d - 0.5f}).box();
+    const Vec4 flowers[] = {rgb(0xd9493f), rgb(0xf2c14e), rgb(0xe8e1f0), rgb(0xb05fa8)};
+    for (int k = 0; k < 6; ++k)
+      b.color(flowers[rng_.range(0, 4)])
+          .place({x + rng_.range(-0.35f, 0.35f) * w, 0.75f, z + rng_.range(-0.35f, 0.35f) * d}, {}, {1, 1, 1})
+          .sphere(0.35f, 6, 4);
+    solid("Planter", {x, 0.3f, z}, {w, 0.6f, d});
   }
 
   void square(const Rect& in) {
@@ -799,6 +835,11 @@ class CityBuilder {
       bench(x, in.z1 - 5.0f, 180.0f);
     }
     for (float z = in.z0 + 14.0f; z < in.z1 - 8.0f; z += 24.0f) lamp(in.x0 + 5.0f, z, 90.0f), lamp(in.x1 - 5.0f, z, -90.0f);
+    for (int k = 0; k < 8; ++k) {
+      bool across = rng_.value() < 0.5f;
+      planter(rng_.range(in.x0 + 12.0f, in.x1 - 12.0f), rng_.range(in.z0 + 12.0f, in.z1 - 12.0f), across ? 7.0f : 2.5f,
+              across ? 2.5f : 7.0f);
+    }
     kiosk(in.x0 + 6.0f, in.z1 - 9.0f);
     kiosk(in.x1 - 7.0f, in.z0 + 9.0f);
   }
@@ -888,7 +929,9 @@ class CityBuilder {
     }
     if (!clearForFurniture(x, z, 6.2f, 0.6f)) return;
     GameObject& g = object("Lamp", {x, 0.0f, z}, yaw);
-    g.addComponent<zv::MeshRenderer>(lampMesh_);
+    // Thin things cast shadows nobody sees from a roof; the shadow pass is
+    // a good share of a software-rendered frame.
+    g.addComponent<zv::MeshRenderer>(lampMesh_).castShadows = false;
   }
 
   void bench(float x, float z, float yaw) {
@@ -902,7 +945,7 @@ class CityBuilder {
     }
     if (!clearForFurniture(x, z, 1.2f, 1.0f)) return;
     GameObject& g = object("Bench", {x, 0.0f, z}, yaw);
-    g.addComponent<zv::MeshRenderer>(benchMesh_);
+    g.addComponent<zv::MeshRenderer>(benchMesh_).castShadows = false;
   }
 
   void kiosk(float x, float z) {
@@ -1045,5 +1088,5 @@ void applyCityLook(World& world) {
   s.fog = true;
   s.fogStart = 120.0f;
   s.fogDensity = 0.0012f;
-  s.shadowDistance = 160.0f;
+  s.shadowDistance = 120.0f;
 }
