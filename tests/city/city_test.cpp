@@ -141,6 +141,11 @@ TEST_F(CityTest, IntroFlightsStartOverTheCityWithAClearWayIn) {
     EXPECT_NEAR(along, glm::length(s.flightStart - s.flightPoint), 0.01f);
     EXPECT_LT(glm::length(s.handOverPoint - s.flightPoint), glm::length(s.flightStart - s.handOverPoint));
     EXPECT_LT(glm::length(s.flightPoint - s.eye()), 4.0f);
+    // The orbit after the hand-over runs through open air.
+    std::vector<Vec3> ring = orbitRing(s);
+    ASSERT_GE(ring.size(), 3u);
+    EXPECT_LT(glm::length(ring.front() - s.handOverPoint), 0.01f);
+    for (size_t k = 0; k < ring.size(); ++k) EXPECT_EQ(blocker(ring[k], ring[(k + 1) % ring.size()]), "") << "ring " << k;
   }
 }
 

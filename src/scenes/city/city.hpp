@@ -71,6 +71,10 @@ struct MissionSite {
   zv::Vec3 anchor(const std::string& name) const;
 };
 
+// The ring the follow camera circles on after the hand-over marker: around
+// the focus, at the marker's distance and height (a closed list of points).
+std::vector<zv::Vec3> orbitRing(const MissionSite& site, int points = 48);
+
 // The ten sites, 1..10. Any other number gives mission 1's site.
 const MissionSite& missionSite(int mission);
 

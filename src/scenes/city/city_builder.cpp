@@ -115,6 +115,10 @@ class CityBuilder {
       for (const CityArea& c : s.crowdAreas) addLine(eye, c.center + up, 0.8f);
       for (const Vec3& c : s.rooftopCover) addLine(eye, c + Vec3(0.0f, 1.4f, 0.0f), 0.6f);
       addLine(s.flightStart, s.flightPoint, 4.0f);
+      // After the hand-over marker the camera circles the target at the
+      // marker's height: nothing may stand in that ring.
+      std::vector<Vec3> ring = orbitRing(s);
+      for (size_t k = 0; k < ring.size(); ++k) addLine(ring[k], ring[(k + 1) % ring.size()], 3.0f);
     }
   }
 
@@ -532,7 +536,8 @@ class CityBuilder {
       if (glm::length(d) < 70.0f && ahead > -10.0f) h = std::min(h, s.firingPosition.y * 0.55f);
       else if (glm::length(d) < 28.0f) h = std::min(h, s.firingPosition.y - 3.0f);
     }
-    float cap = heightCap(f, 1.0f) - 1.2f;  // the parapet sits above the roof
+    float lineCap = heightCap(f, 1.0f);
+    float cap = lineCap - 1.2f;  // the parapet sits above the roof
     bool capped = cap < h;
     if (capped) h = cap;
     if (h < 4.5f) {
@@ -544,8 +549,8 @@ class CityBuilder {
     Vec3 size(half.x * 2.0f, h, half.y * 2.0f);
     buildingBody("Building", gc, size, 0.0f, facade);
     // A set-back top floor on some of the taller ones.
-    if (!capped && h > 22.0f && rng_.value() < 0.3f) {
-      float top = rng_.range(4.0f, 9.0f);
+    float top = rng_.range(4.0f, 9.0f);
+    if (!capped && h > 22.0f && rng_.value() < 0.3f && h + top + 1.0f < lineCap) {
       Vec3 upper(size.x * 0.6f, top, size.z * 0.6f);
       Vec3 uc = gc + Vec3(0.0f, h, 0.0f);
       buildingBody("BuildingTop", uc, upper, 0.0f, shade(facade, 0.92f));
@@ -556,7 +561,8 @@ class CityBuilder {
       b.color(shade(facade, 0.8f)).transform(m.at({0, top + 0.4f, 0}, {upper.x + 0.2f, 0.8f, upper.z + 0.2f})).box();
       return;
     }
-    buildingDetails(gc, size, 0.0f, facade, 1.0f, !capped);
+    // Tanks and masts stand up to 6.5 above the roof; keep them out of views too.
+    buildingDetails(gc, size, 0.0f, facade, 1.0f, !capped && h + 6.5f < lineCap);
   }
 
   // Low blocks outside the streets so the horizon reads as more town: the

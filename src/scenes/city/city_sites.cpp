@@ -1,5 +1,6 @@
 // The authored places of the ten missions in the city: where the rifle
 // stands, where each mission's people walk, and the intro flight's ends.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -196,7 +197,7 @@ std::array<MissionSite, 10> makeSites() {
                  {"c", g(-104.0f, -207.0f)}, {"d", g(-60.0f, -207.0f)}};
     s.escape = g(-83.0f, -258.0f);
     s.gathering = g(-46.0f, -206.0f);
-    s.crowdAreas = {{g(-130.0f, -206.0f), {30, 1.5f}}, {g(-150.0f, -219.0f), {30, 1.5f}}};
+    s.crowdAreas = {{g(-130.0f, -206.1f), {30, 1.2f}}, {g(-150.0f, -219.1f), {30, 1.2f}}};
     s.carLoop = loopAround(-4, -1, -2, 0);
     finishFlight(s, -1.0f);
   }
@@ -287,6 +288,21 @@ std::array<MissionSite, 10> makeSites() {
 }
 
 }  // namespace
+
+std::vector<Vec3> orbitRing(const MissionSite& site, int points) {
+  Vec3 c(site.focus.x, site.handOverPoint.y, site.focus.z);
+  Vec3 r = site.handOverPoint - c;
+  r.y = 0.0f;
+  float radius = glm::length(r);
+  float start = std::atan2(r.x, r.z);
+  std::vector<Vec3> ring;
+  points = std::max(points, 3);
+  for (int k = 0; k < points; ++k) {
+    float a = start + 2.0f * glm::pi<float>() * static_cast<float>(k) / static_cast<float>(points);
+    ring.push_back(c + Vec3(std::sin(a), 0.0f, std::cos(a)) * radius);
+  }
+  return ring;
+}
 
 const MissionSite& missionSite(int mission) {
   static const std::array<MissionSite, 10> sites = makeSites();
