@@ -81,7 +81,8 @@ const MissionSite& missionSite(int mission);
 // Builds the whole city under one root object "City" (tagged "scene") in
 // `world` and returns the root. Static geometry is tagged "scene", has
 // colliders, and is marked walkable (ground) or obstacle (buildings) for the
-// navigation bake. The same every call.
+// navigation bake. The same every call. It also sets the world's
+// navigation bake to the city's grid (0.5 cells); it does not bake.
 zv::GameObject& buildCity(zv::World& world);
 
 // The city as a template, for the level set-up's `env`.
@@ -98,6 +99,7 @@ struct CityStats {
 };
 const CityStats& lastCityStats();
 
-// The sun, sky and fog the city is lit with (a Light named "Sun" and the
-// world's render settings).
+// The sun, sky and fog the city is lit with: adds a Light named "Sun" and
+// sets the world's render settings. Once per world, in scenes that have no
+// sun of their own.
 void applyCityLook(zv::World& world);

@@ -586,6 +586,7 @@ class CityBuilder {
             float x = bx0 + w * 0.5f + static_cast<float>(a) * (w + 3.0f);
             float z = bz0 + d * 0.5f + static_cast<float>(c) * (d + 3.0f);
             GameObject& g = world_.create("Outskirt", root_);
+            g.setTag(kSceneTag);
             g.transform().setLocalPosition({x, size.y * 0.5f, z});
             g.transform().setLocalScale(size);
             auto& r = g.addComponent<zv::MeshRenderer>(zv::meshes::box(), Vec3(rgb(kFacades[rng_.range(0, 12)])));
