@@ -174,12 +174,15 @@ class CityBuilder {
     return districts_[{cx, cz}];
   }
   // A flat-topped slab of ground whose top is at `top`.
+  // Flat ground at 0 is a single face; anything raised (kerbs) keeps its sides.
   void groundRect(float x0, float z0, float x1, float z1, const Vec4& c, float top = 0.0f, float depth = 0.2f) {
     if (x1 <= x0 || z1 <= z0) return;
-    district((x0 + x1) * 0.5f, (z0 + z1) * 0.5f)
-        .ground.color(c)
-        .place({(x0 + x1) * 0.5f, top - depth * 0.5f, (z0 + z1) * 0.5f}, {}, {x1 - x0, depth, z1 - z0})
-        .box();
+    MeshBuilder& g = district((x0 + x1) * 0.5f, (z0 + z1) * 0.5f).ground.color(c);
+    if (top <= 0.0f) {
+      g.place({(x0 + x1) * 0.5f, top, (z0 + z1) * 0.5f}, {}, {x1 - x0, 1.0f, z1 - z0}).plane({1.0f, 1.0f});
+      return;
+    }
+    g.place({(x0 + x1) * 0.5f, top - depth * 0.5f, (z0 + z1) * 0.5f}, {}, {x1 - x0, depth, z1 - z0}).box();
   }
   MeshBuilder& detailAt(float x, float z) { return district(x, z).detail; }
 
@@ -381,10 +384,10 @@ class CityBuilder {
           float o = static_cast<float>(k) * 1.4f;
           MeshBuilder& g = district(x, z).ground;
           g.color(kMarking);
-          g.place({x + o, 0.012f, z - kStreetHalf - 1.6f}, {}, {0.7f, 0.02f, 2.6f}).box();
-          g.place({x + o, 0.012f, z + kStreetHalf + 1.6f}, {}, {0.7f, 0.02f, 2.6f}).box();
-          g.place({x - kStreetHalf - 1.6f, 0.012f, z + o}, {}, {2.6f, 0.02f, 0.7f}).box();
-          g.place({x + kStreetHalf + 1.6f, 0.012f, z + o}, {}, {2.6f, 0.02f, 0.7f}).box();
+          g.place({x + o, 0.012f, z - kStreetHalf - 1.6f}, {}, {0.7f, 0.02f, 2.6f}).plane({1.0f, 1.0f});
+          g.place({x + o, 0.012f, z + kStreetHalf + 1.6f}, {}, {0.7f, 0.02f, 2.6f}).plane({1.0f, 1.0f});
+          g.place({x - kStreetHalf - 1.6f, 0.012f, z + o}, {}, {2.6f, 0.02f, 0.7f}).plane({1.0f, 1.0f});
+          g.place({x + kStreetHalf + 1.6f, 0.012f, z + o}, {}, {2.6f, 0.02f, 0.7f}).plane({1.0f, 1.0f});
         }
       }
   }
@@ -412,8 +415,8 @@ class CityBuilder {
     MeshBuilder& g = alongX ? district(mid, line).ground : district(line, mid).ground;
     g.color(kMarking);
     for (float s = a + 3.0f; s + 3.0f < b; s += 7.0f) {
-      if (alongX) g.place({s + 1.5f, 0.012f, line}, {}, {3.0f, 0.02f, 0.16f}).box();
-      else g.place({line, 0.012f, s + 1.5f}, {}, {0.16f, 0.02f, 3.0f}).box();
+      if (alongX) g.place({s + 1.5f, 0.012f, line}, {}, {3.0f, 0.02f, 0.16f}).plane({1.0f, 1.0f});
+      else g.place({line, 0.012f, s + 1.5f}, {}, {0.16f, 0.02f, 3.0f}).plane({1.0f, 1.0f});
     }
   }
 
@@ -731,7 +734,7 @@ class CityBuilder {
     }
     b.color(rgb(0x9c4a3a)).place(c + Vec3(0, 0.02f, 0), {}, {1, 1, 1}).cylinder(rInner, 0.04f, 32);
     b.color(rgb(0x4f8f3e)).place(c + Vec3(0, 0.05f, 0), {}, {62.0f, 0.04f, 40.0f}).box();
-    b.color(rgb(0xf2f2ea)).place(c + Vec3(0, 0.08f, 0), {}, {0.2f, 0.02f, 40.0f}).box();
+    b.color(rgb(0xf2f2ea)).place(c + Vec3(0, 0.08f, 0), {}, {0.2f, 0.02f, 40.0f}).plane({1.0f, 1.0f});
     for (float sx : {-1.0f, 1.0f})
       for (float sz : {-1.0f, 1.0f}) {
         Vec3 m = c + Vec3(sx * 46.0f, 0, sz * 46.0f);
@@ -814,7 +817,7 @@ class CityBuilder {
     if (!clearForFurniture(x, z, 0.7f, std::max(w, d) * 0.5f)) return;
     MeshBuilder& b = detailAt(x, z);
     b.color(kStone).place({x, 0.3f, z}, {}, {w, 0.6f, d}).box();
-    b.color(kGrass).place({x, 0.61f, z}, {}, {w - 0.5f, 0.02f, d - 0.5f}).box();
+    b.color(kGrass).place({x, 0.61f, z}, {}, {w - 0.5f, 0.02f, d - 0.5f}).plane({1.0f, 1.0f});
     const Vec4 flowers[] = {rgb(0xd9493f), rgb(0xf2c14e), rgb(0xe8e1f0), rgb(0xb05fa8)};
     for (int k = 0; k < 6; ++k)
       b.color(flowers[rng_.range(0, 4)])
@@ -827,8 +830,8 @@ class CityBuilder {
     // Darker paving bands and trees in tubs along the edges.
     MeshBuilder& g = district(in.center().x, in.center().z).ground;
     g.color(kPavingDark);
-    for (float x = in.x0 + 8.0f; x < in.x1 - 4.0f; x += 8.0f) g.place({x, 0.006f, in.center().z}, {}, {0.5f, 0.01f, in.z1 - in.z0}).box();
-    for (float z = in.z0 + 8.0f; z < in.z1 - 4.0f; z += 8.0f) g.place({in.center().x, 0.006f, z}, {}, {in.x1 - in.x0, 0.01f, 0.5f}).box();
+    for (float x = in.x0 + 8.0f; x < in.x1 - 4.0f; x += 8.0f) g.place({x, 0.006f, in.center().z}, {}, {0.5f, 0.01f, in.z1 - in.z0}).plane({1.0f, 1.0f});
+    for (float z = in.z0 + 8.0f; z < in.z1 - 4.0f; z += 8.0f) g.place({in.center().x, 0.006f, z}, {}, {in.x1 - in.x0, 0.01f, 0.5f}).plane({1.0f, 1.0f});
     for (float x = in.x0 + 3.0f; x <= in.x1 - 2.0f; x += 11.0f) {
       plantTree(x, in.z0 + 2.5f);
       plantTree(x, in.z1 - 2.5f);
@@ -859,7 +862,7 @@ class CityBuilder {
       float len = glm::length(d);
       float yaw = glm::degrees(std::atan2(d.x, d.y));
       Vec2 m = (a + b) * 0.5f;
-      g.color(kGravel).place({m.x, 0.008f, m.y}, {0, yaw, 0}, {w, 0.01f, len}).box();
+      g.color(kGravel).place({m.x, 0.008f, m.y}, {0, yaw, 0}, {w, 0.01f, len}).plane({1.0f, 1.0f});
     };
     const MissionSite& run = missionSite(8);
     for (size_t k = 0; k + 1 < run.anchors.size(); ++k)
@@ -887,10 +890,10 @@ class CityBuilder {
   MeshRef treeMesh(int kind) {
     if (treeMeshes_[kind]) return treeMeshes_[kind];
     MeshBuilder t;
-    t.color(rgb(0x5a4331)).place({0, 1.4f, 0}).cylinder(0.18f, 2.8f, 7);
+    t.color(rgb(0x5a4331)).place({0, 1.4f, 0}).cylinder(0.18f, 2.8f, 6, false);
     if (kind == 0) {
       t.color(rgb(0x4a7a3a)).place({0, 3.9f, 0}, {}, {1.0f, 1.15f, 1.0f}).sphere(2.1f, 8, 5);
-      t.color(rgb(0x5a8a43)).place({0.6f, 4.7f, 0.4f}).sphere(1.3f, 6, 4);
+      t.color(rgb(0x5a8a43)).place({0.6f, 4.7f, 0.4f}).sphere(1.3f, 5, 3);
           } else {
       t.color(rgb(0x35603a)).place({0, 4.2f, 0}).cone(2.0f, 0.1f, 5.0f, 9);
       t.color(rgb(0x2f5634)).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 9);
@@ -929,7 +932,7 @@ class CityBuilder {
   void lamp(float x, float z, float yaw) {
     if (!lampMesh_) {
       MeshBuilder l;
-      l.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 8);
+      l.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 5, false);
       l.color(rgb(0x2f3338)).place({0, 5.95f, 0.6f}).box({0.12f, 0.1f, 1.3f});
       l.color(rgb(0xf7eac5)).place({0, 5.85f, 1.2f}).box({0.3f, 0.08f, 0.5f});
       lampMesh_ = l.build("city-lamp");
@@ -977,7 +980,7 @@ class CityBuilder {
         float z = streetZ(j), a = streetX(i) + kStreetHalf, b = streetX(i + 1) - kStreetHalf;
         if (placeOverSegment((a + b) * 0.5f, z)) continue;
         for (float s : {-1.0f, 1.0f}) {
-          for (float x = a + 6.0f; x < b - 4.0f; x += 14.0f) plantTree(x, z + s * 6.6f);
+          for (float x = a + 6.0f; x < b - 4.0f; x += 17.0f) plantTree(x, z + s * 6.6f);
           for (float x = a + 13.0f; x < b - 4.0f; x += 28.0f) lamp(x, z + s * 5.6f, s > 0 ? 180.0f : 0.0f);
         }
       }
@@ -987,7 +990,7 @@ class CityBuilder {
         float x = streetX(i), a = streetZ(j) + kStreetHalf, b = streetZ(j + 1) - kStreetHalf;
         if (placeOverSegment(x, (a + b) * 0.5f)) continue;
         for (float s : {-1.0f, 1.0f}) {
-          for (float z = a + 6.0f; z < b - 4.0f; z += 14.0f) plantTree(x + s * 6.6f, z);
+          for (float z = a + 6.0f; z < b - 4.0f; z += 17.0f) plantTree(x + s * 6.6f, z);
           for (float z = a + 13.0f; z < b - 4.0f; z += 28.0f) lamp(x + s * 5.6f, z, s > 0 ? -90.0f : 90.0f);
         }
       }
