@@ -209,6 +209,47 @@ float shapeVolume(const btCollisionShape& s) {
   return std::max(1e-6f, d.x() * d.y() * d.z());
 }
 
+// Decides which overlapping boxes Bullet turns into pairs with contact
+// manifolds. Only two kinds of pair matter: one with a trigger (for enter
+// events) and one with a dynamic body (for pushing). Solid colliders that are
+// static or moved by code never push each other, and a trigger never reports
+// a collider of its own object tree (an animated person's trigger and its
+// limbs), so neither is built at all. The check runs whenever a moving box
+// meets another one, so it only reads flags and walks parents.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse())
+      return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+    return !sameThing(a, b) && !sameThing(b, a);
+  }
+
+  // True when no collider of `a` may raise a trigger event with one of `b`.
+  static bool sameThing(const btCollisionObject* a, const btCollisionObject* b) {
+    if (static_cast<BindingKind>(a->getUserIndex()) == BindingKind::Body) {
+      // A body without a solid collider stands for nothing.
+      if (static_cast<BodyBinding*>(a->getUserPointer())->children.empty()) return true;
+      if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
+      const Rigidbody& rb = *static_cast<BodyBinding*>(a->getUserPointer())->rb;
+      const Collider& c = *static_cast<ColliderBinding*>(b->getUserPointer())->collider;
+      const GameObject& bodyObj = rb.gameObject();
+      const GameObject& g = c.gameObject();
+      // Above the body or on its object: related to each of its colliders.
+      if (&g == &bodyObj || isAncestor(g, bodyObj)) return true;
+      // Below it: the same body unless a nearer one sits in between.
+      return isAncestor(bodyObj, g) && c.attachedRigidbody() == &rb;
+    }
+    if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
+    const GameObject& ga = static_cast<ColliderBinding*>(a->getUserPointer())->collider->gameObject();
+    const GameObject& gb = static_cast<ColliderBinding*>(b->getUserPointer())->collider->gameObject();
+    return &ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga);
+  }
+};
+
 struct Pair {
   uint64_t key;
   Collider* a;
@@ -226,9 +267,11 @@ struct PhysicsWorld::Impl {
     // Static level geometry never needs its boxes refreshed; moved colliders
     // refresh their own.
     dyn.setForceUpdateAllAabbs(false);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   }
 
   PhysicsWorld& self;
+  PairFilter pairFilter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
