@@ -474,7 +474,7 @@ class CityBuilder {
       Vec3 size(f.size.x, f.height, f.size.y);
       std::string name = (f.firing ? "FiringRoof_L" : "CoverRoof_L") + std::to_string(f.mission);
       buildingBody(name, f.center, size, f.yaw, facade);
-      buildingDetails(f.center, size, f.yaw, facade, f.firing ? 0.6f : 1.0f, false, f.firing);
+      buildingDetails(f.center, size, f.yaw, facade, f.firing ? 0.5f : 1.0f, false, f.firing);
     }
   }
 
@@ -1099,4 +1099,5 @@ void applyCityLook(World& world) {
   s.fogStart = 120.0f;
   s.fogDensity = 0.0012f;
   s.shadowDistance = 120.0f;
+  s.shadowMapSize = 1024;
 }

@@ -63,7 +63,7 @@ const std::array<FiringSpot, 10>& firingSpots() {
 }
 
 // The rig stands this far behind the front parapet of its roof.
-constexpr float kFeetToFront = 1.5f;
+constexpr float kFeetToFront = 1.0f;
 constexpr Vec2 kFiringRoof{18.0f, 16.0f};
 
 struct Cover {
