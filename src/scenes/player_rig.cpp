@@ -288,9 +288,6 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   // tenths of a pixel, so the desk controls get a larger factor.
   const float sens = ControlSelector::desktopControls ? 0.8f : 0.15f;
   look.sensitivityX = look.sensitivityY = sens;
-  // Half the default breathing: the scope wanders about a degree in three
-  // seconds, plain to see at the deep levels and easy to hold on a man.
-  look.noiseX = look.noiseY = 0.05f;
 
   auto& holder = rig.addComponent<GunHanddle>();
   holder.FPScamera = &cam;
