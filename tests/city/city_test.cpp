@@ -169,6 +169,14 @@ TEST_F(CityTest, RoutesLieOnTheNavigationMeshAndConnect) {
       ASSERT_FALSE(corners.empty()) << name;
       EXPECT_LT(glm::length(corners.back() - on), 1.0f) << name << ": the path stops short";
     }
+    // A target flees to the escape from wherever the alarm finds it.
+    Vec3 out;
+    ASSERT_TRUE(nav().samplePosition(s.escape, 0.5f, out));
+    for (const auto& [name, p] : points) {
+      std::vector<Vec3> corners;
+      ASSERT_TRUE(nav().findPath(p, s.escape, corners)) << name;
+      EXPECT_LT(glm::length(corners.back() - out), 1.0f) << name << ": no way out to the escape";
+    }
   }
 }
 
