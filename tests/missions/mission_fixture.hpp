@@ -33,10 +33,11 @@ class MissionScene : public ::testing::Test {
   zv::World& world() { return engine->world(); }
 
   // Plays the open mission with `plan` until its result, at most `seconds` of game time.
-  AutoplayBot& play(BotPlan plan, double seconds, float skipIntroAfter = -1.0f) {
+  AutoplayBot& play(BotPlan plan, double seconds, float skipIntroAfter = -1.0f, float readBriefing = 1.0f) {
     AutoplayBot& bot = startAutoplayBot(*engine, plan);
     bot.quitAtResult = false;
     bot.skipIntroAfter = skipIntroAfter;
+    bot.readBriefing = readBriefing;
     const int frames = static_cast<int>(seconds * 60.0);
     for (int i = 0; i < frames && !bot.finished; ++i) engine->step(1.0f / 60.0f);
     return bot;

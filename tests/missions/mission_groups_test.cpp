@@ -51,8 +51,12 @@ TEST_P(MissionGroups, OpensWithItsOwnGroupOnly) {
   zv::GameObject* escape = world().findWithTag(tags::finish(n));
   ASSERT_NE(escape, nullptr);
   EXPECT_TRUE(inGroup(escape, own));
-  EXPECT_NE(escape->getComponent<GameHandler>(), nullptr);
-  EXPECT_EQ(GameHandler::instance.get(), escape->getComponent<GameHandler>());
+  // The finish zone: on the escape point, except for the bomber, whose zone
+  // sits at the crowd he walks to while the crowd runs for the escape point.
+  ASSERT_NE(GameHandler::instance.get(), nullptr);
+  EXPECT_TRUE(inGroup(&GameHandler::instance->gameObject(), own));
+  if (n != 7) EXPECT_EQ(GameHandler::instance.get(), escape->getComponent<GameHandler>());
+  else EXPECT_GT(zv::distance(GameHandler::instance->transform().position(), escape->transform().position()), 10.0f);
 
   // The crowd: an alarm volume and bystanders tagged "other" that it sends running.
   AudiencesArchive* crowd = AudiencesArchive::instance.get();

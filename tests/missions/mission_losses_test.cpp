@@ -15,14 +15,15 @@ struct Loss {
   BotPlan plan;
   const char* name;
   const char* reason;
-  double limit;  // game seconds to give the run
+  double limit;        // game seconds to give the run
+  float readBriefing;  // a slow reader gives the targets of missions 7 and 9 their time
 };
 
 const Loss kLosses[] = {
-    {BotPlan::ShootBystander, "InnocentShot", "You have shot innocent person!", 120.0},
-    {BotPlan::AlarmAndWait, "TargetEscapes", "You didn't clear out the taget!", 1000.0},
-    {BotPlan::WaitOutClock, "TimeRunsOut", "You havn't completed task in given Time?", 1000.0},
-    {BotPlan::WasteBullets, "BulletsRunOut", "Out of Ammo!", 120.0},
+    {BotPlan::ShootBystander, "InnocentShot", "You have shot innocent person!", 120.0, 1.0f},
+    {BotPlan::AlarmAndWait, "TargetEscapes", "You didn't clear out the taget!", 1000.0, 90.0f},
+    {BotPlan::WaitOutClock, "TimeRunsOut", "You havn't completed task in given Time?", 1000.0, 1.0f},
+    {BotPlan::WasteBullets, "BulletsRunOut", "Out of Ammo!", 120.0, 1.0f},
 };
 
 class MissionLosses : public MissionScene, public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -32,8 +33,9 @@ TEST_P(MissionLosses, EndsOnTheLostScreenWithItsReason) {
   const Loss& loss = kLosses[which];
   open(mission);
   // Straight past the intro, so a quick player's clock runs out before the
-  // slow targets of missions 7 and 9 reach their goals.
-  AutoplayBot& bot = play(loss.plan, loss.limit, 0.5f);
+  // slow targets of missions 7 and 9 reach their goals; the escapes wait on
+  // the briefing instead.
+  AutoplayBot& bot = play(loss.plan, loss.limit, 0.5f, loss.readBriefing);
   ASSERT_TRUE(bot.finished) << bot.resultLine;
   EXPECT_FALSE(bot.won) << bot.resultLine;
   EXPECT_NE(bot.resultLine.find(std::string("lost (") + loss.reason + ")"), std::string::npos) << bot.resultLine;
@@ -58,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, MissionLosses, ::testing::ValuesIn(cases()), 
 // is lost, and he is gone.
 TEST_F(MissionScene, BomberReachingTheGatheringLosesMissionSeven) {
   open(7);
-  AutoplayBot& bot = play(BotPlan::AlarmAndWait, 1000.0, 20.0f);
+  AutoplayBot& bot = play(BotPlan::WaitOutClock, 1000.0, 20.0f, 60.0f);
   ASSERT_TRUE(bot.finished);
   EXPECT_NE(bot.resultLine.find("lost (You didn't clear out the taget!)"), std::string::npos) << bot.resultLine;
   EXPECT_EQ(world().findWithTag("Target_L7"), nullptr);

@@ -272,7 +272,7 @@ void AutoplayBot::update() {
         missionStart_ = now;
         return enter(Phase::Turn);
       }
-      if (inPhase > 1.0) tap(kStart);
+      if (inPhase > readBriefing) tap(kStart);
       return;
     case Phase::Turn: {
       if (plan == BotPlan::WaitOutClock) return enter(Phase::Waiting);

@@ -37,6 +37,8 @@ class AutoplayBot : public zv::Component {
   // Seconds of intro before the skip; negative: the run's seed decides
   // (about a third of the runs sit through the whole intro).
   float skipIntroAfter = -1.0f;
+  // Seconds spent on the briefing before starting the mission.
+  float readBriefing = 1.0f;
   // Print the result line on standard output and quit.
   bool quitAtResult = true;
 

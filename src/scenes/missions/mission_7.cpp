@@ -2,6 +2,8 @@
 // to the crowd in front of the station. Reaching the crowd is his finish: the
 // zone there blows him up, and the blast takes the people around with it.
 #include "actors/patrol_walker.hpp"
+#include "actors/way_points.hpp"
+#include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
@@ -26,14 +28,28 @@ zv::PrefabRef bombBlast() {
 }
 
 // Seconds the bomber waits at each corner of his way.
-constexpr float kBomberWait = 150.0f;
+constexpr float kBomberWait = 160.0f;
 
 }  // namespace
 
 void buildMission7(MissionKit& kit) {
   const MissionSite& s = kit.site;
-  // The finish zone is where he means to set the bomb off: at the crowd.
-  kit.escape(s.gathering, {8.0f, 3.0f, 8.0f});
+  // The finish zone is where he means to set the bomb off: at the edge of
+  // the crowd, on his side of it, so he never has to push through people.
+  const zv::Vec3 goal = s.gathering + zv::normalized(s.anchor("c") - s.gathering) * 7.0f;
+  // The crowd runs from him to the far side of the square: that is the
+  // mission's escape point, found first by its tag. His own finish zone at
+  // the crowd's edge carries no tag, or the running crowd would pile onto it
+  // and stand in his way.
+  WayPoints& away = kit.point("EscapePoint_L7", s.crowdAreas.size() > 1 ? s.crowdAreas[1].center : s.escape);
+  away.gameObject().setTag(tags::finish(7));
+  zv::GameObject& zone = kit.world.create("FinishZone_L7", &kit.group);
+  zone.transform().setPosition(goal);
+  auto& box = zone.addComponent<zv::BoxCollider>();
+  box.isTrigger = true;
+  box.size = {8.0f, 3.0f, 8.0f};
+  box.center = {0.0f, 1.5f, 0.0f};
+  zone.addComponent<GameHandler>();
 
   zv::HumanoidLook look = looks::bystander(kit.rng);
   look.name = "Bomber";
@@ -48,7 +64,7 @@ void buildMission7(MissionKit& kit) {
   // The list is walked from the start backwards: start, a, b, c, then the
   // crowd. He waits at each corner for the crowd to grow, long enough that a
   // quick player's clock can run out before he gets there, a slow one's not.
-  kit.patrol(b, kit.route("BomberSpot", {s.anchor("start"), s.gathering, s.anchor("c"), s.anchor("b"), s.anchor("a")}),
+  kit.patrol(b, kit.route("BomberSpot", {s.anchor("start"), goal, s.anchor("c"), s.anchor("b"), s.anchor("a")}),
              kBomberWait);
   b.switchprobability = 0.0f;
 

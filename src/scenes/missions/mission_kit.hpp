@@ -50,7 +50,7 @@ class MissionKit {
   // Walkers fill their route; `pause` > 0 makes them stop at every point.
   void patrol(PatrolWalker& w, const std::vector<zv::Ref<WayPoints>>& points, float pause);
 
-  WayPoints& escape(const zv::Vec3& at, const zv::Vec3& zoneSize = {6.0f, 3.0f, 6.0f});
+  WayPoints& escape(const zv::Vec3& at, const zv::Vec3& zoneSize = {12.0f, 3.0f, 12.0f});
   // Bystanders tagged "other" walking small routes inside the site's crowd
   // areas; `standing` of them stand still until alarmed.
   std::vector<zv::Ref<zv::GameObject>> bystanders(int walking, int standing, const zv::PrefabRef& blast = {});
