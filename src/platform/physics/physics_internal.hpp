@@ -42,6 +42,12 @@ struct ColliderBinding {
   Vec3 localPos{0.0f};  // shape frame in the body object's unscaled frame
   Quat localRot{1, 0, 0, 0};
   unsigned version = 0;  // transform version last read
+  size_t lineage = 0;    // the parents it sat under at that read
+  // attachedRigidbody() as found for `attachedLineage` and the world's body
+  // count of changes `attachedEpoch`.
+  Rigidbody* attached = nullptr;
+  unsigned attachedEpoch = 0;
+  size_t attachedLineage = 0;
   bool pending = false;
   MeshCollider* mesh = nullptr;  // set for mesh colliders (hit texture coordinates)
   btTransform lastWorld = btTransform::getIdentity();  // shape frame at the start of the step (sweeps)
@@ -60,6 +66,7 @@ struct BodyBinding {
   bool pending = false;
   bool rebuild = false;
   unsigned version = 0;  // transform version after our last read or write
+  size_t lineage = 0;    // the parents of the body's object when last read
   int depth = 0;         // parents write back first
   // Cached settings: a change re-applies them.
   float mass = -1, drag = -1, angularDrag = -1;

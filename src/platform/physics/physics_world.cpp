@@ -30,6 +30,15 @@ int depthOf(const GameObject& g) {
   return d;
 }
 
+// Names the chain of parents of an object: it changes when the object or
+// one above it is moved to another parent.
+size_t lineageOf(const GameObject& g) {
+  size_t h = 0x9e3779b97f4a7c15ull;
+  for (const GameObject* p = g.parent(); p; p = p->parent())
+    h = (h ^ reinterpret_cast<uintptr_t>(p)) * 0x100000001b3ull;
+  return h;
+}
+
 bool isAncestor(const GameObject& maybeParent, const GameObject& g) {
   for (const GameObject* p = g.parent(); p; p = p->parent())
     if (p == &maybeParent) return true;
@@ -464,6 +473,7 @@ struct PhysicsWorld::Impl {
   bool dirty = false;
   bool orderDirty = false;
   uint32_t nextId = 1;
+  unsigned bodyEpoch = 1;  // bumped whenever a body is added or removed
   long stepCount = 0;
   long syncedFrame = -1, syncedStep = -1;
   std::vector<uint64_t> overlapping;  // sorted pair keys of the last step
@@ -503,6 +513,7 @@ struct PhysicsWorld::Impl {
     cb.body = nullptr;
     cb.childIndex = -1;
     cb.version = c.transform().version();
+    cb.lineage = lineageOf(c.gameObject());
   }
 
   void removeStandalone(ColliderBinding& cb) {
@@ -557,6 +568,7 @@ struct PhysicsWorld::Impl {
       cb.localPos = inv * (p - op);
       cb.localRot = inv * q;
       cb.version = c->transform().version();
+      cb.lineage = lineageOf(c->gameObject());
       float v = shapeVolume(*cb.shape);
       com += cb.localPos * v;
       total += v;
@@ -597,6 +609,7 @@ struct PhysicsWorld::Impl {
       bb.body->setAngularVelocity(toBt(rb.pendingAngularVelocity) * bb.body->getAngularFactor());
     }
     bb.version = t.version();
+    bb.lineage = lineageOf(rb.gameObject());
     bb.depth = depthOf(rb.gameObject());
     orderDirty = true;
   }
@@ -806,6 +819,13 @@ struct PhysicsWorld::Impl {
       unsigned v = c.transform().version();
       if (v == cb->version) continue;
       cb->version = v;
+      if (lineageOf(c.gameObject()) != cb->lineage) {
+        // Under other parents now: a pair the filter turned down as one
+        // object tree may count from now on, so the broadphase looks again.
+        removeStandalone(*cb);
+        placeStandalone(*cb);
+        continue;
+      }
       Vec3 p, s;
       Quat q;
       c.shapeFrame(p, q, s);
@@ -817,7 +837,8 @@ struct PhysicsWorld::Impl {
         continue;
       }
       cb->object->setWorldTransform(toBt(p, q));
-      dyn.updateSingleAabb(cb->object.get());
+      // The step refreshes the boxes of everything awake by itself.
+      if (!inStep || !cb->object->isActive()) dyn.updateSingleAabb(cb->object.get());
     }
     for (BodyBinding* bb : bodies) {
       if (bb->pending || !bb->body) continue;
@@ -830,6 +851,7 @@ struct PhysicsWorld::Impl {
         unsigned v = c->transform().version();
         if (v == cb.version) continue;
         cb.version = v;
+        cb.lineage = lineageOf(c->gameObject());
         if (&c->gameObject() == &rb.gameObject()) continue;
         Vec3 p, s;
         Quat q;
@@ -861,6 +883,13 @@ struct PhysicsWorld::Impl {
       } else if (rb.transform().version() != bb->version) {
         teleport(*bb);
         bb->version = rb.transform().version();
+        if (size_t lineage = lineageOf(rb.gameObject()); lineage != bb->lineage) {
+          bb->lineage = lineage;
+          if (bb->inWorld) {
+            dyn.removeRigidBody(bb->body.get());
+            dyn.addRigidBody(bb->body.get(), kMovingGroup, kAllGroups);
+          }
+        }
       }
       // Where a fast body's sweep starts: after any teleport, before the
       // kinematic target is taken.
@@ -940,9 +969,20 @@ struct PhysicsWorld::Impl {
     GameObject& gb = b->gameObject();
     // Parts of one thing do not trigger each other.
     if (&ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga)) return;
-    Rigidbody* ra = a->attachedRigidbody();
-    if (ra && ra == b->attachedRigidbody()) return;
+    Rigidbody* ra = attachedOf(*a->binding());
+    if (ra && ra == attachedOf(*b->binding())) return;
     scratchPairs.push_back({pairKey(*a, *b), a, b});
+  }
+
+  // attachedRigidbody() without walking components for every contact: the
+  // answer holds until a body comes or goes or the collider changes parents.
+  Rigidbody* attachedOf(ColliderBinding& cb) const {
+    if (cb.attachedEpoch != bodyEpoch || cb.attachedLineage != cb.lineage) {
+      cb.attached = cb.collider->attachedRigidbody();
+      cb.attachedEpoch = bodyEpoch;
+      cb.attachedLineage = cb.lineage;
+    }
+    return cb.attached;
   }
 
   void collectFromManifolds() {
@@ -1184,6 +1224,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
+  ++impl_->bodyEpoch;
   if (!rb.binding_) rb.binding_ = std::make_unique<BodyBinding>();
   BodyBinding& bb = *rb.binding_;
   if (bb.world) return;
@@ -1197,6 +1238,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::removeBody(Rigidbody& rb) {
+  ++impl_->bodyEpoch;
   BodyBinding* bb = rb.binding_.get();
   if (!bb || bb->world != this) return;
   Impl& m = *impl_;
