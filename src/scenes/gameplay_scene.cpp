@@ -16,6 +16,8 @@
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/canvas.hpp"
+#include "platform/ui/ui_factory.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
@@ -105,7 +107,12 @@ void buildGameplayScene(zv::World& world) {
   RigSettings rigSettings;
   rigSettings.position = missionSite(mission).firingPosition;
   rigSettings.yaw = 0.0f;
-  rigSettings.canvas = s.gameplaypanel;
+  // Under the mission screen (its fire button, labels and map draw over the
+  // scope picture), shown with it.
+  zv::GameObject& rigCanvas = zv::ui::canvas(world, "RigCanvas", 9);
+  rigCanvas.addComponent<ShowWithPanel>().panel = s.gameplaypanel;
+  if (zv::Canvas* map = s.map ? s.map->getComponent<zv::Canvas>() : nullptr) map->sortingOrder = 11;
+  rigSettings.canvas = &rigCanvas;
   rigSettings.fireButton = s.shootbtn;
   zv::GameObject& player = buildPlayerRig(world, rigSettings);
   world.create(std::string(names::MiniMapCircle), &player);

@@ -29,9 +29,9 @@ namespace {
 constexpr const char* kSkip = "/MissionCanvas/SkipButton";
 constexpr const char* kStart = "/MissionCanvas/InstructionPanel/Card/StartMissionButton";
 constexpr const char* kFire = "/MissionCanvas/GameplayPanel/ShootButton";
-constexpr const char* kScope = "/MissionCanvas/GameplayPanel/ZoomButton";
-constexpr const char* kBreath = "/MissionCanvas/GameplayPanel/BreathToggle";
-constexpr const char* kZoomSlider = "/MissionCanvas/GameplayPanel/ZoomSliding/ZoomSlider";
+constexpr const char* kScope = "/RigCanvas/ZoomButton";
+constexpr const char* kBreath = "/RigCanvas/BreathToggle";
+constexpr const char* kZoomSlider = "/RigCanvas/ZoomSliding/ZoomSlider";
 constexpr const char* kTimeUpOk = "/MissionCanvas/TimeUpPanel/Card/OkButton";
 constexpr const char* kWon = "/MissionCanvas/CompletePanel";
 constexpr const char* kLost = "/MissionCanvas/GameOverPanel";
@@ -363,6 +363,9 @@ ZV_REGISTER(AutoplayBot) {
   b.field("shots", &AutoplayBot::shots);
   b.field("finished", &AutoplayBot::finished);
   b.field("won", &AutoplayBot::won);
+  b.field("skipIntroAfter", &AutoplayBot::skipIntroAfter);
+  b.field("readBriefing", &AutoplayBot::readBriefing);
+  b.field("quitAtResult", &AutoplayBot::quitAtResult);
 }
 
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {

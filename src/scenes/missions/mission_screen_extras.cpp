@@ -9,6 +9,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
@@ -62,6 +63,13 @@ zv::Image& buildChaseBadge(MissionScreens& s) {
   badge.gameObject().setActive(false);
   return badge;
 }
+
+void ShowWithPanel::update() {
+  zv::GameObject* p = panel.get();
+  if (zv::Canvas* c = getComponent<zv::Canvas>()) c->setEnabled(p && p->activeInHierarchy());
+}
+
+ZV_REGISTER(ShowWithPanel) { b.field("panel", &ShowWithPanel::panel); }
 
 void MiniMapView::start() { update(); }
 

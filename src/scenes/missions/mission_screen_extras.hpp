@@ -26,6 +26,16 @@ const char* targetDescription(int mission);
 zv::Image& buildPresentationCard(MissionScreens& s, int mission);
 zv::Image& buildChaseBadge(MissionScreens& s);
 
+// Shows the canvas it sits on exactly while `panel` is shown: the rig's
+// controls and scope picture live on a canvas of their own under the mission
+// screen, so the screen's labels and fire button stay readable over the scope.
+class ShowWithPanel : public zv::Component {
+  ZV_COMPONENT(ShowWithPanel)
+ public:
+  zv::Ref<zv::GameObject> panel;
+  void update() override;
+};
+
 // Keeps the top-down map camera over the rig, the markers on the player and
 // the target, and hands the camera's picture to the round map image.
 class MiniMapView : public zv::Component {
