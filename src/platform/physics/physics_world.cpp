@@ -516,6 +516,36 @@ struct PhysicsWorld::Impl {
     cb.lineage = lineageOf(c.gameObject());
   }
 
+  // First move of a static collider: from now on it counts as moving. It is
+  // switched over where it is: taking it out of the world and back would walk
+  // every object and pair, for each of the thousands of limbs of a crowd that
+  // starts to walk.
+  void startMoving(ColliderBinding& cb, const btTransform& wt) {
+    btCollisionObject& o = *cb.object;
+    cb.moved = true;
+    o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                        btCollisionObject::CF_KINEMATIC_OBJECT);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+    o.setWorldTransform(wt);
+    o.setInterpolationWorldTransform(wt);
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    proxy->m_collisionFilterGroup = kMovingGroup;
+    proxy->m_collisionFilterMask = kAllGroups;
+    dyn.updateSingleAabb(&o);
+    // Static colliders it already overlaps were kept out of its pairs so far.
+    struct Meet : btDbvt::ICollide {
+      btDbvtProxy* self = nullptr;
+      btOverlappingPairCache* cache = nullptr;
+      void Process(const btDbvtNode* n) override {
+        auto* other = static_cast<btDbvtProxy*>(n->data);
+        if (other != self) cache->addOverlappingPair(self, other);
+      }
+    } meet;
+    meet.self = proxy;
+    meet.cache = broadphase.getOverlappingPairCache();
+    for (btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, proxy->leaf->volume, meet);
+  }
+
   void removeStandalone(ColliderBinding& cb) {
     if (cb.inWorld && cb.object) dyn.removeCollisionObject(cb.object.get());
     cb.inWorld = false;
@@ -829,11 +859,14 @@ struct PhysicsWorld::Impl {
       Vec3 p, s;
       Quat q;
       c.shapeFrame(p, q, s);
-      if (!cb->moved || glm::any(glm::greaterThan(glm::abs(s - cb->scale), Vec3(1e-5f)))) {
-        // First move of a static collider: from now on it counts as moving.
+      if (glm::any(glm::greaterThan(glm::abs(s - cb->scale), Vec3(1e-5f)))) {
         cb->moved = true;
         removeStandalone(*cb);
         placeStandalone(*cb);
+        continue;
+      }
+      if (!cb->moved) {
+        startMoving(*cb, toBt(p, q));
         continue;
       }
       cb->object->setWorldTransform(toBt(p, q));
