@@ -23,6 +23,8 @@
 #include "rifle/hit_base.hpp"
 #include "scenes/player_rig.hpp"
 
+#include "bench_city.hpp"
+
 namespace {
 
 struct Shot {
@@ -44,15 +46,7 @@ struct City {
     zv::Random rnd(11);
     {
       zv::World::BuildScope scope(w);
-      for (int i = 0; i < 3000; ++i) {
-        float x = (i % 60) * 20.0f - 600.0f, z = (i / 60) * 20.0f - 500.0f;
-        float h = rnd.range(4.0f, 40.0f);
-        auto& g = w.create("building");
-        g.setTag("scene");
-        g.transform().setPosition({x, h / 2, z});
-        g.transform().setRotation(zv::fromEuler(0, rnd.range(0.0f, 30.0f), 0));
-        g.addComponent<zv::BoxCollider>().size = {rnd.range(6.0f, 14.0f), h, rnd.range(6.0f, 14.0f)};
-      }
+      bench::buildCityBlocks(w, rnd, [](zv::GameObject& g, int) { g.setTag("scene"); });
       // People with a collider and a hit component on every part, standing
       // in the streets between the blocks.
       for (int i = 0; i < 50; ++i) {

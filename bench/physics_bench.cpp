@@ -13,6 +13,8 @@
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"
 
+#include "bench_city.hpp"
+
 namespace {
 
 struct Ray {
@@ -34,15 +36,9 @@ struct City {
     {
       zv::World::BuildScope scope(w);
       // 60 x 50 buildings on a 20-unit grid, some on layers a shot ignores.
-      for (int i = 0; i < 3000; ++i) {
-        float x = (i % 60) * 20.0f - 600.0f, z = (i / 60) * 20.0f - 500.0f;
-        float h = rnd.range(4.0f, 40.0f);
-        auto& g = w.create("building");
-        g.transform().setPosition({x, h / 2, z});
-        g.transform().setRotation(zv::fromEuler(0, rnd.range(0.0f, 30.0f), 0));
+      bench::buildCityBlocks(w, rnd, [](zv::GameObject& g, int i) {
         if (i % 7 == 0) g.setLayer(26);
-        g.addComponent<zv::BoxCollider>().size = {rnd.range(6.0f, 14.0f), h, rnd.range(6.0f, 14.0f)};
-      }
+      });
       for (int i = 0; i < 50; ++i) {
         auto& g = w.create("person");
         g.transform().setPosition({rnd.range(-600.0f, 600.0f), 0.9f, rnd.range(-500.0f, 500.0f)});
