@@ -116,13 +116,9 @@ Walks makeWalks(const zv::NavWorld& nav) {
   return w;
 }
 
-void BM_CrowdUpdate500_OurAgents(benchmark::State& state) {
-  zv::Engine e(quiet());
-  auto& nav = e.world().system<zv::NavWorld>();
-  nav.addInput(city());
-  nav.initialCapacity = kWalkers;
-  nav.bake();
-  const Walks w = makeWalks(nav);
+// Our walkers at their start points, one frame to wake them, then each sent
+// to its end point.
+std::vector<zv::NavMeshAgent*> spawnWalkers(zv::Engine& e, const Walks& w) {
   std::vector<zv::NavMeshAgent*> agents;
   for (int i = 0; i < kWalkers; ++i) {
     auto& g = e.world().create("walker");
@@ -132,6 +128,31 @@ void BM_CrowdUpdate500_OurAgents(benchmark::State& state) {
   }
   e.step(1.0f / 60.0f);
   for (int i = 0; i < kWalkers; ++i) agents[static_cast<size_t>(i)]->setDestination(w.to[static_cast<size_t>(i)]);
+  return agents;
+}
+
+// Detour's own agent settings matching our walkers, for the raw crowds.
+dtCrowdAgentParams rawWalkerParams() {
+  dtCrowdAgentParams p{};
+  p.radius = 0.4f;
+  p.height = 2.0f;
+  p.maxAcceleration = 8.0f;
+  p.maxSpeed = 3.5f;
+  p.collisionQueryRange = p.radius * 12.0f;
+  p.pathOptimizationRange = p.radius * 30.0f;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.separationWeight = 2.0f;
+  return p;
+}
+
+void BM_CrowdUpdate500_OurAgents(benchmark::State& state) {
+  zv::Engine e(quiet());
+  auto& nav = e.world().system<zv::NavWorld>();
+  nav.addInput(city());
+  nav.initialCapacity = kWalkers;
+  nav.bake();
+  spawnWalkers(e, makeWalks(nav));
   for (int i = 0; i < 120; ++i) nav.lateUpdate(1.0f / 60.0f);  // paths found, everyone walking
   for (auto _ : state) nav.lateUpdate(1.0f / 60.0f);
 }
@@ -147,16 +168,7 @@ void BM_CrowdUpdate500_RawDetour(benchmark::State& state) {
   crowd->init(kWalkers, 1.0f, nav.detourMesh());
   dtNavMeshQuery* q = dtAllocNavMeshQuery();
   q->init(nav.detourMesh(), 4096);
-  dtCrowdAgentParams p{};
-  p.radius = 0.4f;
-  p.height = 2.0f;
-  p.maxAcceleration = 8.0f;
-  p.maxSpeed = 3.5f;
-  p.collisionQueryRange = p.radius * 12.0f;
-  p.pathOptimizationRange = p.radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.separationWeight = 2.0f;
+  const dtCrowdAgentParams p = rawWalkerParams();
   const float ext[3] = {4, 8, 4};
   for (int i = 0; i < kWalkers; ++i) {
     const auto& a = w.from[static_cast<size_t>(i)];
@@ -185,28 +197,11 @@ void BM_CrowdUpdate500_Ratio(benchmark::State& state) {
   nav.initialCapacity = kWalkers;
   nav.bake();
   const Walks w = makeWalks(nav);
-  std::vector<zv::NavMeshAgent*> agents;
-  for (int i = 0; i < kWalkers; ++i) {
-    auto& g = e.world().create("walker");
-    g.transform().setPosition(w.from[static_cast<size_t>(i)]);
-    agents.push_back(&g.addComponent<zv::NavMeshAgent>());
-    agents.back()->radius = 0.4f;
-  }
-  e.step(1.0f / 60.0f);
-  for (int i = 0; i < kWalkers; ++i) agents[static_cast<size_t>(i)]->setDestination(w.to[static_cast<size_t>(i)]);
+  const std::vector<zv::NavMeshAgent*> agents = spawnWalkers(e, w);
 
   dtCrowd* crowd = dtAllocCrowd();
   crowd->init(kWalkers, 1.0f, nav.detourMesh());
-  dtCrowdAgentParams p{};
-  p.radius = 0.4f;
-  p.height = 2.0f;
-  p.maxAcceleration = 8.0f;
-  p.maxSpeed = 3.5f;
-  p.collisionQueryRange = p.radius * 12.0f;
-  p.pathOptimizationRange = p.radius * 30.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.separationWeight = 2.0f;
+  const dtCrowdAgentParams p = rawWalkerParams();
   for (int i = 0; i < kWalkers; ++i) {
     const float a[3] = {agents[static_cast<size_t>(i)]->nextPosition().x, agents[static_cast<size_t>(i)]->nextPosition().y,
                         agents[static_cast<size_t>(i)]->nextPosition().z};
