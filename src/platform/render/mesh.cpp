@@ -87,33 +87,10 @@ void lathe(MeshBuilder& b, const std::vector<Vec2>& profile, int segments) {
     }
   }
 }
-}  // namespace
 
-MeshBuilder& MeshBuilder::box(const Vec3& size) {
-  Vec3 h = size * 0.5f;
-  Outward o{*this};
-  for (int axis = 0; axis < 3; ++axis) {
-    int u = (axis + 1) % 3, v = (axis + 2) % 3;
-    for (float side : {-1.0f, 1.0f}) {
-      Vec3 c[4];
-      for (int k = 0; k < 4; ++k) {
-        c[k][axis] = side * h[axis];
-        c[k][u] = (k == 0 || k == 3 ? -1.0f : 1.0f) * h[u];
-        c[k][v] = (k < 2 ? -1.0f : 1.0f) * h[v];
-      }
-      o.quad(c[0], c[1], c[2], c[3]);
-    }
-  }
-  return *this;
-}
-
-MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
-  Vec3 h = size * 0.5f;
-  float b = std::clamp(bevel, 0.0f, std::min({size.x, size.y, size.z}) / 3.0f);
-  if (b <= 0.0f) return box(size);
-  Vec3 in = h - Vec3(b);
-  Outward o{*this};
-  // Six faces, inset by the bevel.
+// The six faces of a box of half extents `h`, each face's corners drawn in
+// to `in` along the two axes it spans (`in` == `h` for a sharp box).
+void boxFaces(Outward& o, const Vec3& h, const Vec3& in) {
   for (int axis = 0; axis < 3; ++axis) {
     int u = (axis + 1) % 3, v = (axis + 2) % 3;
     for (float side : {-1.0f, 1.0f}) {
@@ -126,6 +103,24 @@ MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
       o.quad(c[0], c[1], c[2], c[3]);
     }
   }
+}
+}  // namespace
+
+MeshBuilder& MeshBuilder::box(const Vec3& size) {
+  Vec3 h = size * 0.5f;
+  Outward o{*this};
+  boxFaces(o, h, h);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
+  Vec3 h = size * 0.5f;
+  float b = std::clamp(bevel, 0.0f, std::min({size.x, size.y, size.z}) / 3.0f);
+  if (b <= 0.0f) return box(size);
+  Vec3 in = h - Vec3(b);
+  Outward o{*this};
+  // Six faces, inset by the bevel.
+  boxFaces(o, h, in);
   // Twelve edge strips: between the faces of axes a and b, running along c.
   for (int a = 0; a < 3; ++a) {
     int bAxis = (a + 1) % 3, c = (a + 2) % 3;
