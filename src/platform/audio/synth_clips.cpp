@@ -251,29 +251,37 @@ float attackDecay(float t, float attack, float decay) {
   return t < attack ? t / attack : std::exp(-(t - attack) / decay);
 }
 
+struct Room {
+  float wet, size, damping;
+};
+
+// Dry shots as the streets give them back: the echoes, the room's tail, then
+// levelled and let die away over `fadeOut` seconds.
+Samples inTheCity(const Samples& dry, std::initializer_list<std::pair<float, float>> echoes, const Room& room,
+                  float peak, float fadeOut) {
+  Samples s = dry;
+  cityEchoes(s, dry, echoes);
+  reverb(s, room.wet, room.size, room.damping);
+  normalise(s, peak);
+  edgeFades(s, 0.0f, fadeOut);
+  return s;
+}
+
 // ---- the clips ---------------------------------------------------------------
 
 Samples rifleShot(Noise& n) {
   Samples dry(framesFor(1.4), 0.0f);
   gunshot(dry, n, 0.0f, {});
-  Samples s = dry;
-  cityEchoes(s, dry, {{0.11f, 0.42f}, {0.23f, 0.30f}, {0.41f, 0.20f}, {0.62f, 0.13f}, {0.88f, 0.07f}});
-  reverb(s, 0.35f, 1.3f, 0.45f);
-  normalise(s, 0.95f);
-  edgeFades(s, 0.0f, 0.05f);
-  return s;
+  return inTheCity(dry, {{0.11f, 0.42f}, {0.23f, 0.30f}, {0.41f, 0.20f}, {0.62f, 0.13f}, {0.88f, 0.07f}},
+                   {0.35f, 1.3f, 0.45f}, 0.95f, 0.05f);
 }
 
 Samples enemyGunfire(Noise& n) {
   Samples dry(framesFor(2.0), 0.0f);
   ShotSettings far{0.35f, 3200.0f, 0.8f, 0.5f, 0.06f};
   for (int k = 0; k < 3; ++k) gunshot(dry, n, 0.02f + 0.2f * k + n.range(-0.012f, 0.012f), far);
-  Samples s = dry;
-  cityEchoes(s, dry, {{0.16f, 0.5f}, {0.34f, 0.35f}, {0.55f, 0.25f}, {0.8f, 0.15f}});
-  reverb(s, 0.6f, 1.5f, 0.55f);
-  normalise(s, 0.85f);
-  edgeFades(s, 0.0f, 0.08f);
-  return s;
+  return inTheCity(dry, {{0.16f, 0.5f}, {0.34f, 0.35f}, {0.55f, 0.25f}, {0.8f, 0.15f}}, {0.6f, 1.5f, 0.55f}, 0.85f,
+                   0.08f);
 }
 
 Samples boltStart(Noise& n) {
