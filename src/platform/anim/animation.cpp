@@ -33,6 +33,13 @@ void halt(ClipLayer& l) {
   l.fadeRate = 0.0f;
 }
 
+// Asking for a clip the object lacks is a set-up slip worth seeing, not a
+// reason to stop: the call reports it and does nothing.
+bool warnNoClip(Log& log, std::string_view name, const GameObject& obj) {
+  log.warning("Animation: no clip \"" + std::string(name) + "\" on " + obj.name());
+  return false;
+}
+
 }  // namespace
 
 void Animation::addClip(AnimClipRef clip, std::string name) {
@@ -122,10 +129,7 @@ bool Animation::play(std::string_view name) {
   advance();
   autoPlayed_ = true;
   ClipLayer* l = layer(name);
-  if (!l) {
-    engine().log().warning("Animation: no clip \"" + std::string(name) + "\" on " + gameObject().name());
-    return false;
-  }
+  if (!l) return warnNoClip(engine().log(), name, gameObject());
   for (auto& other : layers_)
     if (&other != l) halt(other);
   queue_.clear();
@@ -149,10 +153,7 @@ bool Animation::crossFade(std::string_view name, float fadeLength) {
   advance();
   autoPlayed_ = true;
   ClipLayer* l = layer(name);
-  if (!l) {
-    engine().log().warning("Animation: no clip \"" + std::string(name) + "\" on " + gameObject().name());
-    return false;
-  }
+  if (!l) return warnNoClip(engine().log(), name, gameObject());
   const float rate = 1.0f / fadeLength;
   for (auto& other : layers_) {
     if (&other == l || (!other.playing && !(other.finished && other.weight > 0.0f))) continue;
