@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "physics_fixture.hpp"
+#include "platform/physics/physics_internal.hpp"
 
 namespace {
 
@@ -152,7 +153,25 @@ class Figures : public PhysicsFixture {
       steps(1);
     }
   }
-  int contactPairs() { return physics().bulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); }
+  // Pairs Bullet keeps although no rule needs them: two solid colliders (none
+  // is a dynamic body here), or a trigger and a collider of its own figure.
+  int needlessPairs(int* all = nullptr) {
+    btBroadphasePairArray& pairs = physics().bulletWorld().getBroadphase()->getOverlappingPairCache()->getOverlappingPairArray();
+    auto figureOf = [](const btBroadphaseProxy* p) {
+      auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+      const std::string& n = static_cast<zv::ColliderBinding*>(o->getUserPointer())->collider->gameObject().name();
+      return n.substr(0, n.find('.'));
+    };
+    int needless = 0;
+    for (int i = 0; i < pairs.size(); ++i) {
+      auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+      auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+      if ((a->hasContactResponse() && b->hasContactResponse()) || figureOf(pairs[i].m_pProxy0) == figureOf(pairs[i].m_pProxy1))
+        ++needless;
+    }
+    if (all) *all = pairs.size();
+    return needless;
+  }
 };
 
 TEST_F(Figures, OwnLimbsNeverPairButAnotherFiguresDo) {
@@ -161,12 +180,14 @@ TEST_F(Figures, OwnLimbsNeverPairButAnotherFiguresDo) {
   figure("B", {6, 0, 0});
   walk(a, {-2, 0, 0}, 30);
   // Limbs overlap each other, the ground and their own trigger the whole way,
-  // yet nothing there needs a contact: no pair is even built.
-  EXPECT_EQ(contactPairs(), 0);
+  // yet nothing there needs a contact: no such pair is even built.
+  EXPECT_EQ(needlessPairs(), 0);
   for (const char* n : {"A", "B", "A.hips", "A.footL", "B.spine"}) EXPECT_TRUE(saw(n).empty()) << n;
 
   walk(a, {5.7f, 0, 0}, 40);  // into B
-  EXPECT_GT(contactPairs(), 0);
+  int all = 0;
+  EXPECT_EQ(needlessPairs(&all), 0);
+  EXPECT_GT(all, 0);
   EXPECT_TRUE(anyOf(saw("A"), "B.")) << "A's trigger meets B's limbs";
   EXPECT_TRUE(anyOf(saw("B"), "A.")) << "B's trigger meets A's limbs";
   EXPECT_FALSE(anyOf(saw("A"), "A.")) << "but never its own";

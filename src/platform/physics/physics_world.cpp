@@ -452,6 +452,11 @@ struct PhysicsWorld::Impl {
     // Static level geometry never needs its boxes refreshed; moved colliders
     // refresh their own.
     dyn.setForceUpdateAllAabbs(false);
+    // A moving collider's broadphase box is kept this much larger than its
+    // shape, so a limb swinging a few centimetres a step is not re-sorted
+    // and re-paired every step. (Bullet keeps one such margin for all its
+    // worlds; static level geometry never gets it.)
+    gDbvtMargin = 0.2f;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     dispatcher.setNearCallback(&nearCallback);
   }
