@@ -409,8 +409,11 @@ bool coresTouch(const Core& x, const Core& y) {
   if (x.kind == Core::Box && y.kind == Core::Box) return boxesOverlap(x, y);
   const Core& box = x.kind == Core::Box ? x : y;
   const Core& other = x.kind == Core::Box ? y : x;
-  const btScalar d2 = other.kind == Core::Sphere ? boxDistance2(box, other.a) : segmentBoxDistance2(box, other.a, other.b);
-  return d2 <= reach * reach;
+  if (other.kind == Core::Sphere) return boxDistance2(box, other.a) <= reach * reach;
+  // Out of reach of the sphere round the box: no search needed.
+  const btScalar round = box.half.length() + reach;
+  if (segmentDistance2(other.a, other.b, box.a, box.a) > round * round) return false;
+  return segmentBoxDistance2(box, other.a, other.b) <= reach * reach;
 }
 
 // Objects of the dispatcher's pairs that the quick test found touching, in
