@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,85 @@ void BM_StepIdleCity(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_StepIdleCity);
+
+// One physics step of a square of walking figures built like the game's
+// people: a trigger on the root, sixteen solid limbs nested below it that
+// code moves every step, all of it inside an alarm volume and on the ground.
+// range(0): figures.
+void BM_StepWalkingFigures(benchmark::State& state) {
+  zv::EngineOptions o;
+  o.echoLog = false;
+  zv::Engine engine(o);
+  zv::World& w = engine.world();
+  zv::Random rnd(5);
+  const int count = static_cast<int>(state.range(0));
+  const float half = 4.0f * std::sqrt(static_cast<float>(count));
+  std::vector<zv::GameObject*> roots, swinging;
+  {
+    zv::World::BuildScope scope(w);
+    auto& ground = w.create("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<zv::BoxCollider>().size = {half * 2 + 10, 1, half * 2 + 10};
+    auto& alarm = w.create("alarm");
+    auto& volume = alarm.addComponent<zv::SphereCollider>();
+    volume.isTrigger = true;
+    volume.radius = half * 1.5f;
+    for (int i = 0; i < count; ++i) {
+      auto& root = w.create("person");
+      root.transform().setPosition({rnd.range(-half, half), 0, rnd.range(-half, half)});
+      auto& t = root.addComponent<zv::CapsuleCollider>();
+      t.isTrigger = true;
+      t.radius = 0.3f;
+      t.height = 1.8f;
+      t.center = {0, 0.9f, 0};
+      roots.push_back(&root);
+      // Hips, a spine of two, head, two arms of three and two legs of three.
+      auto limb = [&](zv::GameObject& parent, const zv::Vec3& local, bool box) -> zv::GameObject& {
+        auto& g = w.create("limb", &parent);
+        g.transform().setLocalPosition(local);
+        if (box) {
+          g.addComponent<zv::BoxCollider>().size = {0.3f, 0.2f, 0.2f};
+        } else {
+          auto& c = g.addComponent<zv::CapsuleCollider>();
+          c.radius = 0.07f;
+          c.height = 0.4f;
+          c.center = {0, -0.2f, 0};
+        }
+        return g;
+      };
+      auto& hips = limb(root, {0, 0.95f, 0}, true);
+      auto& chest = limb(limb(hips, {0, 0.25f, 0}, true), {0, 0.25f, 0}, false);
+      limb(chest, {0, 0.25f, 0}, false);
+      for (float side : {-1.0f, 1.0f}) {
+        auto& arm = limb(chest, {0.22f * side, 0.2f, 0}, false);
+        limb(limb(arm, {0, -0.3f, 0}, false), {0, -0.28f, 0}, false);
+        auto& leg = limb(hips, {0.1f * side, -0.05f, 0}, false);
+        limb(limb(leg, {0, -0.42f, 0}, false), {0, -0.42f, 0.05f}, true);
+        swinging.push_back(&arm);
+        swinging.push_back(&leg);
+      }
+    }
+  }
+  std::vector<zv::Vec3> heading;
+  for (size_t i = 0; i < roots.size(); ++i) heading.push_back(zv::normalized({rnd.range(-1.0f, 1.0f), 0, rnd.range(-1.0f, 1.0f)}));
+  int frame = 0;
+  auto walk = [&] {
+    ++frame;
+    for (size_t i = 0; i < roots.size(); ++i) {
+      zv::Vec3 p = roots[i]->transform().position() + heading[i] * 0.028f;
+      if (std::abs(p.x) > half || std::abs(p.z) > half) heading[i] = -heading[i];
+      roots[i]->transform().setPosition(p);
+    }
+    const float swing = 25.0f * std::sin(0.35f * static_cast<float>(frame));
+    for (size_t i = 0; i < swinging.size(); ++i)
+      swinging[i]->transform().setLocalEulerAngles({i % 2 ? swing : -swing, 0, 0});
+    engine.step(0.02f);
+  };
+  for (int i = 0; i < 10; ++i) walk();
+  for (auto _ : state) walk();
+  state.counters["colliders"] = static_cast<double>(w.system<zv::PhysicsWorld>().colliderCount());
+}
+BENCHMARK(BM_StepWalkingFigures)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
