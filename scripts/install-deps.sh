@@ -9,6 +9,8 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libimgui-dev
   libstb-dev libglm-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  # software OpenGL for windows under Xvfb (drawn by Mesa on the CPU)
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 
 missing=()
