@@ -120,6 +120,20 @@ struct HitSink {
   }
 };
 
+// Names the collider (and mesh part) a ray or sweep met; false when the
+// query's filter turns it down.
+bool resolveCollider(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info, const Filter& filter,
+                     RawHit& h) {
+  int index = info ? info->m_triangleIndex : -1;
+  if (o->getUserIndex() == static_cast<int>(BindingKind::Collider)) {
+    h.collider = static_cast<ColliderBinding*>(o->getUserPointer())->collider;
+    h.part = index;
+    return true;
+  }
+  h.collider = colliderOf(o, index);
+  return filter.accepts(h.collider);
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
   Filter filter;
   HitSink sink;
@@ -129,15 +143,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     const btCollisionObject* o = r.m_collisionObject;
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     RawHit h;
-    if (o->getUserIndex() == static_cast<int>(BindingKind::Collider)) {
-      h.collider = static_cast<ColliderBinding*>(o->getUserPointer())->collider;
-      h.part = index;
-    } else {
-      h.collider = colliderOf(o, index);
-      if (!filter.accepts(h.collider)) return m_closestHitFraction;
-    }
+    if (!resolveCollider(o, r.m_localShapeInfo, filter, h)) return m_closestHitFraction;
     h.fraction = r.m_hitFraction;
     h.normal = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     m_collisionObject = o;
@@ -157,15 +164,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     const btCollisionObject* o = r.m_hitCollisionObject;
-    int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     RawHit h;
-    if (o->getUserIndex() == static_cast<int>(BindingKind::Collider)) {
-      h.collider = static_cast<ColliderBinding*>(o->getUserPointer())->collider;
-      h.part = index;
-    } else {
-      h.collider = colliderOf(o, index);
-      if (!filter.accepts(h.collider)) return m_closestHitFraction;
-    }
+    if (!resolveCollider(o, r.m_localShapeInfo, filter, h)) return m_closestHitFraction;
     if (r.m_hitFraction < minFraction) return m_closestHitFraction;
     h.fraction = r.m_hitFraction;
     h.normal = normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
