@@ -111,7 +111,11 @@ void buildGameplayScene(zv::World& world) {
   // scope picture), shown with it.
   zv::GameObject& rigCanvas = zv::ui::canvas(world, "RigCanvas", 9);
   rigCanvas.addComponent<ShowWithPanel>().panel = s.gameplaypanel;
-  if (zv::Canvas* map = s.map ? s.map->getComponent<zv::Canvas>() : nullptr) map->sortingOrder = 11;
+  if (zv::Canvas* map = s.map ? s.map->getComponent<zv::Canvas>() : nullptr) {
+    map->sortingOrder = 11;
+    // The map belongs to play: it goes with the mission screen at a result.
+    s.map->addComponent<ShowWithPanel>().panel = s.gameplaypanel;
+  }
   rigSettings.canvas = &rigCanvas;
   rigSettings.fireButton = s.shootbtn;
   zv::GameObject& player = buildPlayerRig(world, rigSettings);
