@@ -5,11 +5,19 @@
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/start_scene.hpp"
 
 namespace {
 
-void buildStart(zv::World& w) { w.engine().log().info("Scene 'Start' loaded"); }
-void buildMenu(zv::World& w) { w.engine().log().info("Scene 'Menu' loaded"); }
+void buildStart(zv::World& w) {
+  buildStartScene(w);
+  w.engine().log().info("Scene 'Start' loaded");
+}
+void buildMenu(zv::World& w) {
+  buildMenuScene(w);
+  w.engine().log().info("Scene 'Menu' loaded");
+}
 void buildGameplay(zv::World& w) {
   buildGameplayScene(w);
   w.engine().log().info("Scene 'Gameplay' loaded");

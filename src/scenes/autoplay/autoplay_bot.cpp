@@ -382,9 +382,6 @@ namespace {
 
 const bool hooked = [] {
   zv::appHooks().startAutoplay = [](zv::Engine& e) { startAutoplayBot(e); };
-  // Until the menus come, a plain start opens mission 1.
-  zv::appHooks().firstScene = "Gameplay";
-  if (LevelsHandler::lvl == 0) LevelsHandler::lvl = 1;
   return true;
 }();
 
