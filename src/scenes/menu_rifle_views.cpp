@@ -26,7 +26,7 @@ void setLayerAll(zv::GameObject& g, int layer) {
 
 // A rifle rig's receiver sits at its origin with the barrel along +z; this
 // centres the whole rifle on its mount.
-constexpr float kRifleMiddle = 0.12f;
+constexpr float kRifleMiddle = 0.3f;
 
 zv::GameObject& mountedRifle(zv::World& w, const std::string& name, int rifle, zv::Vec3 at, int layer) {
   zv::GameObject& mount = w.create(name);
@@ -91,7 +91,7 @@ RifleViews buildRifleViews(zv::World& w, zv::RawImage& modelView, GunsSelection&
     out.models.push_back(&m);
     turn.models.emplace_back(&m);
   }
-  turn.modelTexture = studioCamera(w, "RifleModelCamera", spot, 1.45f, kModelLayer, 768, 384, 34.0f).targetTexture;
+  turn.modelTexture = studioCamera(w, "RifleModelCamera", spot, 1.75f, kModelLayer, 768, 384, 34.0f).targetTexture;
   turn.modelView = &modelView;
 
   // The still pictures stand apart, each seen only by its own camera.
@@ -100,7 +100,7 @@ RifleViews buildRifleViews(zv::World& w, zv::RawImage& modelView, GunsSelection&
     zv::GameObject& still = mountedRifle(w, "RiflePicture" + std::to_string(i + 1), i, at, kPictureLayer + i);
     still.transform().setEulerAngles({0.0f, -20.0f, 0.0f});
     turn.pictures.push_back(
-        studioCamera(w, "RiflePictureCamera" + std::to_string(i + 1), at, 1.3f, kPictureLayer + i, 256, 128, 36.0f)
+        studioCamera(w, "RiflePictureCamera" + std::to_string(i + 1), at, 1.25f, kPictureLayer + i, 256, 128, 30.0f)
             .targetTexture);
   }
   turn.shop = &shop;

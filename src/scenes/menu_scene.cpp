@@ -193,10 +193,8 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
              zv::TextAnchor::MiddleCenter, palette::accent, true);
     ui::text(face, "Play", Layout::at(anchor::bottom, {0.0f, 34.0f}, {380.0f, 50.0f}), "TAP TO PLAY", 28,
              zv::TextAnchor::MiddleCenter, palette::text, true);
-    // Child 1: the lock over the card, gone once the card can be pressed.
-    zv::Image& lock = ui::image(card, "Lock", Layout::fill(), zv::Sprite::rounded(26.0f), zv::Color(0.02f, 0.03f, 0.04f, 0.78f));
-    lock.raycastTarget = false;
-    ui::image(lock.gameObject(), "Padlock", Layout::at(anchor::center, {0.0f, 10.0f}, {120.0f, 120.0f}),
+    // Child 1: the padlock, gone once the card can be pressed.
+    ui::image(card, "Lock", Layout::at(anchor::topRight, {-22.0f, -22.0f}, {64.0f, 64.0f}),
               zv::Sprite::of(zv::SpriteShape::Lock), palette::textDim)
         .raycastTarget = false;
     card.setActive(false);

@@ -1,0 +1,90 @@
+// The authored menu scene, headless: stored keys set before it opens, taps on
+// its buttons by path, the back key, and frames of the fixed step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "menus/guns_selection.hpp"
+#include "menus/levels_handler.hpp"
+#include "menus/main_menu.hpp"
+#include "platform/app/engine.hpp"
+#include "platform/object/statics.hpp"
+#include "platform/object/world.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text.hpp"
+
+class MenuFixture : public ::testing::Test {
+ public:
+  void SetUp() override { fresh(); }
+  void TearDown() override {
+    engine.reset();
+    zv::resetAllStatics();
+  }
+  // A new install: no keys, statics as at launch.
+  void fresh() {
+    engine.reset();
+    zv::resetAllStatics();
+    zv::EngineOptions options;
+    options.echoLog = false;
+    engine = std::make_unique<zv::Engine>(options);
+  }
+
+  zv::Prefs& prefs() { return engine->prefs(); }
+  zv::World& world() { return engine->world(); }
+
+  // Opens the menu scene and runs its first frames.
+  void open(int frames = 2) {
+    ASSERT_TRUE(engine->scenes().loadNow("1"));
+    engine->runFrames(frames);
+    menu = world().findObjectOfType<MainMenu>();
+    levels = world().findObjectOfType<LevelsHandler>();
+    shop = world().findObjectOfType<GunsSelection>();
+    ASSERT_TRUE(menu && levels && shop);
+  }
+  void frames(int n) { engine->runFrames(n); }
+
+  zv::GameObject& at(const std::string& path) {
+    zv::GameObject* g = world().findPath(path);
+    EXPECT_NE(g, nullptr) << path;
+    return g ? *g : world().create("missing");
+  }
+  // A tap on the button at `path`; false when it would not take it.
+  bool tap(const std::string& path) {
+    zv::Button* b = at(path).getComponent<zv::Button>();
+    EXPECT_NE(b, nullptr) << path;
+    return b && b->activate();
+  }
+  bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
+  std::string text(const std::string& path) {
+    zv::Text* t = at(path).getComponent<zv::Text>();
+    return t ? t->text : "<no text>";
+  }
+  void key(zv::Key k) {
+    engine->input().keyEvent(k, true);
+    frames(1);
+    engine->input().keyEvent(k, false);
+    frames(1);
+  }
+  bool logged(const std::string& line) {
+    for (const auto& l : engine->log().lines())
+      if (l.text.find(line) != std::string::npos) return true;
+    return false;
+  }
+
+  static constexpr const char* kMain = "/MenuCanvas/MainPanel";
+  static constexpr const char* kLevels = "/MenuCanvas/LevelPanel";
+  static constexpr const char* kShop = "/MenuCanvas/GunsPanel";
+  static constexpr const char* kSettings = "/MenuCanvas/MusicSettingsPanel";
+  static constexpr const char* kQuit = "/MenuCanvas/QuitPanel";
+  static constexpr const char* kMore = "/MenuCanvas/MoreAppsPanel";
+  static constexpr const char* kRate = "/MenuCanvas/RateUsPanel";
+
+  std::unique_ptr<zv::Engine> engine;
+  MainMenu* menu = nullptr;
+  LevelsHandler* levels = nullptr;
+  GunsSelection* shop = nullptr;
+};
