@@ -191,8 +191,6 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
              zv::TextAnchor::MiddleCenter, palette::textDim, true);
     ui::text(face, "Number", Layout::at(anchor::center, {0.0f, 20.0f}, {380.0f, 180.0f}), std::to_string(i + 1), 160,
              zv::TextAnchor::MiddleCenter, palette::accent, true);
-    ui::text(face, "Play", Layout::at(anchor::bottom, {0.0f, 34.0f}, {380.0f, 50.0f}), "TAP TO PLAY", 28,
-             zv::TextAnchor::MiddleCenter, palette::text, true);
     // Child 1: the padlock, gone once the card can be pressed.
     ui::image(card, "Lock", Layout::at(anchor::topRight, {-22.0f, -22.0f}, {64.0f, 64.0f}),
               zv::Sprite::of(zv::SpriteShape::Lock), palette::textDim)
