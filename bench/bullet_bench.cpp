@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/anim/humanoid.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"
@@ -24,6 +23,7 @@
 #include "scenes/player_rig.hpp"
 
 #include "bench_city.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -38,10 +38,7 @@ struct City {
   std::vector<Shot> shots;
 
   City() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    o.frameTime = kStep;
-    engine = std::make_unique<zv::Engine>(o);
+    engine = std::make_unique<zv::Engine>(zvtest::quietOptions({.frameTime = kStep}));
     zv::World& w = engine->world();
     zv::Random rnd(11);
     {

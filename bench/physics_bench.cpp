@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"
 
 #include "bench_city.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -29,9 +29,7 @@ struct City {
   std::vector<Ray> rays;
 
   City() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    engine = std::make_unique<zv::Engine>(o);
+    engine = std::make_unique<zv::Engine>(zvtest::quietOptions());
     zv::World& w = engine->world();
     zv::Random rnd(11);
     {
@@ -149,9 +147,7 @@ BENCHMARK(BM_StepIdleCity);
 // code moves every step, all of it inside an alarm volume and on the ground.
 // range(0): figures.
 void BM_StepWalkingFigures(benchmark::State& state) {
-  zv::EngineOptions o;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   zv::World& w = engine.world();
   zv::Random rnd(5);
   const int count = static_cast<int>(state.range(0));

@@ -5,33 +5,18 @@
 #include "actors/carhhitcounter.hpp"
 #include "actors/show_cars.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
+#include "support/headless_fixture.hpp"
 
 using zv::Vec3;
 
 namespace {
 
-class CarsTest : public ::testing::Test {
+class CarsTest : public zvtest::HeadlessFixture {
  protected:
-  CarsTest() {
-    zv::resetAllStatics();
-    zv::EngineOptions o;
-    o.headless = true;
-    o.echoLog = false;
-    engine = std::make_unique<zv::Engine>(o);
-  }
-  ~CarsTest() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-  zv::World& world() { return engine->world(); }
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) engine->step(1.0f / 60.0f);
-  }
+  void step(int n = 1) { frames(n); }
 
   CarFollowPath& car(const Vec3& at, const std::vector<Vec3>& path, float speed) {
     zv::World::BuildScope scope(world());
@@ -47,7 +32,6 @@ class CarsTest : public ::testing::Test {
     return c;
   }
 
-  std::unique_ptr<zv::Engine> engine;
 };
 
 TEST_F(CarsTest, StepsAreWholeFrameStepsAndTheCarStandsOnePerPoint) {

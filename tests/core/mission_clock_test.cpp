@@ -58,8 +58,7 @@ TEST_F(Clock, TimeUpPanelAloneDoesNotLoseButItsButtonDoes) {
   EXPECT_TRUE(SaveScore::completelevel);
   EXPECT_FALSE(timer->enabled());
 
-  TearDown();
-  SetUp();
+  fresh();
   build(9);
   frames(1);
   timer->setEnabled(true);
@@ -102,8 +101,7 @@ TEST_F(Clock, FinishZoneLosesForEveryMissionsTarget) {
   };
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.tag);
-    TearDown();
-    SetUp();
+    fresh();
     build(4);  // mission 4 runs whatever target arrives
     frames(1);
     ASSERT_EQ(GameHandler::instance.get(), zone);
@@ -136,8 +134,7 @@ TEST_F(Clock, BomberExplodesAtTheZone) {
   EXPECT_EQ(blast->transform().position(), zv::Vec3(4.0f, 0.0f, 9.0f));
 
   // With no bystander in the mission the bomber still ends the mission.
-  TearDown();
-  SetUp();
+  fresh();
   build(7);
   frames(1);
   zv::GameObject& lone = world().create("Bomber");

@@ -217,7 +217,7 @@ const bool kScenes = zv::SceneRegistry::get().add({-1, "phystest-street", [](zv:
 
 TEST_F(RaycastTest, SceneLoadDropsTheOldSceneButKeepsSurvivorsSolid) {
   ASSERT_TRUE(kScenes);
-  ASSERT_TRUE(engine.scenes().loadNow("phystest-street"));
+  ASSERT_TRUE(engine->scenes().loadNow("phystest-street"));
   zv::GameObject& keeper = world().create("keeper");
   keeper.transform().setPosition({0, 0, 10});
   keeper.addComponent<zv::SphereCollider>();
@@ -226,7 +226,7 @@ TEST_F(RaycastTest, SceneLoadDropsTheOldSceneButKeepsSurvivorsSolid) {
   ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name(), "lamp");
 
-  ASSERT_TRUE(engine.scenes().loadNow("phystest-empty"));
+  ASSERT_TRUE(engine->scenes().loadNow("phystest-empty"));
   ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name(), "keeper");
   steps(2);

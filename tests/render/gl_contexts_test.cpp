@@ -18,6 +18,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
+#include "support/quiet_engine.hpp"
 #include "x_server.hpp"
 
 namespace {
@@ -70,10 +71,8 @@ class GlContexts : public ::testing::TestWithParam<ContextKind> {
 }  // namespace
 
 TEST_P(GlContexts, ShadersBuildAndABoxIsDrawnUnderTheSky) {
-  zv::EngineOptions o;
-  o.headless = true;  // the loop never draws; this test calls the renderer itself
-  o.echoLog = false;
-  zv::Engine engine(o);
+  // Headless: the loop never draws; this test calls the renderer itself.
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   {
     zv::World& w = engine.world();
@@ -114,10 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlContexts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTexture) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   zv::Camera* overlay = nullptr;
   zv::RenderTextureRef map = std::make_shared<zv::RenderTexture>(64, 32);
@@ -186,10 +182,7 @@ TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTextu
 }
 
 TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   {
     zv::World& w = engine.world();
@@ -235,10 +228,7 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
 }
 
 TEST_P(GlContexts, SpecksAreLeftOutUntilTheScopeMagnifiesThem) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   zv::Camera* cam = nullptr;
   {

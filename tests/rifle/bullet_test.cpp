@@ -38,8 +38,10 @@ namespace {
 
 class BulletTest : public RifleFixture {
  public:
-  void SetUp() override {
-    RifleFixture::SetUp();
+  BulletTest() { HitRecorder::log.clear(); }
+  // A new world with an empty hit log.
+  void fresh() {
+    RifleFixture::fresh();
     HitRecorder::log.clear();
   }
 
@@ -184,7 +186,7 @@ TEST_F(BulletTest, TellsTheActionCameraWhatItSeesAndHits) {
 
 TEST_F(BulletTest, AFallingShotPredictsTheTargetOnItsCurve) {
   for (bool gravity : {true, false}) {
-    SetUp();
+    fresh();
     zv::ActionCamera& cam = world().create("AS_ActionCamera").addComponent<zv::ActionCamera>();
     // 100 units out a 100-unit-per-second shot has dropped 4.9.
     target("Low", 0.0f, "Untagged", 1.0f, {0.0f, -4.9f, 100.0f});
@@ -201,7 +203,7 @@ class ContactTest : public RifleFixture {
     bool target, second, wrong, removed;
   };
   Marks touch(int mission, const std::string& tag) {
-    SetUp();
+    fresh();
     LevelsHandler::lvl = mission;
     SaveScore* ctl;
     zv::Ref<zv::GameObject> bullet;

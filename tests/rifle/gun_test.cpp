@@ -95,7 +95,7 @@ TEST_F(GunTest, StoredChoiceSwitchesOnItsRifle) {
     int stored, index;  // -1: none switched on
   };
   for (const Case& c : std::vector<Case>{{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, -1}}) {
-    SetUp();
+    fresh();
     keys::GunSelected.set(c.stored);
     Rig r = build();
     frame();

@@ -75,7 +75,7 @@ TEST_F(HitTest, DamageIsTheMultipliedDamageTruncated) {
     int damage, dealt;
   };
   for (const Case& c : std::vector<Case>{{1.5f, 7, 10}, {1.0f, 10, 10}, {3.0f, 10, 30}, {0.5f, 3, 1}, {0.1f, 5, 0}}) {
-    SetUp();
+    fresh();
     Person p = person(1000);
     frame();
     p.body->DamageMult = c.mult;
