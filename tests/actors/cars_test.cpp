@@ -8,6 +8,8 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
+#include "scenes/explosion_prefab.hpp"
+#include "support/game_templates.hpp"
 #include "support/headless_fixture.hpp"
 
 using zv::Vec3;
@@ -88,7 +90,7 @@ TEST_F(CarsTest, BulletBlowsTheCarUpAndCountsItsColour) {
     g.transform().setPosition({4, 0, 2});
     hit = &g.addComponent<Carhhitcounter>();
     hit->colour = CarColour::Brown;
-    hit->explosion = zv::makePrefab("Boom", [](zv::World& w) -> zv::GameObject& { return w.create("Boom"); });
+    hit->explosion = explosionPrefab(false);  // the street's cars blow up without a sound of their own
   }
   SaveScore::ins = score;
   step();
@@ -99,9 +101,7 @@ TEST_F(CarsTest, BulletBlowsTheCarUpAndCountsItsColour) {
   step();
   EXPECT_TRUE(carObj);  // only bullets count
 
-  auto& bullet = world().create("Bullet");
-  bullet.setTag("Bullet");
-  auto& bc = bullet.addComponent<zv::SphereCollider>();
+  auto& bc = *zvtest::heldBullet(world()).getComponent<zv::SphereCollider>();
   hit->onTriggerEnter(bc);
   hit->onTriggerEnter(bc);  // a second collider of the same shot in the same step
   EXPECT_TRUE(snd->getComponent<zv::AudioSource>()->isPlaying());
@@ -110,7 +110,7 @@ TEST_F(CarsTest, BulletBlowsTheCarUpAndCountsItsColour) {
   EXPECT_EQ(score->redhit + score->blackhit + score->greyhit, 0);
   step();
   EXPECT_FALSE(carObj);
-  zv::Ref<zv::GameObject> boom = world().find("Boom");
+  zv::Ref<zv::GameObject> boom = world().find("Explosion");
   ASSERT_TRUE(boom);
   EXPECT_EQ(boom->transform().position(), Vec3(4, 0, 2));
   for (int i = 0; i < 170; ++i) step();
@@ -128,9 +128,7 @@ TEST_F(CarsTest, HitWithoutSoundObjectOrControllerStillBlowsUp) {
   }
   step();
   zv::Ref<zv::GameObject> carObj = &hit->gameObject();
-  auto& bullet = world().create("Bullet");
-  bullet.setTag("Bullet");
-  hit->onTriggerEnter(bullet.addComponent<zv::SphereCollider>());
+  hit->onTriggerEnter(*zvtest::heldBullet(world()).getComponent<zv::SphereCollider>());
   step();
   EXPECT_FALSE(carObj);
   EXPECT_EQ(SaveScore::carhitscore, 1);

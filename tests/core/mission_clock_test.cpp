@@ -4,6 +4,7 @@
 #include "actors/audience.hpp"
 #include "mission_fixture.hpp"
 #include "platform/object/prefab.hpp"
+#include "scenes/explosion_prefab.hpp"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(Clock, BomberExplodesAtTheZone) {
   build(7);
   zv::GameObject& crowd = world().create("Bystander");
   Audience& bystander = crowd.addComponent<Audience>();
-  bystander.explosion = zv::makePrefab("Blast", [](zv::World& w) -> zv::GameObject& { return w.create("Blast"); });
+  bystander.explosion = explosionPrefab();
   Audience::instance = &bystander;
   frames(1);
   zone->transform().setPosition({4.0f, 0.0f, 9.0f});
@@ -129,7 +130,7 @@ TEST_F(Clock, BomberExplodesAtTheZone) {
   EXPECT_TRUE(zone->targetnotdestroy);
   frames(1);
   EXPECT_EQ(world().findAny("Bomber"), nullptr);
-  zv::GameObject* blast = world().findAny("Blast");
+  zv::GameObject* blast = world().findAny("Explosion");
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->transform().position(), zv::Vec3(4.0f, 0.0f, 9.0f));
 
