@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/game_layers.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"
@@ -36,7 +37,7 @@ struct City {
       zv::World::BuildScope scope(w);
       // 60 x 50 buildings on a 20-unit grid, some on layers a shot ignores.
       bench::buildCityBlocks(w, rnd, [](zv::GameObject& g, int i) {
-        if (i % 7 == 0) g.setLayer(26);
+        if (i % 7 == 0) g.setLayer(layer::ShotThrough2);
       });
       for (int i = 0; i < 50; ++i) {
         auto& g = w.create("person");
@@ -62,7 +63,7 @@ City& city() {
   return c;
 }
 
-constexpr int kShotMask = ~((1 << 2) | (1 << 4) | (1 << 26) | (1 << 27) | (1 << 29));
+constexpr int kShotMask = layer::BulletRays;
 
 // range(0): the layer mask; 0 stands for every layer, the same question the
 // raw Bullet call answers.

@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "core/game_layers.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
@@ -123,19 +124,19 @@ TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTextu
     zv::GameObject& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 1, -6});
-    cam.addComponent<zv::Camera>().cullingMask = ~(1u << 8);
+    cam.addComponent<zv::Camera>().cullingMask = layer::allBut(layer::Rifle);
     zv::GameObject& ov = w.create("Overlay", &cam);
     overlay = &ov.addComponent<zv::Camera>();
     overlay->depth = 1;
     overlay->clearFlags = zv::CameraClear::DepthOnly;
-    overlay->cullingMask = 1u << 8;
+    overlay->cullingMask = layer::bit(layer::Rifle);
     zv::GameObject& wall = w.create("Wall");
     wall.transform().setPosition({0, 1, 0});
     wall.transform().setLocalScale({4, 4, 1});
     wall.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.9f, 0.1f, 0.1f)).surface = zv::Surface::Unlit;
     // Behind the wall in the world, but on the overlay's layer.
     zv::GameObject& held = w.create("Held");
-    held.setLayer(8);
+    held.setLayer(layer::Rifle);
     held.transform().setPosition({0, 1, 3});
     held.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.1f, 0.9f, 0.1f)).surface = zv::Surface::Unlit;
     zv::GameObject& up = w.create("Map Camera");
