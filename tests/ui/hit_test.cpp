@@ -69,7 +69,7 @@ TEST_F(UiHitTest, InertButtonIsNotPressedAndCoversWhatIsBelow) {
   EXPECT_TRUE(ui().isPointerOverUi({400, 400}));
 
   top.interactable = true;
-  tap({400, 400});
+  press(top);  // a tap on its middle, the same spot
   EXPECT_EQ(clicks, std::vector<std::string>{"Top"});
 }
 
