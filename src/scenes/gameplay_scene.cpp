@@ -122,7 +122,8 @@ void buildGameplayScene(zv::World& world) {
   zv::GameObject& player = buildPlayerRig(world, rigSettings);
   world.create(std::string(names::MiniMapCircle), &player);
   // The mini-map's markers are for the map alone.
-  for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true)) c->cullingMask &= layer::allBut(layer::MiniMap);
+  for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true))
+    c->cullingMask &= layer::allBut(layer::MiniMap);
   player.setActive(false);
 
   // The mission clock, disabled until the briefing is dismissed.
