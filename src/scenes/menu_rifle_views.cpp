@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/game_layers.hpp"
 #include "menus/guns_selection.hpp"
 #include "platform/anim/rifle_rig.hpp"
 #include "platform/app/engine.hpp"
@@ -16,28 +17,27 @@ namespace {
 
 // Far below the menu, where nothing else stands.
 constexpr zv::Vec3 kStudio{0.0f, -500.0f, 0.0f};
-constexpr int kPictureLayer = 24;  // 24, 25, 26: one still rifle each
-constexpr int kModelLayer = 27;
+constexpr int kPictureLayers[3] = {layer::ShopPicture1, layer::ShopPicture2, layer::ShopPicture3};
 
-void setLayerAll(zv::GameObject& g, int layer) {
-  g.setLayer(layer);
-  for (zv::GameObject* c : g.children()) setLayerAll(*c, layer);
+void setLayerAll(zv::GameObject& g, int l) {
+  g.setLayer(l);
+  for (zv::GameObject* c : g.children()) setLayerAll(*c, l);
 }
 
 // A rifle rig's receiver sits at its origin with the barrel along +z; this
 // centres the whole rifle on its mount.
 constexpr float kRifleMiddle = 0.3f;
 
-zv::GameObject& mountedRifle(zv::World& w, const std::string& name, int rifle, zv::Vec3 at, int layer) {
+zv::GameObject& mountedRifle(zv::World& w, const std::string& name, int rifle, zv::Vec3 at, int onLayer) {
   zv::GameObject& mount = w.create(name);
   mount.transform().setPosition(at);
   zv::GameObject& r = zv::buildRifleRig(w, zv::rifleLook(rifle), &mount);
   r.transform().setLocalPosition({0.0f, 0.0f, -kRifleMiddle});
-  setLayerAll(mount, layer);
+  setLayerAll(mount, onLayer);
   return mount;
 }
 
-zv::Camera& studioCamera(zv::World& w, const std::string& name, zv::Vec3 target, float distance, int layer,
+zv::Camera& studioCamera(zv::World& w, const std::string& name, zv::Vec3 target, float distance, int onLayer,
                          int width, int height, float fov) {
   zv::GameObject& g = w.create(name);
   // From the rifle's right side, a little above and ahead.
@@ -50,7 +50,7 @@ zv::Camera& studioCamera(zv::World& w, const std::string& name, zv::Vec3 target,
   cam.depth = -20.0f;
   cam.clearFlags = zv::CameraClear::SolidColor;
   cam.backgroundColor = {0.09f, 0.11f, 0.14f};
-  cam.cullingMask = 1u << layer;
+  cam.cullingMask = layer::bit(onLayer);
   cam.targetTexture = std::make_shared<zv::RenderTexture>(width, height);
   return cam;
 }
@@ -86,21 +86,21 @@ RifleViews buildRifleViews(zv::World& w, zv::RawImage& modelView, GunsSelection&
   // The turning rifles share one spot and one camera; the shop shows one.
   const zv::Vec3 spot = kStudio;
   for (int i = 0; i < 3; ++i) {
-    zv::GameObject& m = mountedRifle(w, "RifleModel" + std::to_string(i + 1), i, spot, kModelLayer);
+    zv::GameObject& m = mountedRifle(w, "RifleModel" + std::to_string(i + 1), i, spot, layer::ShopModel);
     m.setActive(false);
     out.models.push_back(&m);
     turn.models.emplace_back(&m);
   }
-  turn.modelTexture = studioCamera(w, "RifleModelCamera", spot, 1.75f, kModelLayer, 768, 384, 34.0f).targetTexture;
+  turn.modelTexture = studioCamera(w, "RifleModelCamera", spot, 1.75f, layer::ShopModel, 768, 384, 34.0f).targetTexture;
   turn.modelView = &modelView;
 
   // The still pictures stand apart, each seen only by its own camera.
   for (int i = 0; i < 3; ++i) {
     const zv::Vec3 at = kStudio + zv::Vec3{0.0f, 0.0f, 20.0f * static_cast<float>(i + 1)};
-    zv::GameObject& still = mountedRifle(w, "RiflePicture" + std::to_string(i + 1), i, at, kPictureLayer + i);
+    zv::GameObject& still = mountedRifle(w, "RiflePicture" + std::to_string(i + 1), i, at, kPictureLayers[i]);
     still.transform().setEulerAngles({0.0f, -20.0f, 0.0f});
     turn.pictures.push_back(
-        studioCamera(w, "RiflePictureCamera" + std::to_string(i + 1), at, 1.25f, kPictureLayer + i, 256, 128, 30.0f)
+        studioCamera(w, "RiflePictureCamera" + std::to_string(i + 1), at, 1.25f, kPictureLayers[i], 256, 128, 30.0f)
             .targetTexture);
   }
   turn.shop = &shop;

@@ -8,7 +8,7 @@ class GunShopTest : public MenuFixture {
  public:
   void openShop() {
     open();
-    ASSERT_TRUE(tap("/MenuCanvas/MainPanel/StartButton"));
+    ASSERT_TRUE(click("/MenuCanvas/MainPanel/StartButton"));
     frames(1);
   }
   std::string label(int rifle) {
@@ -31,11 +31,11 @@ TEST_F(GunShopTest, BuyingAtThePrice) {
     fresh();
     prefs().setInt("Coins", c.coins);
     openShop();
-    tap("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle" + std::to_string(c.rifle) + "Button");
+    click("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle" + std::to_string(c.rifle) + "Button");
     frames(1);
     const std::string buy = "/MenuCanvas/GunsPanel/Stage/BuyRifle" + std::to_string(c.rifle) + "Button";
     ASSERT_TRUE(shown(buy)) << c.rifle << " " << c.coins;
-    ASSERT_TRUE(tap(buy));
+    ASSERT_TRUE(click(buy));
     frames(1);
     EXPECT_EQ(prefs().getInt("Coins", -1), c.after) << c.rifle << " " << c.coins;
     const char* key = c.rifle == 2 ? "guntwo" : "gunthree";
@@ -47,7 +47,7 @@ TEST_F(GunShopTest, BuyingAtThePrice) {
     EXPECT_FALSE(shown("/MenuCanvas/GunsPanel/Stage/Picture"));
     EXPECT_EQ(shown(buy), !c.bought);
     EXPECT_EQ(shown("/MenuCanvas/GunsPanel/Stage/EquipRifle" + std::to_string(c.rifle) + "Button"), c.bought);
-    tap(std::string(c.bought ? kSuccess : kError) + "/Card/OkButton");
+    click(std::string(c.bought ? kSuccess : kError) + "/Card/OkButton");
     frames(1);
     EXPECT_FALSE(shown(kSuccess) || shown(kError));
     EXPECT_TRUE(shown("/MenuCanvas/GunsPanel/Stage/Picture"));
@@ -62,7 +62,7 @@ TEST_F(GunShopTest, BuyingRifleTwoTwiceTakesThePriceTwice) {
   EXPECT_EQ(prefs().getInt("Coins", 0), 100);
   EXPECT_EQ(prefs().getInt("guntwo", 0), 2);
   // On its page the shop then offers no buy button.
-  tap("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle2Button");
+  click("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle2Button");
   frames(1);
   EXPECT_FALSE(shown("/MenuCanvas/GunsPanel/Stage/BuyRifle2Button"));
 }
@@ -73,7 +73,7 @@ TEST_F(GunShopTest, RifleOneIsFreeWithAnyBalanceOfZeroOrMore) {
     prefs().setInt("Coins", coins);
     openShop();
     EXPECT_TRUE(shown("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle1Button/Lock"));
-    tap("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle1Button");
+    click("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle1Button");
     frames(1);
     EXPECT_EQ(prefs().getInt("gunone", 0), coins >= 0 ? 1 : 0) << coins;
     EXPECT_EQ(prefs().getInt("Coins", 0), coins);
@@ -137,7 +137,7 @@ TEST_F(GunShopTest, PagesShowTheirRifleAndOnlyBoughtRiflesCanBeEquipped) {
                         {2, true, false, false, false, false},
                         {3, false, true, false, false, false}};
   for (const Case& c : cases) {
-    tap("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle" + std::to_string(c.page) + "Button");
+    click("/MenuCanvas/GunsPanel/ButtonsPanel/Rifle" + std::to_string(c.page) + "Button");
     frames(1);
     EXPECT_EQ(GunsSelection::gunscnt, c.page);
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(modelShown(r), r == c.page) << c.page;
@@ -149,7 +149,7 @@ TEST_F(GunShopTest, PagesShowTheirRifleAndOnlyBoughtRiflesCanBeEquipped) {
   }
   // The page shown keeps across visits.
   open();
-  tap("/MenuCanvas/MainPanel/StartButton");
+  click("/MenuCanvas/MainPanel/StartButton");
   frames(1);
   EXPECT_TRUE(modelShown(3));
 
@@ -164,10 +164,10 @@ TEST_F(GunShopTest, PagesShowTheirRifleAndOnlyBoughtRiflesCanBeEquipped) {
 
 TEST_F(GunShopTest, ArsenalSwapsWithTheButtons) {
   openShop();
-  tap("/MenuCanvas/GunsPanel/ButtonsPanel/ArsenalButton");
+  click("/MenuCanvas/GunsPanel/ButtonsPanel/ArsenalButton");
   EXPECT_TRUE(shown("/MenuCanvas/GunsPanel/ArsenalPanel"));
   EXPECT_FALSE(shown("/MenuCanvas/GunsPanel/ButtonsPanel"));
-  tap("/MenuCanvas/GunsPanel/ArsenalPanel/BackButton");
+  click("/MenuCanvas/GunsPanel/ArsenalPanel/BackButton");
   EXPECT_FALSE(shown("/MenuCanvas/GunsPanel/ArsenalPanel"));
   EXPECT_TRUE(shown("/MenuCanvas/GunsPanel/ButtonsPanel"));
 }

@@ -14,8 +14,8 @@ class LevelSelectionTest : public MenuFixture {
   // The way a player gets there: play, then on from the shop.
   void openLevels() {
     open();
-    ASSERT_TRUE(tap("/MenuCanvas/MainPanel/StartButton"));
-    ASSERT_TRUE(tap("/MenuCanvas/GunsPanel/LevelSelectionButton"));
+    ASSERT_TRUE(click("/MenuCanvas/MainPanel/StartButton"));
+    ASSERT_TRUE(click("/MenuCanvas/GunsPanel/LevelSelectionButton"));
     frames(1);
   }
 };
@@ -81,12 +81,12 @@ TEST_F(LevelSelectionTest, PagingStopsAtBothEndsAndStoresTheShownCard) {
   prefs().setInt("showlvl", -99);  // nothing reads it back
   openLevels();
   EXPECT_EQ(levels->lvlcnt, 1);
-  tap("/MenuCanvas/LevelPanel/PreviousButton");
+  click("/MenuCanvas/LevelPanel/PreviousButton");
   EXPECT_EQ(levels->lvlcnt, 1);
   EXPECT_EQ(prefs().getInt("showlvl", 0), -99);
   EXPECT_TRUE(at(card(1)).activeSelf());
 
-  tap("/MenuCanvas/LevelPanel/NextButton");
+  click("/MenuCanvas/LevelPanel/NextButton");
   frames(1);
   EXPECT_EQ(levels->lvlcnt, 2);
   EXPECT_EQ(prefs().getInt("showlvl", 0), 2);
@@ -133,7 +133,7 @@ TEST_F(LevelSelectionTest, EnergyChargeAndRefusal) {
 
     levels->lvlcnt = 3;
     frames(1);
-    ASSERT_TRUE(tap(card(3))) << c.stored;
+    ASSERT_TRUE(click(card(3))) << c.stored;
     EXPECT_EQ(LevelsHandler::lvl, 3) << "set even when refused";
     EXPECT_EQ(prefs().getInt("energycount", 0), c.after) << c.stored;
     EXPECT_EQ(hidden(), c.hiddenAfter) << c.stored;
@@ -143,9 +143,9 @@ TEST_F(LevelSelectionTest, EnergyChargeAndRefusal) {
     EXPECT_EQ(logged("Sorry, Your Nergy is empty!"), !c.starts) << c.stored;
     if (!c.starts) {
       EXPECT_TRUE(plus->interactable);
-      tap("/MenuCanvas/OutOfEnergyPanel/Card/PlusEnergyButton");
+      click("/MenuCanvas/OutOfEnergyPanel/Card/PlusEnergyButton");
       EXPECT_TRUE(MainMenu::addenergy);
-      tap("/MenuCanvas/OutOfEnergyPanel/Card/CloseButton");
+      click("/MenuCanvas/OutOfEnergyPanel/Card/CloseButton");
       EXPECT_FALSE(shown("/MenuCanvas/OutOfEnergyPanel"));
     }
   }
@@ -155,7 +155,7 @@ TEST_F(LevelSelectionTest, CardLoadsInTheBackgroundAndASecondPressPaysButLoadsNo
   openLevels();
   // The start scene stands in for the gameplay scene: the load is what counts here.
   levels->scene = 0;
-  ASSERT_TRUE(tap(card(1)));
+  ASSERT_TRUE(click(card(1)));
   EXPECT_EQ(text("/MenuCanvas/LoadingPanel/LoadingText"), "Loading...");
   EXPECT_EQ(levels->pendingLoad(), nullptr) << "not on the frame of the press";
   frames(2);
@@ -164,7 +164,7 @@ TEST_F(LevelSelectionTest, CardLoadsInTheBackgroundAndASecondPressPaysButLoadsNo
   EXPECT_FALSE(load->isDone);
   EXPECT_EQ(engine->scenes().currentIndex(), 1);
 
-  ASSERT_TRUE(tap(card(1)));
+  ASSERT_TRUE(click(card(1)));
   EXPECT_EQ(prefs().getInt("energycount", 0), 2);
   frames(1);
   EXPECT_EQ(levels->pendingLoad(), load);
@@ -178,7 +178,7 @@ TEST_F(LevelSelectionTest, CardLoadsInTheBackgroundAndASecondPressPaysButLoadsNo
 TEST_F(LevelSelectionTest, LoadingTextPulsesOnceALoadBegins) {
   openLevels();
   levels->scene = 99;  // no such scene: the overlay stays up
-  tap(card(1));
+  click(card(1));
   std::vector<float> alphas;
   for (int i = 0; i < 120; ++i) {
     frames(1);
@@ -200,7 +200,7 @@ TEST_F(LevelSelectionTest, NextLevelFromAMissionOpensOnTheNextCard) {
   EXPECT_EQ(levels->lvlcnt, 2);
   EXPECT_TRUE(at(card(2)).activeSelf());
   // Once only: the back button stays back on the main panel.
-  tap("/MenuCanvas/LevelPanel/BackButton");
+  click("/MenuCanvas/LevelPanel/BackButton");
   frames(2);
   EXPECT_TRUE(shown(kMain));
   EXPECT_FALSE(shown(kLevels));

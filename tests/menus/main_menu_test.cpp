@@ -50,9 +50,9 @@ TEST_F(MainMenuTest, RatePromptOverRunsWithEachAnswer) {
     ASSERT_TRUE(shown(kRate));
     switch (c.answer) {
       case Answer::None: break;
-      case Answer::Rate: tap("/MenuCanvas/RateUsPanel/Card/RateButton"); break;
-      case Answer::NoThanks: tap("/MenuCanvas/RateUsPanel/Card/NoThanksButton"); break;
-      case Answer::Later: tap("/MenuCanvas/RateUsPanel/Card/LaterButton"); break;
+      case Answer::Rate: click("/MenuCanvas/RateUsPanel/Card/RateButton"); break;
+      case Answer::NoThanks: click("/MenuCanvas/RateUsPanel/Card/NoThanksButton"); break;
+      case Answer::Later: click("/MenuCanvas/RateUsPanel/Card/LaterButton"); break;
     }
     if (c.answer != Answer::None) {
       EXPECT_FALSE(shown(kRate));
@@ -102,14 +102,14 @@ TEST_F(MainMenuTest, MusicSwitchByStoredValue) {
   fresh();
   open();
   auto* music = world().findAny("MenuMusic")->getComponent<zv::AudioSource>();
-  ASSERT_TRUE(tap("/MenuCanvas/MainPanel/MusicOnButton"));
+  ASSERT_TRUE(click("/MenuCanvas/MainPanel/MusicOnButton"));
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(prefs().getInt("Music", -1), 1);
   EXPECT_TRUE(shown("/MenuCanvas/MainPanel/MusicOffButton"));
   EXPECT_FALSE(shown("/MenuCanvas/MainPanel/MusicOnButton"));
   open();
   EXPECT_TRUE(world().findAny("MenuMusic")->getComponent<zv::AudioSource>()->isPlaying()) << "kept across visits";
-  ASSERT_TRUE(tap("/MenuCanvas/MainPanel/MusicOffButton"));
+  ASSERT_TRUE(click("/MenuCanvas/MainPanel/MusicOffButton"));
   EXPECT_FALSE(world().findAny("MenuMusic")->getComponent<zv::AudioSource>()->isPlaying());
   EXPECT_EQ(prefs().getInt("Music", -1), 0);
 }
@@ -131,16 +131,16 @@ TEST_F(MainMenuTest, BackKeyPutsTheQuitQuestionOverEachPanel) {
   for (const Case& c : cases) {
     fresh();
     open();
-    if (std::string(c.panel) == kLevels) tap("/MenuCanvas/MainPanel/StartButton");
+    if (std::string(c.panel) == kLevels) click("/MenuCanvas/MainPanel/StartButton");
     if (*c.button) {
-      ASSERT_TRUE(tap(c.button)) << c.name;
+      ASSERT_TRUE(click(c.button)) << c.name;
     }
     ASSERT_TRUE(shown(c.panel)) << c.name;
-    key(zv::Key::Escape);
+    press(zv::Key::Escape);
     EXPECT_TRUE(shown(kQuit)) << c.name;
     EXPECT_EQ(shown(c.panel), c.panelStaysUnder) << c.name;
     EXPECT_FALSE(shown(kShop)) << c.name;
-    ASSERT_TRUE(tap("/MenuCanvas/QuitPanel/Card/NoButton"));
+    ASSERT_TRUE(click("/MenuCanvas/QuitPanel/Card/NoButton"));
     EXPECT_FALSE(shown(kQuit)) << c.name;
     EXPECT_TRUE(shown(kMain)) << c.name;
     // No hides only the question: the level selection stays up over the main panel.
@@ -154,15 +154,15 @@ TEST_F(MainMenuTest, PlayAndGunsBothOpenTheShopWhichLeadsToTheLevels) {
   for (const char* button : {"/MenuCanvas/MainPanel/StartButton", "/MenuCanvas/MainPanel/GunsButton"}) {
     fresh();
     open();
-    ASSERT_TRUE(tap(button));
+    ASSERT_TRUE(click(button));
     EXPECT_TRUE(shown(kShop)) << button;
     EXPECT_FALSE(shown(kMain)) << button;
     EXPECT_FALSE(shown(kLevels)) << button;
   }
-  ASSERT_TRUE(tap("/MenuCanvas/GunsPanel/LevelSelectionButton"));
+  ASSERT_TRUE(click("/MenuCanvas/GunsPanel/LevelSelectionButton"));
   EXPECT_TRUE(shown(kLevels));
   EXPECT_FALSE(shown(kShop));
-  ASSERT_TRUE(tap("/MenuCanvas/LevelPanel/BackButton"));
+  ASSERT_TRUE(click("/MenuCanvas/LevelPanel/BackButton"));
   EXPECT_TRUE(shown(kMain));
   EXPECT_FALSE(shown(kLevels));
 }
@@ -174,10 +174,10 @@ TEST_F(MainMenuTest, LinksQuitAndTheDisplayRequest) {
   EXPECT_EQ(services.lastResolutionRequest().height, 720);
   EXPECT_TRUE(services.lastResolutionRequest().fullScreen);
 
-  tap("/MenuCanvas/MainPanel/LikeButton");
+  click("/MenuCanvas/MainPanel/LikeButton");
   EXPECT_TRUE(logged(std::string("Open link: ") + links::kStorePage));
-  tap("/MenuCanvas/MainPanel/MoreButton");
-  tap("/MenuCanvas/MoreAppsPanel/Card/VisitButton");
+  click("/MenuCanvas/MainPanel/MoreButton");
+  click("/MenuCanvas/MoreAppsPanel/Card/VisitButton");
   EXPECT_TRUE(logged(std::string("Open link: ") + links::kDeveloperPage));
 
   // A link set with the scene goes nowhere but the web.
@@ -186,10 +186,10 @@ TEST_F(MainMenuTest, LinksQuitAndTheDisplayRequest) {
   EXPECT_FALSE(logged("Open link: file:"));
   EXPECT_TRUE(logged("only http and https links open"));
 
-  tap("/MenuCanvas/MainPanel/QuitButton");
+  click("/MenuCanvas/MainPanel/QuitButton");
   EXPECT_TRUE(shown(kQuit));
   EXPECT_FALSE(engine->quitRequested());
-  tap("/MenuCanvas/QuitPanel/Card/YesButton");
+  click("/MenuCanvas/QuitPanel/Card/YesButton");
   EXPECT_TRUE(engine->quitRequested());
 }
 
@@ -212,7 +212,7 @@ TEST(DeviceLinks, OnlyPlainWebLinksLeaveTheGame) {
 
 TEST_F(MainMenuTest, ShareCopiesSubjectAndBodyWithANotice) {
   open();
-  ASSERT_TRUE(tap("/MenuCanvas/MainPanel/ShareButton"));
+  ASSERT_TRUE(click("/MenuCanvas/MainPanel/ShareButton"));
   const std::string expected = std::string("Zarvenko\nHere is the best Zarvenko game!\nGet it on Google Play:\n") +
                                links::kStorePage;
   EXPECT_EQ(engine->service<zv::DeviceServices>().clipboard(), expected);
@@ -231,11 +231,11 @@ TEST_F(MainMenuTest, VideoRequestsAndTheCoinsPanel) {
   EXPECT_FALSE(MainMenu::addenergy);
   EXPECT_EQ(MainMenu::instance.get(), menu);
 
-  tap("/MenuCanvas/MainPanel/CoinsBox/PlusCoinsButton");
+  click("/MenuCanvas/MainPanel/CoinsBox/PlusCoinsButton");
   EXPECT_TRUE(shown("/MenuCanvas/PlusCoinsPanel"));
-  tap("/MenuCanvas/PlusCoinsPanel/Card/WatchVideoButton");
+  click("/MenuCanvas/PlusCoinsPanel/Card/WatchVideoButton");
   EXPECT_TRUE(MainMenu::addcoins);
-  tap("/MenuCanvas/PlusCoinsPanel/Card/CloseButton");
+  click("/MenuCanvas/PlusCoinsPanel/Card/CloseButton");
   EXPECT_FALSE(shown("/MenuCanvas/PlusCoinsPanel"));
 }
 
@@ -243,7 +243,7 @@ TEST_F(MainMenuTest, SoundSettingsShowAndChangeTheStoredSettings) {
   prefs().setFloat("BGMVol", 0.4f);
   prefs().setInt("SFXMute", 1);
   open();
-  tap("/MenuCanvas/MainPanel/MusicSettingsButton");
+  click("/MenuCanvas/MainPanel/MusicSettingsButton");
   frames(1);
   auto* music = at("/MenuCanvas/MusicSettingsPanel/Card/MusicRow/MusicVolume").getComponent<zv::Slider>();
   auto* sfx = at("/MenuCanvas/MusicSettingsPanel/Card/EffectsRow/EffectsVolume").getComponent<zv::Slider>();

@@ -1,5 +1,5 @@
-// The authored menu scene, headless: stored keys set before it opens, taps on
-// its buttons by path, the back key, and frames of the fixed step.
+// The authored menu scene, headless: stored keys set before it opens, presses
+// on its buttons by path, and what its labels and the log say.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,23 +16,10 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
+#include "support/headless_fixture.hpp"
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public zvtest::HeadlessFixture {
  public:
-  void SetUp() override { fresh(); }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-  // A new install: no keys, statics as at launch.
-  void fresh() {
-    engine.reset();
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    engine = std::make_unique<zv::Engine>(options);
-  }
-
   zv::Prefs& prefs() { return engine->prefs(); }
   zv::World& world() { return engine->world(); }
 
@@ -45,15 +32,15 @@ class MenuFixture : public ::testing::Test {
     shop = world().findObjectOfType<GunsSelection>();
     ASSERT_TRUE(menu && levels && shop);
   }
-  void frames(int n) { engine->runFrames(n); }
 
   zv::GameObject& at(const std::string& path) {
     zv::GameObject* g = world().findPath(path);
     EXPECT_NE(g, nullptr) << path;
     return g ? *g : world().create("missing");
   }
-  // A tap on the button at `path`; false when it would not take it.
-  bool tap(const std::string& path) {
+  // A press on the button at `path`, as a script's click gives it; false
+  // when the button would not take it.
+  bool click(const std::string& path) {
     zv::Button* b = at(path).getComponent<zv::Button>();
     EXPECT_NE(b, nullptr) << path;
     return b && b->activate();
@@ -62,12 +49,6 @@ class MenuFixture : public ::testing::Test {
   std::string text(const std::string& path) {
     zv::Text* t = at(path).getComponent<zv::Text>();
     return t ? t->text : "<no text>";
-  }
-  void key(zv::Key k) {
-    engine->input().keyEvent(k, true);
-    frames(1);
-    engine->input().keyEvent(k, false);
-    frames(1);
   }
   bool logged(const std::string& line) {
     for (const auto& l : engine->log().lines())
@@ -83,7 +64,6 @@ class MenuFixture : public ::testing::Test {
   static constexpr const char* kMore = "/MenuCanvas/MoreAppsPanel";
   static constexpr const char* kRate = "/MenuCanvas/RateUsPanel";
 
-  std::unique_ptr<zv::Engine> engine;
   MainMenu* menu = nullptr;
   LevelsHandler* levels = nullptr;
   GunsSelection* shop = nullptr;
