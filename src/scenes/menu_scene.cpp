@@ -4,6 +4,7 @@
 
 #include "core/game_keys.hpp"
 #include "menus/card_lock.hpp"
+#include "menus/coins_label.hpp"
 #include "menus/guns_selection.hpp"
 #include "menus/levels_handler.hpp"
 #include "menus/main_menu.hpp"
@@ -135,9 +136,10 @@ void buildMainPanel(Menu& m, MusicHandler& music, Share& share) {
   zv::GameObject& box = ui::panel(p, "CoinsBox", Layout::at(anchor::topRight, {-24.0f, -24.0f}, {260.0f, 64.0f}));
   ui::image(box, "Coin", Layout::at(anchor::left, {16.0f, 0.0f}, {40.0f, 40.0f}), zv::Sprite::of(zv::SpriteShape::Coin),
             palette::gold);
-  zv::Text& coins = ui::text(box, "Coins", Layout::at(anchor::left, {64.0f, 0.0f}, {120.0f, 48.0f}),
-                             std::to_string(keys::Coins.get()), 30, zv::TextAnchor::MiddleLeft, palette::gold, true);
-  (void)coins;
+  ui::text(box, "Coins", Layout::at(anchor::left, {64.0f, 0.0f}, {120.0f, 48.0f}), "0", 30, zv::TextAnchor::MiddleLeft,
+           palette::gold, true)
+      .gameObject()
+      .addComponent<CoinsLabel>();
   ui::button(box, "PlusCoinsButton", Layout::at(anchor::right, {-10.0f, 0.0f}, {48.0f, 48.0f}), "+", palette::accent, 34)
       .bind(mm, "OnPlusCoinPanel");
 
@@ -173,8 +175,10 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
     ui::image(track, "Slot" + std::to_string(i), Layout{{a, 0.0f}, {b, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-6.0f, 0.0f}},
               zv::Sprite::of(zv::SpriteShape::EnergyBar), palette::panelLight);
   }
-  // The energy refills attach their countdown to this row (EnergyBars).
   lh.energybars = &ui::energyRow(energy, "EnergyBars", Layout::at(anchor::right, {-16.0f, 0.0f}, {420.0f, 32.0f}));
+  // The time to the next bar, written by the energy refills that sit on this row.
+  ui::text(p, "EnergyTimer", Layout::at(anchor::top, {0.0f, -160.0f}, {400.0f, 30.0f}), "", 22,
+           zv::TextAnchor::MiddleCenter, palette::energy, true);
 
   // The card of the shown mission, with the arrows either side.
   zv::GameObject& cards = ui::group(p, "Levels", Layout::at(anchor::left, {90.0f, -40.0f}, {420.0f, 400.0f}));
