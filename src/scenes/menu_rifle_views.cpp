@@ -100,7 +100,7 @@ RifleViews buildRifleViews(zv::World& w, zv::RawImage& modelView, GunsSelection&
     zv::GameObject& still = mountedRifle(w, "RiflePicture" + std::to_string(i + 1), i, at, kPictureLayers[i]);
     still.transform().setEulerAngles({0.0f, -20.0f, 0.0f});
     turn.pictures.push_back(
-        studioCamera(w, "RiflePictureCamera" + std::to_string(i + 1), at, 1.25f, kPictureLayers[i], 256, 128, 30.0f)
+        studioCamera(w, "RiflePictureCamera" + std::to_string(i + 1), at, 1.45f, kPictureLayers[i], 256, 128, 30.0f)
             .targetTexture);
   }
   turn.shop = &shop;

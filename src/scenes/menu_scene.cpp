@@ -286,9 +286,9 @@ void buildShopPanel(Menu& m, GunsSelection& gs) {
       .bind(gs, "OnArsenalbtn");
 
   // The rifle on show: its picture, its turning model and what can be done with it.
-  zv::GameObject& stage = ui::panel(p, "Stage", Layout::at(anchor::center, {150.0f, -10.0f}, {820.0f, 470.0f}));
+  zv::GameObject& stage = ui::panel(p, "Stage", Layout::at(anchor::center, {150.0f, 5.0f}, {820.0f, 450.0f}));
   zv::GameObject& viewObj = p.world().create("ModelView", &stage);
-  Layout::at(anchor::top, {0.0f, -20.0f}, {768.0f, 300.0f}).applyTo(viewObj.addComponent<zv::RectTransform>());
+  Layout::at(anchor::top, {0.0f, -18.0f}, {768.0f, 290.0f}).applyTo(viewObj.addComponent<zv::RectTransform>());
   zv::RawImage& view = viewObj.addComponent<zv::RawImage>();
   view.raycastTarget = false;
   // The models hide behind the panel's shade until a page is chosen.
@@ -320,7 +320,7 @@ void buildShopPanel(Menu& m, GunsSelection& gs) {
   buy2.gameObject().setActive(false);
   buy3.gameObject().setActive(false);
 
-  ui::button(p, "LevelSelectionButton", Layout::at(anchor::bottomRight, {-40.0f, 30.0f}, {300.0f, 80.0f}),
+  ui::button(p, "LevelSelectionButton", Layout::at(anchor::bottomRight, {-40.0f, 22.0f}, {300.0f, 72.0f}),
              "SELECT MISSION", palette::accent, 28)
       .bind(mm, "OnLvlSelectionbtn");
 
