@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/anim/humanoid.hpp"
+#include "assets/humanoid.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"

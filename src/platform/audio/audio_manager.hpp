@@ -39,7 +39,7 @@ class AudioManager : public Component {
   bool musicMute = false;
   bool sfxMute = false;
   float fadeSeconds = 1.0f;  // default fade / crossfade time, real seconds
-  std::string startMusic;    // synthesised track played at start ("" none)
+  std::string startMusic;    // clip by name played at start ("" none)
 
   void setMusicVolume(float v);
   void setSfxVolume(float v);
@@ -58,7 +58,7 @@ class AudioManager : public Component {
   void saveSettings();
 
   // Script and button access.
-  void PlayMusic(std::string synthName);
+  void PlayMusic(std::string clipName);
   void StopMusic() { stopMusic(); }
   void SetMusicVolume(float v) { setMusicVolume(v); }
   void SetSfxVolume(float v) { setSfxVolume(v); }
