@@ -277,7 +277,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
 
   auto& holder = rig.addComponent<GunHanddle>();
   holder.FPScamera = &cam;
-  for (int i = 0; i < 3; ++i) holder.Guns.emplace_back(&buildRifle(w, rifleCamObj, i));
+  for (int i = 0; i < zv::kRifleCount; ++i) holder.Guns.emplace_back(&buildRifle(w, rifleCamObj, i));
 
   auto& pc = rig.addComponent<FPSInputController>();
   auto& touch = rig.addComponent<FPSInputControllerMobile>();

@@ -8,7 +8,7 @@
 // The manager plays through the AudioSource on its own object (added when
 // missing, put on the music bus, looping, deaf to the time scale); that
 // source's `volume` is the music level the game may turn down for a scene
-// (the mission set-up's 0.2) without touching the player's stored settings,
+// (a quieter scene's 0.2, say) without touching the player's stored settings,
 // and it scales a fading-out track as well. Music volume and mute act on the music bus,
 // the sound-effect ones on the effects bus, for every source of the run.
 #pragma once
