@@ -16,7 +16,7 @@ TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
   float lastBarrel = 0.0f;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    zv::GameObject& r = zv::rifle(i).buildModel(engine.world());
+    zv::GameObject& r = zv::rifle(i).buildModel(engine->world());
     EXPECT_EQ(r.name(), zv::rifle(i).name);
     for (const auto& name : zv::rifleRigPartNames()) EXPECT_NE(r.findDescendant(name), nullptr) << name;
     for (const char* drawn : {"Stock", "Barrel", "Scope", "BoltHandle", "Magazine"})
@@ -36,7 +36,7 @@ TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
 }
 
 TEST_F(RifleRigTest, ClipsMoveThePartsTheyAreNamedFor) {
-  zv::GameObject& r = zv::rifle(0).buildModel(engine.world());
+  zv::GameObject& r = zv::rifle(0).buildModel(engine->world());
   auto* a = r.getComponent<zv::Animation>();
   zv::GameObject* bolt = r.findDescendant("BoltHandle");
   zv::GameObject* model = r.findDescendant("Model");
@@ -74,7 +74,7 @@ namespace {
 // The firing cycle as the rifle runs it: a shot, the cooldown, a cross-fade
 // into the bolt, then the case at 0.35 and the next round at 0.9.
 TEST_F(RifleRigTest, BoltMarksComeAtTheirGameTimesAfterTheCrossFade) {
-  zv::GameObject& r = zv::rifle(1).buildModel(engine.world());
+  zv::GameObject& r = zv::rifle(1).buildModel(engine->world());
   auto* a = r.getComponent<zv::Animation>();
   frames(1);
   a->stop();

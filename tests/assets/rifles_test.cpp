@@ -5,17 +5,15 @@
 #include <set>
 #include <string>
 
-#include "anim/anim_fixture.hpp"
 #include "assets/rifles.hpp"
 #include "platform/object/world.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/gun.hpp"
 #include "rifle/gun_handdle.hpp"
 #include "scenes/player_rig.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace {
-
-using animtest::AnimFixture;
 
 TEST(RifleTable, EveryRowIsNamedOnceAndZoomsInLevelByLevel) {
   std::set<std::string> names;
@@ -31,12 +29,12 @@ TEST(RifleTable, EveryRowIsNamedOnceAndZoomsInLevelByLevel) {
   }
 }
 
-class RifleRowsOnTheRig : public AnimFixture {};
+class RifleRowsOnTheRig : public zvtest::HeadlessFixture {};
 
 TEST_F(RifleRowsOnTheRig, EachRifleAndItsBulletCarryTheirRow) {
   RigSettings s;
   s.controls = false;
-  zv::GameObject& rig = buildPlayerRig(engine.world(), s);
+  zv::GameObject& rig = buildPlayerRig(world(), s);
   GunHanddle* holder = rig.getComponent<GunHanddle>();
   ASSERT_NE(holder, nullptr);
   ASSERT_EQ(holder->Guns.size(), static_cast<size_t>(zv::kRifleCount));
@@ -51,7 +49,7 @@ TEST_F(RifleRowsOnTheRig, EachRifleAndItsBulletCarryTheirRow) {
     EXPECT_FLOAT_EQ(g->CooldownTime, row.cooldown);
     EXPECT_EQ(g->Spread, row.spread);
 
-    zv::GameObject* bullet = engine.world().instantiate(bulletPrefab(i), zv::Vec3(0.0f), zv::kIdentity);
+    zv::GameObject* bullet = world().instantiate(bulletPrefab(i), zv::Vec3(0.0f), zv::kIdentity);
     ASSERT_NE(bullet, nullptr);
     const AS_Bullet* b = bullet->getComponent<AS_Bullet>();
     ASSERT_NE(b, nullptr);
