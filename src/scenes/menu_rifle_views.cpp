@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "assets/rifles.hpp"
 #include "core/game_layers.hpp"
 #include "menus/guns_selection.hpp"
-#include "platform/anim/rifle_rig.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -31,7 +31,7 @@ constexpr float kRifleMiddle = 0.3f;
 zv::GameObject& mountedRifle(zv::World& w, const std::string& name, int rifle, zv::Vec3 at, int onLayer) {
   zv::GameObject& mount = w.create(name);
   mount.transform().setPosition(at);
-  zv::GameObject& r = zv::buildRifleRig(w, zv::rifleLook(rifle), &mount);
+  zv::GameObject& r = zv::rifle(rifle).buildModel(w, &mount);
   r.transform().setLocalPosition({0.0f, 0.0f, -kRifleMiddle});
   setLayerAll(mount, onLayer);
   return mount;

@@ -1,7 +1,11 @@
 #include "scenes/menu_scene.hpp"
 
+#include <cctype>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "assets/rifles.hpp"
 #include "core/game_keys.hpp"
 #include "menus/card_lock.hpp"
 #include "menus/coins_label.hpp"
@@ -84,6 +88,29 @@ void wallet(zv::GameObject& parent, zv::Ref<zv::Text>* coins, zv::Ref<zv::Text>*
            zv::TextAnchor::MiddleRight, palette::textDim, true);
   *score = &ui::text(box, "Score", Layout::at(anchor::right, {-14.0f, 0.0f}, {100.0f, 48.0f}), "0", 28,
                      zv::TextAnchor::MiddleRight, palette::text, true);
+}
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// One line a rifle, from the rifle table: its price, hitting power and scope.
+std::string arsenalText() {
+  const std::string prices[zv::kRifleCount] = {"free", std::to_string(GunsSelection::kRifle2Price) + " coins",
+                                               std::to_string(GunsSelection::kRifle3Price) + " coins"};
+  std::string out;
+  for (int i = 0; i < zv::kRifleCount; ++i) {
+    const zv::Rifle& r = zv::rifle(i);
+    char deepest[16];
+    std::snprintf(deepest, sizeof deepest, "%g", r.zoomFov.empty() ? 0.0 : static_cast<double>(r.zoomFov.back()));
+    if (i) out += "\n\n";
+    out += upper(r.name) + "  -  " + prices[i] + ". Damage " + std::to_string(r.damage) + ", " +
+           std::to_string(r.zoomFov.size()) + " zoom levels down to " + deepest + " degrees, " +
+           (r.spread == 0 ? "dead straight." : "a little spread.");
+  }
+  return out;
 }
 
 struct Menu {
@@ -249,13 +276,12 @@ void buildShopPanel(Menu& m, GunsSelection& gs) {
   // The shop's buttons: the three rifle pages and the arsenal.
   zv::GameObject& buttons = ui::group(p, "ButtonsPanel");
   gs.btnmainpanel = &buttons;
-  const char* names[3] = {"HUNTER", "MARKSMAN", "LONGSHOT"};
   zv::Ref<zv::GameObject>* locks[3] = {&gs.lockone, &gs.locktwo, &gs.lockthree};
   for (int i = 0; i < 3; ++i) {
     zv::Button& page = ui::button(buttons, "Rifle" + std::to_string(i + 1) + "Button",
                                   Layout::at(anchor::topLeft, {40.0f, -130.0f - 96.0f * static_cast<float>(i)},
                                              {260.0f, 80.0f}),
-                                  names[i], kSecondary, 28);
+                                  upper(zv::rifle(i).name), kSecondary, 28);
     page.bind(gs, "Gunselectinput", zv::Value{i + 1});
     // The first rifle is everyone's: its page hands it over for nothing.
     if (i == 0) page.bind(gs, "buygun1");
@@ -300,11 +326,11 @@ void buildShopPanel(Menu& m, GunsSelection& gs) {
            zv::TextAnchor::MiddleCenter, palette::textDim);
 
   zv::Button& buy2 = ui::button(stage, "BuyRifle2Button", Layout::at(anchor::bottomRight, {-24.0f, 30.0f}, {280.0f, 80.0f}),
-                                "BUY  1500", palette::gold, 30);
+                                "BUY  " + std::to_string(GunsSelection::kRifle2Price), palette::gold, 30);
   buy2.bind(gs, "buygun2");
   gs.unlockgun2btn = &buy2.gameObject();
   zv::Button& buy3 = ui::button(stage, "BuyRifle3Button", Layout::at(anchor::bottomRight, {-24.0f, 30.0f}, {280.0f, 80.0f}),
-                                "BUY  2500", palette::gold, 30);
+                                "BUY  " + std::to_string(GunsSelection::kRifle3Price), palette::gold, 30);
   buy3.bind(gs, "buygun3");
   gs.unlockgunbtn3 = &buy3.gameObject();
   zv::Ref<zv::GameObject>* equips[3] = {&gs.equipgun1, &gs.equipgun2, &gs.equipgun3};
@@ -330,11 +356,8 @@ void buildShopPanel(Menu& m, GunsSelection& gs) {
   gs.arsenalpanel = &arsenal;
   ui::text(arsenal, "Title", Layout::at(anchor::top, {0.0f, -24.0f}, {900.0f, 56.0f}), "ARSENAL", 42,
            zv::TextAnchor::MiddleCenter, palette::text, true);
-  ui::text(arsenal, "Text", Layout::at(anchor::top, {0.0f, -100.0f}, {980.0f, 260.0f}),
-           "HUNTER  -  free. A plain bolt-action rifle with six zoom levels.\n\n"
-           "MARKSMAN  -  1500 coins. Heavier rounds that fly faster, and the deepest scope.\n\n"
-           "LONGSHOT  -  2500 coins. Quick to cycle, lighter rounds, a shorter scope.",
-           27, zv::TextAnchor::UpperLeft);
+  ui::text(arsenal, "Text", Layout::at(anchor::top, {0.0f, -100.0f}, {980.0f, 260.0f}), arsenalText(), 27,
+           zv::TextAnchor::UpperLeft);
   ui::button(arsenal, "BackButton", Layout::at(anchor::bottom, {0.0f, 30.0f}, {240.0f, 70.0f}), "BACK", kSecondary, 28)
       .bind(gs, "Onbackarsenal");
   arsenal.setActive(false);
