@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "menu_fixture.hpp"
 #include "ads/ads_manager.hpp"
 #include "platform/ui/slider.hpp"
