@@ -3,6 +3,7 @@
 #include "core/animate_camera.hpp"
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
@@ -29,14 +30,11 @@ void CameraFollow::start() {
 
   const int n = LevelsHandler::lvl;
   target = world().findWithTag(tags::target(n));
-  // Mission 1's rig is placed by the intro camera alone.
-  if (n >= 2 && n <= 10) {
-    const AnimateCamera::FiringPosition* fp = AnimateCamera::firingPosition(n);
+  const Mission* m = missions::find(n);
+  if (m && m->firing.followPlaces) {
     if (zv::GameObject* rig = Player.get()) {
-      rig->transform().setPosition(fp->position);
-      // Mission 3 keeps its authored heading; mission 2's differs from the flight's table.
-      if (n == 2) rig->transform().setEulerAngles({0.0f, -100.0f, 0.0f});
-      else if (fp->turns) rig->transform().setEulerAngles({0.0f, fp->heading, 0.0f});
+      rig->transform().setPosition(m->firing.position);
+      if (m->firing.followHeading) rig->transform().setEulerAngles({0.0f, *m->firing.followHeading, 0.0f});
     }
   }
 }

@@ -5,9 +5,9 @@
 
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
-#include "menus/levels_handler.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -66,8 +66,8 @@ ZV_REGISTER(Gun) {
 ZV_STATIC_RESET { Gun::instance = nullptr; }
 
 int Gun::clipForMission(int mission) {
-  static constexpr int kClips[11] = {30, 2, 3, 5, 2, 2, 6, 3, 2, 2, 7};
-  return mission >= 1 && mission <= 10 ? kClips[mission] : 30;
+  const Mission* m = missions::find(mission);
+  return m ? m->clip : 30;
 }
 
 void Gun::awake() {
@@ -79,8 +79,7 @@ void Gun::awake() {
 
 void Gun::start() {
   instance = this;
-  const int mission = LevelsHandler::lvl;
-  if (mission >= 1 && mission <= 10) Clip = clipForMission(mission);
+  if (const Mission* m = missions::current()) Clip = m->clip;
   if (auto* anim = getComponent<zv::Animation>()) anim->cullingType = zv::AnimationCulling::AlwaysAnimate;
   if (!FPSmotor) FPSmotor = getComponentInParent<FPSController>();
   Zooming = false;

@@ -25,7 +25,7 @@ class Gun : public zv::Component {
  public:
   // Firing states.
   static constexpr int kReady = 0, kCooldown = 1, kBolting = 2, kReloadRequested = 3, kReloading = 4;
-  // Cartridges a mission gives (index = mission number; 0 and others keep the default).
+  // Cartridges a mission gives (its row's clip); other numbers keep the default.
   static int clipForMission(int mission);
 
   static zv::Ref<Gun> instance;  // the rifle that started last

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/missions.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -62,7 +63,7 @@ enum class CityView { Rifle, Scope, FlightStart };
 // where the intro flight starts.
 void buildCityView(zv::World& w, CityView view) {
   bool fromFlightStart = view == CityView::FlightStart;
-  int mission = LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10 ? LevelsHandler::lvl : 1;
+  int mission = missions::current() ? LevelsHandler::lvl : 1;
   buildCity(w);
   applyCityLook(w);
   const MissionSite& site = missionSite(mission);

@@ -12,6 +12,7 @@
 #include "actors/player_nav.hpp"
 #include "actors/way_points.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
@@ -304,7 +305,9 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
     people.emplace_back(&g);
   }
 
-  buildEscapePoint(w, mission == 3 || mission == 6 ? 1 : mission, {0.0f, 0.0f, half + 3.0f});
+  // A mission with no escape point of its own borrows mission 1's.
+  const Mission* row = missions::find(mission);
+  buildEscapePoint(w, row && !row->escapeTag.empty() ? mission : 1, {0.0f, 0.0f, half + 3.0f});
   buildCrowdArchive(w, {0.0f, 0.0f, 0.0f}, half + 2.0f, crowd);
 
   std::vector<zv::Ref<GameObject>> carObjects;

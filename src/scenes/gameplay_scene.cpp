@@ -9,6 +9,7 @@
 #include "core/game_timer_script.hpp"
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
@@ -50,20 +51,14 @@ void bind(zv::Button* b, zv::Component& target, const char* op) {
 // started). Its tag makes it the mission's escape point too.
 void finishZone(zv::World& world, zv::GameObject& group, int mission) {
   zv::GameObject& zone = world.create("FinishZone_L" + std::to_string(mission), &group);
-  // Missions 3 and 6 have no escaping target; their zone carries no escape tag.
-  if (mission != 3 && mission != 6) zone.setTag(tags::finish(mission));
+  // A mission with no escaping target has a zone with no escape tag.
+  if (const Mission* m = missions::find(mission); m && !m->escapeTag.empty()) zone.setTag(std::string(m->escapeTag));
   zone.transform().setPosition({40.0f * static_cast<float>(mission - 5), 0.0f, 120.0f});
   zone.addComponent<GameHandler>();
   zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
   volume.isTrigger = true;
   volume.size = {8.0f, 4.0f, 8.0f};
   volume.center = {0.0f, 2.0f, 0.0f};
-}
-
-// Missions whose people and places are authored; the others keep a bare finish zone.
-bool hasAuthoredGroup(int mission) {
-  return mission == 1 || mission == 2 || mission == 4 || mission == 5 || mission == 7 || mission == 8 ||
-         mission == 9;
 }
 
 // The intro camera: it starts over the city where the running mission's group
@@ -186,8 +181,8 @@ void buildGameplayScene(zv::World& world) {
   for (int n = 1; n <= 10; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
     group.setActive(false);
-    if (hasAuthoredGroup(n)) buildMissionGroup(world, group, n, wiring);
-    else finishZone(world, group, n);
+    // Missions whose people and places are not authored yet keep a bare finish zone.
+    if (!buildMissionGroup(world, group, n, wiring)) finishZone(world, group, n);
     groups.push_back(&group);
   }
   LevelCheck& setup = setupObj.addComponent<LevelCheck>();

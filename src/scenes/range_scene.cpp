@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
@@ -172,7 +173,7 @@ void buildRange(World& w) {
 
   // A mission set before the range loads brings a mission controller, so the
   // bullet's marks land as they would in that mission.
-  if (LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10) w.create("MissionController").addComponent<SaveScore>();
+  if (missions::current()) w.create("MissionController").addComponent<SaveScore>();
   w.engine().log().info("Scene 'range' loaded");
 }
 

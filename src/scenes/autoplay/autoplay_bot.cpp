@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/app.hpp"
@@ -103,7 +104,7 @@ zv::GameObject* AutoplayBot::pickTarget() {
     zv::Camera* cam = zv::Camera::main(world());
     zv::GameObject* best = nullptr;
     float bestD = 1e9f;
-    for (zv::GameObject* g : world().findAllWithTag("other")) {
+    for (zv::GameObject* g : world().findAllWithTag(tags::other)) {
       if (!g->getComponent<zv::NavMeshAgent>() || !cam) continue;
       const zv::Vec3 p = g->transform().position() + zv::Vec3(0, kChest, 0);
       const float d = zv::distance(cam->transform().position(), p);
@@ -115,8 +116,9 @@ zv::GameObject* AutoplayBot::pickTarget() {
     target_ = best;
     return best;
   }
-  if (n == 2 && ctl && ctl->targethited) {
-    target_ = world().findWithTag(tags::Target_L2nd);
+  // With the first man down, a mission with a second man goes for him.
+  if (const Mission* m = missions::find(n); m && !m->secondTargetTag.empty() && ctl && ctl->targethited) {
+    target_ = world().findWithTag(m->secondTargetTag);
     return target_.get();
   }
   target_ = world().findWithTag(tags::target(n));
