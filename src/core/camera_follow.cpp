@@ -2,6 +2,7 @@
 
 #include "core/animate_camera.hpp"
 #include "core/game_keys.hpp"
+#include "core/image_fade.hpp"
 #include "core/level_check.hpp"
 #include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
@@ -56,28 +57,12 @@ void CameraFollow::fixedUpdate() {
 void CameraFollow::fade() { startCoroutine(FadeTextToFullAlpha(kFadeSeconds, showoff)); }
 
 zv::Task CameraFollow::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
-  if (zv::Image* img = i.get()) img->setAlpha(0.0f);
-  for (;;) {
-    zv::Image* img = i.get();
-    if (!img) co_return;
-    if (img->alpha() < 1.0f) {
-      img->setAlpha(img->alpha() + engine().time().deltaTime() / t);
-      co_await zv::nextFrame();
-    } else {
-      showImage(showoff, false);
-      co_return;
-    }
-  }
+  // Once in full, the card goes: the hand-over follows shortly after.
+  return fadeImageAlpha(engine().time(), i, t, 0.0f, 1.0f, [card = showoff] { showImage(card, false); });
 }
 
 zv::Task CameraFollow::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
-  if (zv::Image* img = i.get()) img->setAlpha(1.0f);
-  for (;;) {
-    zv::Image* img = i.get();
-    if (!img || img->alpha() <= 0.0f) co_return;
-    img->setAlpha(img->alpha() - engine().time().deltaTime() / t);
-    co_await zv::nextFrame();
-  }
+  return fadeImageAlpha(engine().time(), i, t, 1.0f, 0.0f);
 }
 
 void CameraFollow::player() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "actors/carhhitcounter.hpp"
+#include "actors/car_hit_counter.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/prefab.hpp"

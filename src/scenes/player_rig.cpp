@@ -21,7 +21,7 @@
 #include "rifle/fps_controller.hpp"
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle/hit_markers.hpp"
 #include "rifle/zoom_slider.hpp"
 

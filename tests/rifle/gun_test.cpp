@@ -14,7 +14,7 @@
 #include "rifle/as_bullet.hpp"
 #include "rifle/fps_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle_fixture.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "rifle/fps_controller.hpp"
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle/gun_rotator.hpp"
 #include "rifle/touch_screen_val.hpp"
 #include "rifle_fixture.hpp"
