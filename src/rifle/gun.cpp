@@ -105,7 +105,7 @@ void Gun::play(const zv::AudioClipRef& clip) {
 void Gun::Shoot() {
   zv::Engine& e = engine();
   const double now = e.time().time();
-  if (!Active || !(now > timefire + FireRate) || gunState != kReady) return;
+  if (!Active || !(now > timefire + FireRate) || gunState != GunState::Ready) return;
   if (AmmoIn > 0) {
     if (FPSController* look = FPSmotor.get()) look->Stun(KickPower);
     if (SoundGunFire && audiosource) {
@@ -123,19 +123,19 @@ void Gun::Shoot() {
     }
     timefire = cooldowntime = now;
     if (!SemiAuto) {
-      gunState = kCooldown;
+      gunState = GunState::Cooldown;
       AmmoIn -= 1;
     } else {
       ejectShell();
       if (Clip < 1) {
-        gunState = kReloadRequested;
+        gunState = GunState::ReloadRequested;
       } else {
         Clip -= 1;
         AmmoIn = 1;
       }
     }
   }
-  if (Clip < 1) gunState = kReloadRequested;
+  if (Clip < 1) gunState = GunState::ReloadRequested;
 }
 
 void Gun::fireBullet(zv::Camera& cam) {
@@ -204,10 +204,10 @@ void Gun::currentZoomIndex(int zoomValue) {
 }
 
 void Gun::Reload() {
-  if (gunState != kReady) return;
+  if (gunState != GunState::Ready) return;
   Clip = 0;
   AmmoIn = 0;
-  gunState = kReloadRequested;
+  gunState = GunState::ReloadRequested;
 }
 
 void Gun::outpanel() {
@@ -226,11 +226,11 @@ void Gun::update() {
   if (!anim || !Active) return;
 
   switch (gunState) {
-    case kReady:
+    case GunState::Ready:
       if (AmmoIn <= 0) {
         if (Clip > 0) {
           anim->crossFade(BoltPose, 0.5f);
-          gunState = kBolting;
+          gunState = GunState::Bolting;
           if (Zooming && look) {
             look->CameraForceRotation({0.0f, 0.0f, 20.0f});
             look->Stun(0.2f);
@@ -238,14 +238,14 @@ void Gun::update() {
           play(SoundBoltStart);
           Clip -= 1;
         } else {
-          gunState = kReloadRequested;
+          gunState = GunState::ReloadRequested;
         }
       }
       break;
-    case kCooldown:
-      if (now >= cooldowntime + CooldownTime) gunState = kReady;
+    case GunState::Cooldown:
+      if (now >= cooldowntime + CooldownTime) gunState = GunState::Ready;
       break;
-    case kBolting: {
+    case GunState::Bolting: {
       if (!anim->isPlaying(BoltPose)) anim->crossFade(BoltPose, 0.5f);
       const float t = anim->normalizedTime(BoltPose);
       if (t > BoltTime && !boltout) {
@@ -258,30 +258,30 @@ void Gun::update() {
       }
       if (t > 0.9f) {
         AmmoIn = 1;
-        gunState = kReady;
+        gunState = GunState::Ready;
         anim->crossFade(IdlePose, 0.3f);
         play(SoundBoltEnd);
       }
       break;
     }
-    case kReloadRequested:
+    case GunState::ReloadRequested:
       if (anim->hasClip(ReloadPose) && (AmmoPack >= 1 || InfinityAmmo)) {
         anim->crossFade(ReloadPose, 0.5f);
         Zooming = false;
-        gunState = kReloading;
+        gunState = GunState::Reloading;
         play(SoundReloadStart);
       } else {
-        gunState = kReady;
+        gunState = GunState::Ready;
       }
       break;
-    case kReloading:
+    case GunState::Reloading:
       if (!anim->hasClip(ReloadPose)) {
-        gunState = kReady;
+        gunState = GunState::Ready;
         break;
       }
       if (!anim->isPlaying(ReloadPose)) anim->crossFade(ReloadPose, 0.5f);
       if (anim->normalizedTime(ReloadPose) > 0.8f) {
-        gunState = kReady;
+        gunState = GunState::Ready;
         if (InfinityAmmo) {
           Clip = ClipSize;
         } else {

@@ -319,7 +319,7 @@ TEST_F(DeskControlsTest, MouseButtonsWheelAndShiftReachTheRifle) {
   EXPECT_FLOAT_EQ(r.look->breathTarget(), 1.0f) << "set back every frame";
   input().mouseButton(0, true);
   frame();
-  EXPECT_EQ(r.gun->state(), Gun::kCooldown) << "the left button fires";
+  EXPECT_EQ(r.gun->state(), GunState::Cooldown) << "the left button fires";
   input().mouseButton(0, false);
   input().keyEvent(zv::Key::C, true);
   frame();

@@ -336,7 +336,7 @@ void AutoplayBot::update() {
       const float tolerance = plan == BotPlan::WasteBullets ? 3.0f : std::atan(0.12f / dist) * zv::kRad2Deg;
       steady_ = err < tolerance ? steady_ + 1 : 0;
       Gun* gun = Gun::instance.get();
-      const bool ready = gun && gun->state() == Gun::kReady && gun->AmmoIn > 0;
+      const bool ready = gun && gun->state() == GunState::Ready && gun->AmmoIn > 0;
       if (steady_ >= 3 && ready && lineClear(*cam, *t, point)) {
         tap(kFire);
         ++shots;
