@@ -184,7 +184,7 @@ void PatrolWalker::onTriggerEnter(zv::Collider& other) { contact(other.gameObjec
 
 void PatrolWalker::contact(const std::string& tag) {
   if (tag == tags::Bullet) isdead = true;
-  if (rules_.finishLoses && tag == "Finish_L1") SaveScore::gameover = true;
+  if (rules_.finishLoses && tag == tags::finish(1)) SaveScore::gameover = true;
   if (rules_.blastExplodes && tag == tags::Blast_L7) {
     if (zv::NavMeshAgent* a = navmesh.get()) a->speed = 0.0f;
     explodeNow();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/missions.hpp"
+#include "core/game_keys.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -69,7 +70,7 @@ void buildCityView(zv::World& w, CityView view) {
   const MissionSite& site = missionSite(mission);
   zv::World::BuildScope scope(w);
   zv::GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setPosition(fromFlightStart ? site.flightStart : site.eye());
   cam.transform().lookAt(site.focus);
   auto& c = cam.addComponent<zv::Camera>();

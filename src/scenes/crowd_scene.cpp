@@ -202,7 +202,7 @@ void buildViews(World& w, float half) {
   sun.transform().setEulerAngles({45.0f, 30.0f, 0.0f});
   sun.addComponent<zv::Light>();
   GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setPosition({0.0f, half * 0.55f, -half * 1.35f});
   cam.transform().lookAt(Vec3{0.0f, 0.0f, half * 0.1f});
   cam.addComponent<zv::Camera>().fieldOfView = 55.0f;

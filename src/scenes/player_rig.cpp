@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/game_keys.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/anim/rifle_rig.hpp"
 #include "platform/audio/audio.hpp"
@@ -89,7 +90,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
   const RifleSpec spec = kRifles[i];
   made[i] = zv::makePrefab("Bullet", [spec](World& w) -> GameObject& {
     GameObject& g = w.create("Bullet");
-    g.setTag("Bullet");
+    g.setTag(std::string(tags::Bullet));
     // Its own rays never see it, nor other bullets in flight.
     g.setLayer(zv::layers::kIgnoreRaycast);
     auto& col = g.addComponent<zv::SphereCollider>();
@@ -252,7 +253,7 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
 GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   World::BuildScope scope(w);
   GameObject& rig = w.create("Player");
-  rig.setTag("Player");
+  rig.setTag(std::string(tags::Player));
   rig.transform().setPosition(s.position);
 
   GameObject& head = w.create("Head", &rig);
@@ -260,7 +261,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   head.transform().setLocalEulerAngles({0.0f, s.yaw, 0.0f});
 
   GameObject& eye = w.create("Main Camera", &head);
-  eye.setTag("MainCamera");
+  eye.setTag(std::string(tags::MainCamera));
   auto& cam = eye.addComponent<zv::Camera>();
   cam.fieldOfView = 60.0f;
   cam.cullingMask = ~(1u << kRifleLayer);

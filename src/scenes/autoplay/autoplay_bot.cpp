@@ -49,11 +49,11 @@ float pitchOf(const zv::Vec3& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + 
 // nearest parent with a tag.
 const zv::GameObject* taggedOwner(const zv::GameObject* g) {
   for (; g; g = g->parent())
-    if (g->tag() != "Untagged" && !g->tag().empty()) return g;
+    if (g->tag() != tags::Untagged && !g->tag().empty()) return g;
   return nullptr;
 }
 
-bool isPersonTag(const std::string& tag) { return tag == "other" || tag.rfind("Target_L", 0) == 0; }
+bool isPersonTag(const std::string& tag) { return tag == tags::other || tag.starts_with(tags::TargetPrefix); }
 
 }  // namespace
 
@@ -158,7 +158,7 @@ bool AutoplayBot::lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& 
   for (const zv::RaycastHit& h : zv::Physics::raycastAll(from + dir * 1.0f, dir, hit.distance + 260.0f,
                                                          zv::layers::kDefaultRaycast, zv::QueryTriggers::Collide)) {
     const zv::GameObject* o = taggedOwner(h.gameObject());
-    if (o && o->tag() == "other" && o->getComponent<zv::NavMeshAgent>()) return false;
+    if (o && o->tag() == tags::other && o->getComponent<zv::NavMeshAgent>()) return false;
   }
   return true;
 }
@@ -169,7 +169,7 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   const float epitch = pitchOf(dir) - pitchOf(fwd);
   const float err = std::sqrt(eyaw * eyaw + epitch * epitch);
 
-  zv::GameObject* rig = world().find("Player");
+  zv::GameObject* rig = world().find(names::Player);
   FPSController* look = rig ? rig->getComponent<FPSController>() : nullptr;
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
