@@ -39,7 +39,7 @@ zv::Image& buildPresentationCard(MissionScreens& s, int mission) {
 }
 
 zv::Image& buildChaseBadge(MissionScreens& s) {
-  zv::Image& badge = ui::image(*s.gameplaypanel, "ChaseBadge", Layout::at(anchor::top, {0.0f, -112.0f}, {300.0f, 40.0f}),
+  zv::Image& badge = ui::image(*s.missionPanel, "ChaseBadge", Layout::at(anchor::top, {0.0f, -112.0f}, {300.0f, 40.0f}),
                                zv::Sprite::rounded(10.0f), palette::danger.withAlpha(0.9f));
   badge.raycastTarget = false;
   ui::text(badge.gameObject(), "Text", Layout::fill(), "RUNNER ON THE LOOSE", 22, zv::TextAnchor::MiddleCenter,
@@ -116,7 +116,7 @@ void buildMiniMapView(zv::World& world, MissionScreens& s, zv::GameObject& rig, 
   v.texture = cam.targetTexture;
 
   // The picture fills the round frame under its ring.
-  if (zv::GameObject* frame = s.map ? s.map->findDescendant("Frame") : nullptr) {
+  if (zv::GameObject* frame = s.miniMap ? s.miniMap->findDescendant("Frame") : nullptr) {
     zv::GameObject& vo = world.create("View", frame);
     ui::Layout::fill({8.0f, 8.0f}, {8.0f, 8.0f}).applyTo(vo.addComponent<zv::RectTransform>());
     zv::RawImage& img = vo.addComponent<zv::RawImage>();
