@@ -17,10 +17,6 @@ class World;
 
 struct MissionScreens;
 
-// Objects drawn only by the mini-map camera (player and target markers).
-inline constexpr int kMapLayer = 9;
-
-
 zv::Image& buildPresentationCard(MissionScreens& s, int mission);
 zv::Image& buildChaseBadge(MissionScreens& s);
 
