@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "actors/way_points.hpp"
+#include "assets/humanoid.hpp"
 #include "core/game_keys.hpp"
-#include "platform/anim/humanoid.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/ref.hpp"

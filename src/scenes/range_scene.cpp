@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/missions.hpp"
+#include "assets/game_sounds.hpp"
+#include "assets/humanoid.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/anim/humanoid.hpp"
-#include "platform/audio/synth_clips.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
