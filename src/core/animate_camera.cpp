@@ -1,6 +1,7 @@
 #include "core/animate_camera.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "core/camera_follow.hpp"
 #include "core/game_keys.hpp"
@@ -19,14 +20,14 @@ zv::Ref<AnimateCamera> AnimateCamera::instance;
 namespace {
 
 // "fp3" -> 3, "fpr10" -> 10 for the given prefix; 0 for anything else.
-int markerMission(const std::string& tag, const std::string& prefix) {
+int markerMission(const std::string& tag, std::string_view prefix) {
   if (tag.size() <= prefix.size() || tag.compare(0, prefix.size(), prefix) != 0) return 0;
-  std::string digits = tag.substr(prefix.size());
+  const std::string digits = tag.substr(prefix.size());
   if (digits.size() > 2) return 0;
   for (char c : digits)
     if (c < '0' || c > '9') return 0;
   int n = std::stoi(digits);
-  return (n >= 1 && n <= 10 && std::to_string(n) == digits) ? n : 0;
+  return (missions::find(n) && std::to_string(n) == digits) ? n : 0;
 }
 
 void face(zv::Transform& t, const zv::Ref<zv::GameObject>& point) {
@@ -94,11 +95,11 @@ void AnimateCamera::MoveTowardsTarget(zv::GameObject* goal) {
 
 void AnimateCamera::onTriggerEnter(zv::Collider& other) {
   const std::string& tag = other.gameObject().tag();
-  if (markerMission(tag, "fpr") != 0) {
+  if (markerMission(tag, tags::HandOverPrefix) != 0) {
     camerarot = true;
     setEnabled(false);
     if (CameraFollow* follow = getComponent<CameraFollow>()) follow->setEnabled(true);
-  } else if (markerMission(tag, "fp") != 0) {
+  } else if (markerMission(tag, tags::FlightPointPrefix) != 0) {
     inposition = true;
   }
 }

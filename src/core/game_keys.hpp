@@ -81,7 +81,9 @@ inline constexpr std::string_view MainCamera = "MainCamera";
 inline constexpr std::string_view TargetPrefix = "Target_L";
 std::string target(int mission);
 std::string finish(int mission);
-// End point and hand-over marker of a mission's intro flight.
+// End point and hand-over marker of a mission's intro flight ("fp7", "fpr7").
+inline constexpr std::string_view FlightPointPrefix = "fp";
+inline constexpr std::string_view HandOverPrefix = "fpr";
 std::string fp(int mission);
 std::string fpr(int mission);
 

@@ -180,7 +180,7 @@ void buildGameplayScene(zv::World& world) {
   zv::GameObject& missions = world.create("Missions");
   MissionWiring wiring;
   wiring.chaseImage = &buildChaseBadge(s);
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= missions::kCount; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
     group.setActive(false);
     // Missions whose people and places are not authored yet keep a bare finish zone.
