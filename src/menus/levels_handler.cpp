@@ -6,6 +6,7 @@
 
 #include "core/ad_calls.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
 #include "platform/app/engine.hpp"
@@ -23,27 +24,21 @@ int LevelsHandler::levelcnt = 0;
 
 namespace {
 
-// The rewards agree with what the mission controller pays for a win.
-const LevelCard kCards[10] = {
-    {"Mobile Holder \n \nShoot the person wearing green shirt texting with someone.\n We believe he is behind the "
-     "attacks of karvo_strix",
-     "102", 2, "2"},
-    {"The Meeting \n \nKill two men arguing with each other, they are discussing about smuggling n bargaining.", "139",
-     3, "3"},
-    {"Clear Enemies \n \nClear out all the snipers!", "150", 5, "5"},
-    {"The Green T-shirt \n \nKill the man wearing green shirt which is coming towards you.", "170", 2, "2"},
-    {"The Red Bag \n \nShoot out the man wearing red bag pack.", "220", 2, "2"},
-    {"The Sniper \n \nKill all the four snipers. Don't let them see you.", "190", 6, "6"},
-    {"Suicide Bomber \n \nSlowly and silently kill the suicide bomber, the suicide attacker is heading towards the "
-     "gathering to kill dozens of people. Clear out him before he attacks.",
-     "249", 3, "3"},
-    {"The Runner \n \nShoot the man running. Last night he broke out from prison, he is the asset of their gang.",
-     "249", 2, "2"},
-    {"The Breifcase \n \nKill the man holding brown breifcase and towards its meeting. We believe there is "
-     "confidential files in it which are very important for the security of the company.",
-     "275", 2, "2"},
-    {"VIP My Foot \n \nClear out the man talking on the phone and hey, also take down all the security gaurds of him",
-     "310", 7, "7"},
+// The briefing of each mission's card, missions 1 to 10.
+const char* const kCardBriefings[10] = {
+    "Mobile Holder \n \nShoot the person wearing green shirt texting with someone.\n We believe he is behind the "
+    "attacks of karvo_strix",
+    "The Meeting \n \nKill two men arguing with each other, they are discussing about smuggling n bargaining.",
+    "Clear Enemies \n \nClear out all the snipers!",
+    "The Green T-shirt \n \nKill the man wearing green shirt which is coming towards you.",
+    "The Red Bag \n \nShoot out the man wearing red bag pack.",
+    "The Sniper \n \nKill all the four snipers. Don't let them see you.",
+    "Suicide Bomber \n \nSlowly and silently kill the suicide bomber, the suicide attacker is heading towards the "
+    "gathering to kill dozens of people. Clear out him before he attacks.",
+    "The Runner \n \nShoot the man running. Last night he broke out from prison, he is the asset of their gang.",
+    "The Breifcase \n \nKill the man holding brown breifcase and towards its meeting. We believe there is "
+    "confidential files in it which are very important for the security of the company.",
+    "VIP My Foot \n \nClear out the man talking on the phone and hey, also take down all the security gaurds of him",
 };
 
 // The used-energy count as the bars can show it: -1 (all full) to 9 (all
@@ -52,8 +47,10 @@ int shownEnergy(int stored) { return std::clamp(stored, -1, 9); }
 
 }  // namespace
 
-const LevelCard* LevelsHandler::cardFor(int mission) {
-  return mission >= 1 && mission <= 10 ? &kCards[mission - 1] : nullptr;
+std::optional<LevelCard> LevelsHandler::cardFor(int mission) {
+  const Mission* m = missions::find(mission);
+  if (!m || mission > 10) return std::nullopt;
+  return LevelCard{kCardBriefings[mission - 1], m->reward, m->bullets};
 }
 
 void LevelsHandler::start() {
@@ -104,10 +101,10 @@ void LevelsHandler::update() {
       t->setAlpha(static_cast<float>(g <= 1.0 ? g : 2.0 - g));
     }
 
-  if (const LevelCard* c = cardFor(lvlcnt)) {
+  if (const std::optional<LevelCard> c = cardFor(lvlcnt)) {
     setText(desctagtxt, c->briefing);
-    setText(rewardtxt, c->reward);
-    setText(recommendedbulletstxt, c->bulletsText);
+    setText(rewardtxt, std::to_string(c->reward));
+    setText(recommendedbulletstxt, std::to_string(c->bullets));
     recommendbullets = c->bullets;
     if (zv::GameObject* cards = levels.get())
       if (zv::GameObject* card = cards->child(static_cast<size_t>(lvlcnt - 1)))

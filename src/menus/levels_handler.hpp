@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/object/component.hpp"
 
@@ -17,12 +18,12 @@ struct AsyncLoad;
 struct Task;
 }  // namespace zv
 
-// What a mission card says.
+// What a mission card says: its briefing, and from the mission's own row the
+// coins a win pays and the bullets it gives, which the card recommends.
 struct LevelCard {
   const char* briefing;
-  const char* reward;
+  int reward;
   int bullets;
-  const char* bulletsText;
 };
 
 class LevelsHandler : public zv::Component {
@@ -30,8 +31,8 @@ class LevelsHandler : public zv::Component {
  public:
   static constexpr const char* kLoading = "Loading...";
   static constexpr const char* kOutOfEnergy = "Sorry, Your Nergy is empty!";
-  // The card of missions 1 to 10; null for any other number.
-  static const LevelCard* cardFor(int mission);
+  // The card of missions 1 to 10; empty for any other number.
+  static std::optional<LevelCard> cardFor(int mission);
 
   static zv::Ref<LevelsHandler> instance;
   // The mission being played, 1 to 10 (0 before the first card press).

@@ -57,24 +57,28 @@ TEST_F(LevelSelectionTest, WonMissionsOpenCardsAndChooseTheShownOne) {
 }
 
 TEST_F(LevelSelectionTest, EveryCardSaysItsMissionAndPaysWhatAWinPays) {
-  open();
-  const int bullets[] = {2, 3, 5, 2, 2, 6, 3, 2, 2, 7};
+  openLevels();
+  const char* rewards[] = {"102", "139", "150", "170", "220", "190", "249", "249", "275", "310"};
+  const char* bullets[] = {"2", "3", "5", "2", "2", "6", "3", "2", "2", "7"};
   for (int m = 1; m <= 10; ++m) {
-    const LevelCard* c = LevelsHandler::cardFor(m);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(std::to_string(SaveScore::rewardFor(m)), c->reward) << m;
+    const std::optional<LevelCard> c = LevelsHandler::cardFor(m);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->reward, SaveScore::rewardFor(m)) << m;
     levels->lvlcnt = m;
     frames(1);
     EXPECT_EQ(text("/MenuCanvas/LevelPanel/Briefing/Description"), c->briefing);
-    EXPECT_EQ(text("/MenuCanvas/LevelPanel/Briefing/Reward/Amount"), c->reward);
-    EXPECT_EQ(text("/MenuCanvas/LevelPanel/Briefing/Bullets/Amount"), std::to_string(bullets[m - 1]));
-    EXPECT_EQ(levels->recommendbullets, bullets[m - 1]);
+    EXPECT_EQ(text("/MenuCanvas/LevelPanel/Briefing/Reward/Amount"), rewards[m - 1]) << m;
+    EXPECT_EQ(text("/MenuCanvas/LevelPanel/Briefing/Bullets/Amount"), bullets[m - 1]) << m;
+    EXPECT_EQ(std::to_string(levels->recommendbullets), bullets[m - 1]) << m;
   }
   EXPECT_EQ(std::string(LevelsHandler::cardFor(1)->briefing),
             "Mobile Holder \n \nShoot the person wearing green shirt texting with someone.\n We believe he is behind "
             "the attacks of karvo_strix");
-  EXPECT_EQ(LevelsHandler::cardFor(0), nullptr);
-  EXPECT_EQ(LevelsHandler::cardFor(11), nullptr);
+  EXPECT_EQ(std::string(LevelsHandler::cardFor(10)->briefing),
+            "VIP My Foot \n \nClear out the man talking on the phone and hey, also take down all the security "
+            "gaurds of him");
+  EXPECT_FALSE(LevelsHandler::cardFor(0).has_value());
+  EXPECT_FALSE(LevelsHandler::cardFor(11).has_value());
 }
 
 TEST_F(LevelSelectionTest, PagingStopsAtBothEndsAndStoresTheShownCard) {
