@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/anim/humanoid.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"

@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "actors/audiences_archive.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

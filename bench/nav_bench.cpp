@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_bake.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/gl_renderer.hpp"

@@ -1,6 +1,6 @@
 #include "actors/chasedrunner.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/ui/image.hpp"
 

@@ -8,7 +8,7 @@
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/collider.hpp"

@@ -1,6 +1,6 @@
 #include "actors/show_cars.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 
 void ShowCars::HideCars() {

@@ -5,7 +5,7 @@
 #include "core/level_check.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"

@@ -1,6 +1,6 @@
 #include "rifle/aim_script.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/render/camera.hpp"

@@ -6,7 +6,7 @@
 #include "core/game_keys.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

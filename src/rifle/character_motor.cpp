@@ -1,6 +1,6 @@
 #include "rifle/character_motor.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/character_controller.hpp"
 

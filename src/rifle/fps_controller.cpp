@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/render/camera.hpp"
 #include "rifle/character_motor.hpp"

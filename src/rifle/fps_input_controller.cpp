@@ -1,6 +1,6 @@
 #include "rifle/fps_input_controller.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "rifle/character_motor.hpp"

@@ -9,7 +9,7 @@
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animation.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"

@@ -1,6 +1,6 @@
 #include "rifle/gun_rotator.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/physics_world.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "enemies/eney.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"

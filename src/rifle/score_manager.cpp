@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/gui.hpp"

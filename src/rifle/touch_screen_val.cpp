@@ -1,6 +1,6 @@
 #include "rifle/touch_screen_val.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/gui.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"

@@ -14,7 +14,7 @@
 #include "core/game_keys.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"

@@ -1,6 +1,6 @@
 #include "scenes/explosion_prefab.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"

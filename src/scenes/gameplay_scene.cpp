@@ -10,7 +10,7 @@
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/math/math.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"

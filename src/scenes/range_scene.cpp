@@ -12,7 +12,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/anim/humanoid.hpp"
 #include "platform/audio/synth_clips.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"

@@ -1,7 +1,7 @@
 // The game's scenes by build index, and the test and demo scenes by name.
 #include "menus/levels_handler.hpp"
 #include "platform/app/app.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "scenes/gameplay_scene.hpp"

@@ -7,7 +7,7 @@
 
 #include "platform/anim/humanoid.hpp"
 #include "platform/anim/rifle_rig.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"

@@ -13,7 +13,7 @@
 #include "actors/audiences_archive.hpp"
 #include "actors/way_points.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/statics.hpp"

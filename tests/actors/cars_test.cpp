@@ -5,7 +5,7 @@
 #include "actors/carhhitcounter.hpp"
 #include "actors/show_cars.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

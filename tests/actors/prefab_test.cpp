@@ -8,7 +8,7 @@
 #include "actors/carhhitcounter.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

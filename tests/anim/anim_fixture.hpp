@@ -10,7 +10,7 @@
 #include "platform/anim/anim_clip.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

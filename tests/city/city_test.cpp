@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/statics.hpp"

@@ -10,7 +10,7 @@
 #include "core/level_check.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/audio/audio_source.hpp"

@@ -17,7 +17,7 @@
 #include "core/save_score.hpp"
 #include "enemies/eney.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/button.hpp"

@@ -11,7 +11,7 @@
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

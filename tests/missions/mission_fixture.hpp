@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "scenes/autoplay/autoplay_bot.hpp"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/game_object.hpp"

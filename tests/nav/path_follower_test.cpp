@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/path_follower.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/statics.hpp"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/object/world.hpp"
 #include "platform/prefs/prefs.hpp"

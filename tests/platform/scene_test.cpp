@@ -3,7 +3,7 @@
 // old scene until it switches.
 #include <gtest/gtest.h>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/schedule/messages.hpp"

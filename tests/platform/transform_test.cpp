@@ -3,7 +3,7 @@
 // Euler angles read back in [0, 360).
 #include <gtest/gtest.h>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/world.hpp"
 

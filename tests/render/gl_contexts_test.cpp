@@ -11,7 +11,7 @@
 #include <vector>
 #include <string>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_renderer.hpp"

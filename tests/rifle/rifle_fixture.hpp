@@ -10,7 +10,7 @@
 
 #include "platform/anim/animation.hpp"
 #include "platform/anim/rifle_rig.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

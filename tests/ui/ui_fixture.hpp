@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_factory.hpp"

@@ -6,7 +6,7 @@
 #include <map>
 #include <numbers>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/random/random.hpp"
 
 namespace zv {

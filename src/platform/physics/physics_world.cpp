@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/character_controller.hpp"
 #include "platform/physics/physics_internal.hpp"

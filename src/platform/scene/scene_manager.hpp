@@ -13,6 +13,7 @@
 namespace zv {
 
 class Engine;
+class Log;
 class World;
 
 using SceneBuilder = std::function<void(World&)>;
@@ -44,7 +45,7 @@ struct AsyncLoad {
 
 class SceneManager {
  public:
-  explicit SceneManager(Engine& engine);
+  SceneManager(Engine& engine, Log& log);
   ~SceneManager();
 
   World& current() { return *world_; }
@@ -72,6 +73,7 @@ class SceneManager {
   void switchTo(const SceneEntry& e);
 
   Engine& engine_;
+  Log& log_;
   std::unique_ptr<World> world_;
   const SceneEntry* pending_ = nullptr;
   const SceneEntry* asyncEntry_ = nullptr;

@@ -9,7 +9,7 @@
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/app.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"

@@ -17,7 +17,7 @@
 #include "platform/random/random.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/schedule/scheduler.hpp"
-#include "platform/services/device_clock.hpp"
+#include "platform/engine/device_clock.hpp"
 #include "platform/time/time.hpp"
 
 namespace zv {
