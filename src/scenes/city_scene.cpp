@@ -17,6 +17,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "scenes/city/city.hpp"
 
 // Writes what drawing the city costs to the log: the draw calls and
@@ -85,8 +86,10 @@ void buildCityScene(zv::World& w) { buildCityView(w, CityView::Rifle); }
 void buildCityScopeScene(zv::World& w) { buildCityView(w, CityView::Scope); }
 void buildCityFlightScene(zv::World& w) { buildCityView(w, CityView::FlightStart); }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "city", buildCityScene});
-const bool registeredScope = zv::SceneRegistry::get().add({-1, "city-scope", buildCityScopeScene});
-const bool registeredFlight = zv::SceneRegistry::get().add({-1, "city-flight", buildCityFlightScene});
-
 }  // namespace
+
+void addCityScenes(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "city", buildCityScene});
+  scenes.add({-1, "city-scope", buildCityScopeScene});
+  scenes.add({-1, "city-flight", buildCityFlightScene});
+}

@@ -30,6 +30,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/ui/gui.hpp"
 #include "scenes/cars_prefab.hpp"
 #include "scenes/explosion_prefab.hpp"
@@ -338,6 +339,6 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
   shooter.cars = carObjects;
 }
 
-namespace {
-const bool registered = zv::SceneRegistry::get().add({-1, "crowd", [](World& w) { buildCrowdScene(w); }});
-}  // namespace
+void addCrowdScene(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "crowd", [](World& w) { buildCrowdScene(w); }});
+}

@@ -18,6 +18,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 
 namespace {
 
@@ -180,6 +181,6 @@ void buildPhysicsDemo(zv::World& w) {
   }
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "physics-demo", buildPhysicsDemo});
-
 }  // namespace
+
+void addPhysicsDemoScene(zv::SceneRegistry& scenes) { scenes.add({-1, "physics-demo", buildPhysicsDemo}); }

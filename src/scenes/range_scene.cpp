@@ -20,6 +20,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/services/action_camera.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/damage_manager.hpp"
@@ -176,6 +177,6 @@ void buildRange(World& w) {
   w.engine().log().info("Scene 'range' loaded");
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "range", buildRange});
-
 }  // namespace
+
+void addRangeScene(zv::SceneRegistry& scenes) { scenes.add({-1, "range", buildRange}); }

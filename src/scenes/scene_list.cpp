@@ -1,6 +1,6 @@
-// The game's scenes by build index, and the test and demo scenes by name.
-#include "menus/levels_handler.hpp"
-#include "platform/app/app.hpp"
+// The game's scenes by build index.
+#include "scenes/scene_list.hpp"
+
 #include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -15,14 +15,10 @@ void buildGameplay(zv::World& w) {
   w.engine().log().info("Scene 'Gameplay' loaded");
 }
 
-const bool registered = [] {
-  auto& r = zv::SceneRegistry::get();
-  r.add({0, "Start", buildStart});
-  r.add({1, "Menu", buildMenu});
-  r.add({2, "Gameplay", buildGameplay});
-  zv::appHooks().setMission = [](int n) { LevelsHandler::lvl = n; };
-  zv::appHooks().missionScene = "Gameplay";
-  return true;
-}();
-
 }  // namespace
+
+void addGameScenes(zv::SceneRegistry& scenes) {
+  scenes.add({0, "Start", buildStart});
+  scenes.add({1, "Menu", buildMenu});
+  scenes.add({2, "Gameplay", buildGameplay});
+}

@@ -19,6 +19,7 @@
 #include "platform/render/particle_emitter.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/ui_factory.hpp"
 
@@ -416,8 +417,10 @@ void buildCity(World& w) {
   cam.addComponent<zv::Camera>();
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase}) &&
-                        zv::SceneRegistry::get().add({-1, "showcase_scope", buildScopeView}) &&
-                        zv::SceneRegistry::get().add({-1, "showcase_city", buildCity});
-
 }  // namespace
+
+void addShowcaseScenes(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "showcase", buildShowcase});
+  scenes.add({-1, "showcase_scope", buildScopeView});
+  scenes.add({-1, "showcase_city", buildCity});
+}

@@ -377,15 +377,3 @@ AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {
   bot.plan = plan;
   return bot;
 }
-
-namespace {
-
-const bool hooked = [] {
-  zv::appHooks().startAutoplay = [](zv::Engine& e) { startAutoplayBot(e); };
-  // Until the menus come, a plain start opens mission 1.
-  zv::appHooks().firstScene = "Gameplay";
-  if (LevelsHandler::lvl == 0) LevelsHandler::lvl = 1;
-  return true;
-}();
-
-}  // namespace
