@@ -9,7 +9,7 @@ zv::Task chasedrunner::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
   for (;;) {
     zv::Image* img = i.get();
     if (!img || img->alpha() >= 1.0f) co_return;
-    img->setAlpha(img->alpha() + engine().time().deltaTime() / t);
+    img->setAlpha(img->alpha() + zv::gameTime().deltaTime() / t);
     co_await zv::nextFrame();
   }
 }
@@ -19,7 +19,7 @@ zv::Task chasedrunner::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
   for (;;) {
     zv::Image* img = i.get();
     if (!img || img->alpha() <= 0.0f) co_return;
-    img->setAlpha(img->alpha() - engine().time().deltaTime() / t);
+    img->setAlpha(img->alpha() - zv::gameTime().deltaTime() / t);
     co_await zv::nextFrame();
   }
 }

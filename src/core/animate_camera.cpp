@@ -97,7 +97,7 @@ void AnimateCamera::MoveTowardsTarget(zv::GameObject* goal) {
   if (inposition) {
     face(t, pointtolook);
     if (zv::GameObject* to = torot.get()) {
-      const float k = zv::clamp01(static_cast<float>(engine().time().time()) * lerpspeed);
+      const float k = zv::clamp01(static_cast<float>(zv::gameTime().time()) * lerpspeed);
       zv::Quat from = t.rotation();
       zv::Quat goal = to->transform().rotation();
       if (glm::dot(from, goal) < 0.0f) goal = -goal;  // the short way round

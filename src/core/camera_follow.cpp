@@ -25,7 +25,7 @@ void showImage(const zv::Ref<zv::Image>& image, bool on) {
 
 void CameraFollow::start() {
   instance = this;
-  if (engine().input().getKeyDown(zv::Key::S)) player();
+  if (zv::input().getKeyDown(zv::Key::S)) player();
 
   const int n = LevelsHandler::lvl;
   target = world().findWithTag(tags::target(n));
@@ -63,7 +63,7 @@ zv::Task CameraFollow::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
     zv::Image* img = i.get();
     if (!img) co_return;
     if (img->alpha() < 1.0f) {
-      img->setAlpha(img->alpha() + engine().time().deltaTime() / t);
+      img->setAlpha(img->alpha() + zv::gameTime().deltaTime() / t);
       co_await zv::nextFrame();
     } else {
       showImage(showoff, false);
@@ -77,7 +77,7 @@ zv::Task CameraFollow::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
   for (;;) {
     zv::Image* img = i.get();
     if (!img || img->alpha() <= 0.0f) co_return;
-    img->setAlpha(img->alpha() - engine().time().deltaTime() / t);
+    img->setAlpha(img->alpha() - zv::gameTime().deltaTime() / t);
     co_await zv::nextFrame();
   }
 }

@@ -20,9 +20,8 @@ ZV_REGISTER(AimScript) {
 void AimScript::start() {}
 
 void AimScript::update() {
-  zv::Engine& e = engine();
-  const float dt = e.time().deltaTime();
-  zv::Input& in = e.input();
+  const float dt = zv::gameTime().deltaTime();
+  zv::Input& in = zv::input();
   zv::Transform& t = transform();
   zv::Camera* cam = gunCamera.get();
   if (in.getButton("Fire2")) {

@@ -142,7 +142,7 @@ void AS_Bullet::start() {
 
 void AS_Bullet::fixedUpdate() {
   zv::Rigidbody* rb = rigidBodyComp.get();
-  const float dt = engine().time().deltaTime();
+  const float dt = zv::gameTime().deltaTime();
   if (rb) {
     if (Homing) {
       if (zv::GameObject* t = targetLocked.get()) {

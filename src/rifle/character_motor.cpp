@@ -14,7 +14,7 @@ ZV_REGISTER(CharacterMotor) {
 
 void CharacterMotor::update() {
   auto* cc = getComponent<zv::CharacterController>();
-  const float dt = engine().time().deltaTime();
+  const float dt = zv::gameTime().deltaTime();
   if (!cc || dt <= 0.0f) {
     speed_ = 0.0f;
     return;

@@ -26,11 +26,11 @@ void ScoreManager::AddScore(int /*score*/, float distance) {
   lastestDistance = distance;
   if (BestDistance < distance) BestDistance = distance;
   showdistance = true;
-  timeTemp = engine().time().time();
+  timeTemp = zv::gameTime().time();
 }
 
 void ScoreManager::update() {
-  if (showdistance && engine().time().time() >= timeTemp + 3.0) showdistance = false;
+  if (showdistance && zv::gameTime().time() >= timeTemp + 3.0) showdistance = false;
 }
 
 void ScoreManager::onGui() {

@@ -29,14 +29,14 @@ class CityViewStats : public zv::Component {
     ++frame_;
     if (frame_ == kSettle) {
       const zv::RenderStats& r = zv::renderSystem(world()).stats();
-      engine().log().info("City view: " + std::to_string(r.drawCalls) + " draw calls, " + std::to_string(r.triangles) +
+      zv::log().info("City view: " + std::to_string(r.drawCalls) + " draw calls, " + std::to_string(r.triangles) +
                           " triangles, " + std::to_string(r.objectsDrawn) + " objects drawn, " +
                           std::to_string(r.objectsCulled) + " culled, " + std::to_string(distinctMeshes()) +
                           " distinct meshes");
       start_ = std::chrono::steady_clock::now();
     } else if (frame_ > kSettle && (frame_ - kSettle) % 60 == 0) {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-      engine().log().info("City view: " + std::to_string(ms / static_cast<double>(frame_ - kSettle)) +
+      zv::log().info("City view: " + std::to_string(ms / static_cast<double>(frame_ - kSettle)) +
                           " ms per frame over " + std::to_string(frame_ - kSettle) + " frames");
     }
   }
@@ -77,7 +77,7 @@ void buildCityView(zv::World& w, CityView view) {
   c.farClip = 2500.0f;
   cam.addComponent<CityViewStats>();
   const CityStats& s = lastCityStats();
-  w.engine().log().info("City built in " + std::to_string(static_cast<int>(s.buildMilliseconds)) + " ms: " +
+  zv::log().info("City built in " + std::to_string(static_cast<int>(s.buildMilliseconds)) + " ms: " +
                         std::to_string(s.objects) + " objects, " + std::to_string(s.renderers) + " meshes, " +
                         std::to_string(s.triangles) + " triangles; mission " + std::to_string(mission) + " view");
 }

@@ -52,7 +52,7 @@ class CrowdBullet : public zv::Component {
     // Moved as a continuous kinematic body: a teleport would step over a
     // person in one stride without touching them.
     if (auto* body = getComponent<zv::Rigidbody>())
-      body->movePosition(body->position() + direction * (kSpeed * engine().time().deltaTime()));
+      body->movePosition(body->position() + direction * (kSpeed * zv::gameTime().deltaTime()));
   }
 };
 
@@ -86,7 +86,7 @@ class CrowdShooter : public zv::Component {
     const float flight = zv::distance(cam->transform().position(), at) / CrowdBullet::kSpeed;
     float perFrame = 0.0f;
     if (auto* drive = car->getComponent<CarFollowPath>()) perFrame = drive->speed;
-    const float frames = flight / engine().time().deltaTime();
+    const float frames = flight / zv::gameTime().deltaTime();
     ShootAt(at + car->transform().forward() * (perFrame * frames));
   }
   // Into the paving of the square in front of the fountain: an alarm
@@ -94,7 +94,7 @@ class CrowdShooter : public zv::Component {
   void ShootSquare() { ShootAt({0.0f, 0.0f, -4.0f}); }
 
   void update() override {
-    zv::Input& in = engine().input();
+    zv::Input& in = zv::input();
     if (!in.getMouseButtonDown(0)) return;
     zv::Camera* cam = zv::Camera::main(world());
     if (!cam) return;

@@ -83,7 +83,7 @@ class DemoReport : public zv::Component {
       resting += b->isSleeping() || zv::length(b->velocity()) < 0.05f ? 1 : 0;
       fallen += b->position().y < -5.0f ? 1 : 0;
     }
-    engine().log().info("physics-demo: " + std::to_string(onMesh) + " walkers on the mesh, " +
+    zv::log().info("physics-demo: " + std::to_string(onMesh) + " walkers on the mesh, " +
                         std::to_string(walking) + " moving, " + std::to_string(DemoWanderer::arrivals) +
                         " arrivals; " + std::to_string(resting) + " bodies at rest, " + std::to_string(fallen) +
                         " fell through");

@@ -45,7 +45,7 @@ class RangeWalker : public zv::Component {
   }
   void update() override {
     const Vec3 goal = forward_ ? to : from;
-    const Vec3 p = zv::moveTowards(transform().position(), goal, speed * engine().time().deltaTime());
+    const Vec3 p = zv::moveTowards(transform().position(), goal, speed * zv::gameTime().deltaTime());
     const Vec3 d = goal - p;
     if (zv::length(d) > 0.01f) transform().setRotation(zv::lookRotation(zv::normalized(d)));
     transform().setPosition(p);
@@ -174,7 +174,7 @@ void buildRange(World& w) {
   // A mission set before the range loads brings a mission controller, so the
   // bullet's marks land as they would in that mission.
   if (LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10) w.create("MissionController").addComponent<SaveScore>();
-  w.engine().log().info("Scene 'range' loaded");
+  zv::log().info("Scene 'range' loaded");
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 
 namespace {
 
-void buildStart(zv::World& w) { w.engine().log().info("Scene 'Start' loaded"); }
-void buildMenu(zv::World& w) { w.engine().log().info("Scene 'Menu' loaded"); }
+void buildStart(zv::World&) { zv::log().info("Scene 'Start' loaded"); }
+void buildMenu(zv::World&) { zv::log().info("Scene 'Menu' loaded"); }
 void buildGameplay(zv::World& w) {
   buildGameplayScene(w);
-  w.engine().log().info("Scene 'Gameplay' loaded");
+  zv::log().info("Scene 'Gameplay' loaded");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ class ShowcaseTurntable : public zv::Component {
  public:
   float degreesPerSecond = 25.0f;
   void update() override {
-    transform().rotate(Vec3(0.0f, degreesPerSecond * engine().time().deltaTime(), 0.0f), true);
+    transform().rotate(Vec3(0.0f, degreesPerSecond * zv::gameTime().deltaTime(), 0.0f), true);
   }
 };
 
@@ -374,7 +374,7 @@ void buildShowcase(World& w) {
   buildActors(w);
   buildEffects(w);
   buildViews(w);
-  w.engine().log().info("Scene 'showcase' loaded");
+  zv::log().info("Scene 'showcase' loaded");
 }
 
 // The same street through the scope: a 2 degree view of people and a car

@@ -121,7 +121,8 @@ S* Engine::findService() const {
   return nullptr;
 }
 
-// Shortcuts for behaviours.
+// The one way game code reaches the running engine's clock, input, store, log
+// and random source (components and free functions alike).
 inline Engine& engine() { return Engine::current(); }
 inline Time& gameTime() { return Engine::current().time(); }
 inline Input& input() { return Engine::current().input(); }

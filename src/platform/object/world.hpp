@@ -74,7 +74,7 @@ class World {
   template <class S> S* findSystem() const;
   std::vector<SceneSystem*> systems() const;
 
-  // The loop's steps (app/loop.cpp).
+  // The loop's steps (Engine::step in platform/engine/engine.cpp).
   void runStarts();
   void runFixedUpdate();
   void runUpdate();

@@ -24,7 +24,8 @@ struct SceneEntry {
   SceneBuilder build;
 };
 
-// Scenes register themselves at start-up (src/scenes/).
+// The scenes by index and name; the game adds its own through installGame
+// (src/scenes/install_game.hpp) before the app runs.
 class SceneRegistry {
  public:
   static SceneRegistry& get();
