@@ -4,7 +4,7 @@
 
 #include "core/game_keys.hpp"
 #include "core/screen_helpers.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/image.hpp"

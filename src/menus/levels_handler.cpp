@@ -9,7 +9,7 @@
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/schedule/task.hpp"

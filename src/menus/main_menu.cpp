@@ -3,7 +3,7 @@
 #include "core/ad_calls.hpp"
 #include "core/game_keys.hpp"
 #include "core/screen_helpers.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/services/device_services.hpp"

@@ -1,7 +1,7 @@
 #include "menus/splash_screen.hpp"
 
 #include "core/game_keys.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 
 void SplashScreen::start() { invoke("MainMenu", kSeconds); }

@@ -6,7 +6,7 @@
 #include "assets/rifles.hpp"
 #include "core/game_layers.hpp"
 #include "menus/guns_selection.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"

@@ -10,7 +10,7 @@
 #include "menus/guns_selection.hpp"
 #include "menus/levels_handler.hpp"
 #include "menus/main_menu.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/button.hpp"

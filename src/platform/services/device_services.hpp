@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zv {
 
