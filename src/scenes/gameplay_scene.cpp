@@ -10,6 +10,10 @@
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
 #include "core/save_score.hpp"
+#include "enemies/enemies_archive.hpp"
+#include "platform/services/action_camera.hpp"
+#include "rifle/score_manager.hpp"
+#include "scenes/gunman_prefab.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -43,27 +47,6 @@ zv::AudioSource& uiSound(zv::GameObject& parent, const std::string& name, const 
 
 void bind(zv::Button* b, zv::Component& target, const char* op) {
   if (b) b->bind(target, op);
-}
-
-// One finish zone per mission, inside the mission's group so that only the
-// running mission's zone starts (the controller reads the last zone that
-// started). Its tag makes it the mission's escape point too.
-void finishZone(zv::World& world, zv::GameObject& group, int mission) {
-  zv::GameObject& zone = world.create("FinishZone_L" + std::to_string(mission), &group);
-  // Missions 3 and 6 have no escaping target; their zone carries no escape tag.
-  if (mission != 3 && mission != 6) zone.setTag(tags::finish(mission));
-  zone.transform().setPosition({40.0f * static_cast<float>(mission - 5), 0.0f, 120.0f});
-  zone.addComponent<GameHandler>();
-  zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
-  volume.isTrigger = true;
-  volume.size = {8.0f, 4.0f, 8.0f};
-  volume.center = {0.0f, 2.0f, 0.0f};
-}
-
-// Missions whose people and places are authored; the others keep a bare finish zone.
-bool hasAuthoredGroup(int mission) {
-  return mission == 1 || mission == 2 || mission == 4 || mission == 5 || mission == 7 || mission == 8 ||
-         mission == 9;
 }
 
 // The intro camera: it starts over the city where the running mission's group
@@ -183,11 +166,11 @@ void buildGameplayScene(zv::World& world) {
   zv::GameObject& missions = world.create("Missions");
   MissionWiring wiring;
   wiring.chaseImage = &buildChaseBadge(s);
+  wiring.player = &player;
   for (int n = 1; n <= 10; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
     group.setActive(false);
-    if (hasAuthoredGroup(n)) buildMissionGroup(world, group, n, wiring);
-    else finishZone(world, group, n);
+    buildMissionGroup(world, group, n, wiring);
     groups.push_back(&group);
   }
   LevelCheck& setup = setupObj.addComponent<LevelCheck>();
@@ -221,6 +204,14 @@ void buildGameplayScene(zv::World& world) {
   bind(s.pluscoinsbtn, setup, "OnPlusCoinsPanel");
   bind(s.coinsVideobtn, setup, "RefOnPlusCoinsbtn");
   bind(s.coinsClosebtn, setup, "OnCrossCoinsPanel");
+
+  // The gunmen's side of the scene: the kill score, the gunfire they share,
+  // the watcher that sends them into attack and the action camera it arms.
+  world.create("ScoreManager").addComponent<ScoreManager>();
+  buildGunfireSound(world);
+  zv::buildActionCamera(world);
+  EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
+  archive.scopezoom = rigCanvas.findChild("ZoomSliding");
 
   zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
   setup.refcam = &intro;

@@ -10,6 +10,8 @@
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "scenes/cars_prefab.hpp"
+#include "scenes/gunman_prefab.hpp"
+#include "core/game_handler.hpp"
 
 MissionKit::MissionKit(zv::World& w, zv::GameObject& g, int n, const MissionWiring& wire)
     : world(w), group(g), mission(n), site(missionSite(n)), wiring(wire), rng(0x5eed0000u + static_cast<unsigned>(n)) {}
@@ -107,6 +109,40 @@ void MissionKit::traffic(int cars) {
   }
 }
 
+zv::GameObject& MissionKit::rooftopGunman(int roof, float side) {
+  const size_t k = static_cast<size_t>(roof);
+  const zv::Vec3 cover = site.rooftopCover.at(k);
+  const zv::Vec3 centre = site.rooftopCentre.at(k);
+  zv::Vec3 toRifle = site.firingPosition - cover;
+  toRifle.y = 0.0f;
+  const zv::Vec3 across = zv::normalized(glm::cross(zv::vec3::up, zv::normalized(toRifle)));
+  GunmanSettings g;
+  g.name = "Gunman" + std::to_string(roof + 1);
+  g.firstCover = cover;
+  // Back from the parapet towards the middle of the roof and a little to one
+  // side: far enough to make him run, near enough to stay in the rifle's view.
+  g.secondCover = cover + (centre - cover) * 0.45f + across * (1.5f * side);
+  g.secondCover.y = cover.y;
+  g.player = wiring.player;
+  return adopt(buildGunman(world, g, &group));
+}
+
+void MissionKit::quietFinishZone(const zv::Vec3& at) {
+  zv::GameObject& zone = world.create("FinishZone_L" + std::to_string(mission), &group);
+  zone.transform().setPosition(at);
+  zone.addComponent<GameHandler>();
+  zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
+  volume.isTrigger = true;
+  volume.size = {8.0f, 4.0f, 8.0f};
+  volume.center = {0.0f, 2.0f, 0.0f};
+}
+
+void MissionKit::introFocus(const zv::Vec3& at) {
+  zv::GameObject& g = world.create("GunmenFocus", &group);
+  g.setTag(tags::target(mission));
+  g.transform().setPosition(at);
+}
+
 void MissionKit::flight(const zv::Vec3& lookAt) {
   zv::GameObject& fp = world.create("FlightPoint", &group);
   fp.setTag(tags::fp(mission));
@@ -133,11 +169,14 @@ void buildMissionGroup(zv::World& world, zv::GameObject& group, int mission, con
   switch (mission) {
     case 1: buildMission1(kit); break;
     case 2: buildMission2(kit); break;
+    case 3: buildMission3(kit); break;
     case 4: buildMission4(kit); break;
     case 5: buildMission5(kit); break;
+    case 6: buildMission6(kit); break;
     case 7: buildMission7(kit); break;
     case 8: buildMission8(kit); break;
     case 9: buildMission9(kit); break;
+    case 10: buildMission10(kit); break;
     default: break;
   }
 }
