@@ -209,7 +209,13 @@ void buildGameplayScene(zv::World& world) {
   // the watcher that sends them into attack and the action camera it arms.
   world.create("ScoreManager").addComponent<ScoreManager>();
   buildGunfireSound(world);
-  zv::buildActionCamera(world);
+  zv::GameObject& action = zv::buildActionCamera(world);
+  // A shot followed by the action camera is seen without the controls over it.
+  if (auto* shown = action.getComponent<zv::ActionCamera>())
+    for (zv::GameObject* layer : {&rigCanvas, static_cast<zv::GameObject*>(s.canvas), s.map})
+      if (zv::Canvas* c = layer ? layer->getComponent<zv::Canvas>() : nullptr) shown->hideWhileShowing.emplace_back(c);
+  // Neither the held rifle nor the map's markers are in its picture.
+  if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~((1u << kRifleLayer) | (1u << kMapLayer));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
   archive.scopezoom = rigCanvas.findChild("ZoomSliding");
 

@@ -68,7 +68,7 @@ void mapMark(zv::World& w, zv::GameObject& root) {
   m.setLayer(kMapLayer);
   m.transform().setLocalPosition({0.0f, 2.5f, 0.0f});
   m.transform().setLocalScale({6.0f, 1.0f, 6.0f});
-  m.addComponent<zv::MeshRenderer>(zv::meshes::sphere(), zv::Vec3(0.95f, 0.45f, 0.1f));
+  m.addComponent<zv::MeshRenderer>(zv::meshes::sphere(), zv::Vec3(0.95f, 0.45f, 0.1f)).castShadows = false;
 }
 
 }  // namespace

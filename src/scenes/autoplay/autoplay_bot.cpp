@@ -301,7 +301,7 @@ void AutoplayBot::update() {
   if (now > giveUpAfter) return finish(false, "the bot gave up");
 
   auto enter = [&](Phase p) {
-    if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f\n", int(p), now);
+    if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, e.time().frameCount());
     phase_ = p;
     phaseStart_ = now;
   };
