@@ -9,7 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "audio_fixture.hpp"
+#include "assets/game_sounds.hpp"
+#include "audio/audio_fixture.hpp"
 #include "platform/audio/wav_file.hpp"
 
 using namespace audiotest;
@@ -70,7 +71,7 @@ TEST(SynthClips, SameSamplesEveryTimeAndOneCopyPerRun) {
 }
 
 TEST(SynthClips, UnknownNameIsNullAndSaidSo) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   EXPECT_EQ(zv::SynthClips::get("Kazoo"), nullptr);
   EXPECT_TRUE(e.log().contains("No sound named 'Kazoo'"));
   EXPECT_EQ(zv::SynthClips::documentedLength("Kazoo"), 0.0);
