@@ -217,7 +217,7 @@ void buildGameplayScene(zv::World& world) {
     for (zv::GameObject* layer : {&rigCanvas, static_cast<zv::GameObject*>(s.canvas), s.map})
       if (zv::Canvas* c = layer ? layer->getComponent<zv::Canvas>() : nullptr) shown->hideWhileShowing.emplace_back(c);
   // Neither the held rifle nor the map's markers are in its picture.
-  if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~((1u << kRifleLayer) | (1u << kMapLayer));
+  if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
   archive.scopezoom = rigCanvas.findChild("ZoomSliding");
 

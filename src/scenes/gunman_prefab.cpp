@@ -4,9 +4,9 @@
 #include "enemies/gunman.hpp"
 #include "enemies/wandering_enemy.hpp"
 #include "platform/anim/animation.hpp"
-#include "platform/anim/humanoid.hpp"
+#include "assets/humanoid.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/synth_clips.hpp"
+#include "assets/game_sounds.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/character_controller.hpp"
 #include "platform/physics/collider.hpp"
@@ -18,7 +18,7 @@
 #include "rifle/damage_manager.hpp"
 #include "rifle/hit_base.hpp"
 #include "rifle/hit_markers.hpp"
-#include "scenes/missions/mission_screen_extras.hpp"
+#include "core/game_layers.hpp"
 #include "scenes/player_rig.hpp"
 
 namespace {
@@ -26,7 +26,7 @@ namespace {
 zv::MeshRenderer& glow(zv::World& w, zv::GameObject& parent, const char* name, const zv::Vec3& at,
                        const zv::Vec3& size, const zv::Vec3& colour) {
   zv::GameObject& g = w.create(name, &parent);
-  g.setLayer(zv::layers::kIgnoreRaycast);
+  g.setLayer(layer::IgnoreRays);
   g.transform().setLocalPosition(at);
   g.transform().setLocalScale(size);
   auto& mr = g.addComponent<zv::MeshRenderer>(zv::meshes::sphere(), colour);
@@ -65,7 +65,7 @@ void makeShootable(zv::GameObject& root, const zv::HumanoidLook& look, bool trig
 
 void mapMark(zv::World& w, zv::GameObject& root) {
   zv::GameObject& m = w.create("MapMark", &root);
-  m.setLayer(kMapLayer);
+  m.setLayer(layer::MiniMap);
   m.transform().setLocalPosition({0.0f, 2.5f, 0.0f});
   m.transform().setLocalScale({6.0f, 1.0f, 6.0f});
   m.addComponent<zv::MeshRenderer>(zv::meshes::sphere(), zv::Vec3(0.95f, 0.45f, 0.1f)).castShadows = false;
@@ -76,7 +76,7 @@ void mapMark(zv::World& w, zv::GameObject& root) {
 zv::PrefabRef gunmanSparkPrefab() {
   static const zv::PrefabRef made = zv::makePrefab("GunmanSpark", [](zv::World& w) -> zv::GameObject& {
     zv::GameObject& g = w.create("GunmanSpark");
-    g.setLayer(zv::layers::kIgnoreRaycast);
+    g.setLayer(layer::IgnoreRays);
     // A flash big enough to catch the eye through the scope at 150 units.
     glow(w, g, "Flash", {0.0f, 0.0f, 0.35f}, {0.45f, 0.45f, 0.9f}, {1.0f, 0.82f, 0.35f});
     auto& e = g.addComponent<zv::ParticleEmitter>();
@@ -91,7 +91,7 @@ zv::PrefabRef gunmanTracerPrefab() {
   static const zv::PrefabRef made = zv::makePrefab("GunmanTracer", [](zv::World& w) -> zv::GameObject& {
     zv::GameObject& g = w.create("GunmanTracer");
     // Not a "Bullet": its touch must never count as the player's shot.
-    g.setLayer(zv::layers::kIgnoreRaycast);
+    g.setLayer(layer::IgnoreRays);
     auto& col = g.addComponent<zv::SphereCollider>();
     col.radius = 0.05f;
     col.isTrigger = true;
@@ -100,7 +100,7 @@ zv::PrefabRef gunmanTracerPrefab() {
     // It lives for two frames, so it is drawn as the whole streak of the
     // shot's first stretch rather than as a point.
     zv::GameObject& streak = w.create("Streak", &g);
-    streak.setLayer(zv::layers::kIgnoreRaycast);
+    streak.setLayer(layer::IgnoreRays);
     streak.transform().setLocalPosition({0.0f, 0.0f, 14.0f});
     streak.transform().setLocalScale({0.06f, 0.06f, 28.0f});
     auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
