@@ -213,9 +213,12 @@ void buildGameplayScene(zv::World& world) {
   buildGunfireSound(world);
   zv::GameObject& action = zv::buildActionCamera(world);
   // A shot followed by the action camera is seen without the controls over it.
-  if (auto* shown = action.getComponent<zv::ActionCamera>())
+  if (auto* shown = action.getComponent<zv::ActionCamera>()) {
+    // Close behind the bullet, so its streak is in the picture.
+    shown->followOffset = {0.1f, 0.06f, -1.2f};
     for (zv::GameObject* layer : {&rigCanvas, static_cast<zv::GameObject*>(s.canvas), s.map})
       if (zv::Canvas* c = layer ? layer->getComponent<zv::Canvas>() : nullptr) shown->hideWhileShowing.emplace_back(c);
+  }
   // Neither the held rifle nor the map's markers are in its picture.
   if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();

@@ -14,6 +14,7 @@
 // no one in the crowd, always stands at exactly five with the VIP hit, in
 // whatever order he shoots. Nothing else counts, so five is also the most
 // the count can reach.
+#include "enemies/enemies_archive.hpp"
 #include "enemies/gunman.hpp"
 #include "actors/audience.hpp"
 #include "core/game_keys.hpp"
@@ -65,6 +66,7 @@ void buildMission10(MissionKit& kit) {
     fan.addComponent<a3_L5>();
   }
 
+  EnemiesActive& list = kit.group.addComponent<EnemiesActive>();
   for (int k = 0; k < 2; ++k) {
     BodyguardSettings b;
     b.name = "Bodyguard" + std::to_string(k + 1);
@@ -72,10 +74,10 @@ void buildMission10(MissionKit& kit) {
     // His rounds are in front of the VIP, between him and the crowd.
     b.post = vipAt + zv::Vec3(0.0f, 0.0f, -7.0f);
     b.range = 7;
-    kit.adopt(buildBodyguard(kit.world, b, &kit.group));
+    list.enemies.emplace_back(&kit.adopt(buildBodyguard(kit.world, b, &kit.group)));
   }
-  kit.rooftopGunman(0, 1.0f);
-  kit.rooftopGunman(1, -1.0f);
+  list.enemies.emplace_back(&kit.rooftopGunman(0, 1.0f));
+  list.enemies.emplace_back(&kit.rooftopGunman(1, -1.0f));
 
   std::vector<zv::Ref<zv::GameObject>> people = kit.bystanders(8, 8);
   kit.crowd(vipAt + zv::Vec3(0.0f, 0.0f, -8.0f), kAlarmRadius, std::move(people));
