@@ -1,6 +1,7 @@
 #include "enemies/enemies_archive.hpp"
 
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "enemies/gunman.hpp"
 #include "menus/levels_handler.hpp"
@@ -11,7 +12,8 @@
 #include "platform/ui/slider.hpp"
 
 bool EnemiesArchive::lastGunmanLeft(int mission, int shot) {
-  return (mission == 3 && shot == 3) || (mission == 6 && shot == 4) || (mission == 10 && shot == 4);
+  const Mission* m = missions::find(mission);
+  return m && shot == missions::actionCameraShot(*m);
 }
 
 void EnemiesArchive::update() {

@@ -21,8 +21,8 @@ class EnemiesArchive : public zv::Component {
   std::vector<zv::Ref<zv::GameObject>> enemyarchive;  // the gunmen found
   zv::Ref<zv::GameObject> scopezoom;                   // hidden when the last gunman remains
 
-  // True when `shot` gunmen shot leaves one to go in `mission` (3 of 4 in
-  // mission 3, 4 of 5 in missions 6 and 10).
+  // True when `shot` gunmen shot leaves one to go in a mission with gunmen
+  // to shoot (3 of 4 in mission 3, 4 of 5 in missions 6 and 10).
   static bool lastGunmanLeft(int mission, int shot);
 
   void update() override;
