@@ -74,13 +74,17 @@ void ShooterCharacter::checkAuthoring() {
   // Told once per gunman: a patrol without both points, or one that can
   // never settle at a point, is the author's mistake, not a crash.
   if (reported_) return;
+  reported_ = true;
+  // The calm and the attacking shooter of one gunman share his points: one
+  // report covers both.
+  for (ShooterCharacter* other : getComponents<ShooterCharacter>())
+    if (other != this && other->reported_) return;
   zv::Log& log = engine().log();
   const std::string who = "Gunman " + gameObject().name() + ": ";
   if (!EnemyTargetPoint1) log.warning(who + "cover point EnemyTargetPoint1 is missing; it holds its ground there");
   if (!EnemyTargetPoint2) log.warning(who + "cover point EnemyTargetPoint2 is missing; it holds its ground there");
   if (hideDistance <= 0.0f)
     log.warning(who + "hideDistance is 0, so it only reaches a cover point by standing exactly on it");
-  reported_ = true;
 }
 
 zv::Vec3 ShooterCharacter::coverPoint(const zv::Ref<zv::GameObject>& p) {

@@ -317,7 +317,12 @@ TEST_F(GunmanPatrol, AMissingCoverPointOrAZeroRadiusIsToldOnceWithTheName) {
   lost.getComponent<eney>()->EnemyTargetPoint2 = nullptr;
   zv::GameObject& exact = gunman<EnemyAI>({20, 10, 0}, {25, 10, 0}, 0.0f, "ExactGunman");
   exact.transform().setPosition({21, 10, 0});
-  seconds(20.0);
+  seconds(10.0);
+  // Switched to attack, the same gunman is not told of again.
+  lost.getComponent<EnemyAI>()->EnemyTargetPoint2 = nullptr;
+  lost.getComponent<eney>()->setEnabled(false);
+  lost.getComponent<EnemyAI>()->setEnabled(true);
+  seconds(10.0);
   EXPECT_EQ(logCount("Gunman LostGunman: cover point EnemyTargetPoint2 is missing"), 1u);
   EXPECT_EQ(logCount("Gunman ExactGunman: hideDistance is 0"), 1u);
   EXPECT_EQ(logCount("EnemyTargetPoint1 is missing"), 0u);
