@@ -6,7 +6,7 @@
 #include "core/save_score.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/nav/path_follower.hpp"
 #include "platform/object/register.hpp"
@@ -52,7 +52,7 @@ void ShooterCharacter::loseHealth(float amount) {
 }
 
 void ShooterCharacter::fireBookkeeping() {
-  const float now = static_cast<float>(engine().time().time());
+  const float now = static_cast<float>(zv::gameTime().time());
   if (now > nextFire) nextFire = now + fireRate;
 }
 
@@ -79,7 +79,7 @@ void ShooterCharacter::checkAuthoring() {
   // report covers both.
   for (ShooterCharacter* other : getComponents<ShooterCharacter>())
     if (other != this && other->reported_) return;
-  zv::Log& log = engine().log();
+  zv::Log& log = zv::log();
   const std::string who = "Gunman " + gameObject().name() + ": ";
   if (!EnemyTargetPoint1) log.warning(who + "cover point EnemyTargetPoint1 is missing; it holds its ground there");
   if (!EnemyTargetPoint2) log.warning(who + "cover point EnemyTargetPoint2 is missing; it holds its ground there");
@@ -132,7 +132,7 @@ void ShooterCharacter::patrol() {
   if (zv::Animation* a = clips.get()) a->play(style.moveClip);
   // A kinematic body follows its transform, so the run is smooth at any
   // frame rate and stays at its speed.
-  t.setPosition(here + t.forward() * (engine().time().deltaTime() * style.speed));
+  t.setPosition(here + t.forward() * (zv::gameTime().deltaTime() * style.speed));
 }
 
 void ShooterCharacter::waitFirst() {}
@@ -186,7 +186,7 @@ void ShooterCharacter::EnemyRaycasting() {
   const zv::Vec3 ahead = transform().forward();
   zv::RaycastHit hit;
   if (!zv::Physics::raycast(origin, ahead, hit)) return;
-  if (rules_.logsRayHit) engine().log().info("hit");
+  if (rules_.logsRayHit) zv::log().info("hit");
   if (bullet) {
     zv::GameObject* muzzle = muzzleflashpoint.get();
     const zv::Vec3 at = muzzle ? muzzle->transform().position() : origin;
@@ -206,7 +206,7 @@ void ShooterCharacter::onTriggerEnter(zv::Collider& other) {
 void ShooterCharacter::deathStep() {
   // Two bullets in one frame set the flag twice and still make one death.
   if (!isdead) return;
-  engine().log().info("isdead");
+  zv::log().info("isdead");
   if (rules_.stopsFollowerOnDeath)
     if (auto* f = getComponent<zv::PathFollower>()) {
       f->setEnabled(false);

@@ -2,7 +2,7 @@
 
 #include "core/game_keys.hpp"
 #include "platform/anim/animation.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/character_controller.hpp"
@@ -32,7 +32,7 @@ void Enemy::say(const char* line) {
   // two guards would otherwise write a hundred lines a second.
   if (said_ == line) return;
   said_ = line;
-  engine().log().info(line);
+  zv::log().info(line);
 }
 
 void Enemy::crossFade(const std::string& clip) {
@@ -45,21 +45,21 @@ bool Enemy::GroundChecking() {
   if (!c) return false;
   if (zv::CharacterController* mover = characterController.get(); mover && mover->isGrounded()) return true;
   if (zv::Physics::raycast(c->bounds().center, -zv::vec3::up, DistanceToGround + kGroundMargin)) {
-    engine().log().info("test");
+    zv::log().info("test");
     return true;
   }
   return false;
 }
 
 void Enemy::update() {
-  zv::Engine& e = engine();
-  const float dt = e.time().deltaTime();
+  zv::Random& random = zv::random();
+  const float dt = zv::gameTime().deltaTime();
   if (timethink <= 0) {
-    const int a = e.random().range(-wanderRange, wanderRange);
-    const int b = e.random().range(-wanderRange, wanderRange);
+    const int a = random.range(-wanderRange, wanderRange);
+    const int b = random.range(-wanderRange, wanderRange);
     targetPosition = destinationFor(wanderCentre, a, b);
-    timethink = e.random().range(100, 500);
-    state = e.random().range(0, 2);
+    timethink = random.range(100, 500);
+    state = random.range(0, 2);
   } else {
     --timethink;
   }
@@ -85,7 +85,7 @@ void Enemy::update() {
 }
 
 void Enemy::fixedUpdate() {
-  const float dt = engine().time().fixedDeltaTime();
+  const float dt = zv::gameTime().fixedDeltaTime();
   zv::GameObject* p = player.get();
   const zv::Vec3 here = transform().position();
   const zv::Vec3 towards = flatDirection(here, targetPosition);

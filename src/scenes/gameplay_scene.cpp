@@ -16,7 +16,7 @@
 #include "platform/services/action_camera.hpp"
 #include "rifle/score_manager.hpp"
 #include "scenes/gunman_prefab.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
