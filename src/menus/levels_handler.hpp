@@ -12,4 +12,8 @@ class LevelsHandler : public zv::Component {
   static int energycnt;
   static int levelcnt;  // kept for the card container; no operation uses it
   static zv::Ref<LevelsHandler> instance;
+
+  zv::Ref<zv::GameObject> energybars;              // children 0-9: an enabled image is a full bar
+  zv::Ref<zv::GameObject> plusenergybtn;           // asks for energy by video
+  zv::Ref<zv::GameObject> videonetworkerrorpanel;  // shown when no rewarded video is ready
 };

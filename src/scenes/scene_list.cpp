@@ -4,12 +4,20 @@
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/advertising_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
 
 namespace {
 
-void buildStart(zv::World& w) { w.engine().log().info("Scene 'Start' loaded"); }
-void buildMenu(zv::World& w) { w.engine().log().info("Scene 'Menu' loaded"); }
+void buildStart(zv::World& w) {
+  placeAdManager(w);
+  placeAdHook(w);
+  w.engine().log().info("Scene 'Start' loaded");
+}
+void buildMenu(zv::World& w) {
+  placeAdManager(w);
+  w.engine().log().info("Scene 'Menu' loaded");
+}
 void buildGameplay(zv::World& w) {
   buildGameplayScene(w);
   w.engine().log().info("Scene 'Gameplay' loaded");

@@ -34,7 +34,10 @@ Engine::Engine(EngineOptions options)
   }
   scenes_ = std::make_unique<SceneManager>(*this);
   // Unsaved writes reach the disk whenever a scene changes.
-  scenes_->beforeSwitch = [this] { prefs_.save(); };
+  scenes_->beforeSwitch = [this] {
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->beforeSceneSwitch();
+    prefs_.save();
+  };
 }
 
 Engine::~Engine() {
@@ -68,6 +71,7 @@ void Engine::step(float raw) {
   if (pollHook) pollHook();
   time_.beginFrame(raw);
   input_.beginFrame(time_.unscaledDeltaTime());
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->afterInput();
   World& w = world();
   for (SceneSystem* s : w.systems()) s->earlyUpdate();
 
@@ -97,6 +101,7 @@ void Engine::step(float raw) {
     for (SceneSystem* s : w.systems()) s->render();
   for (SceneSystem* s : w.systems()) s->gui();
   w.runGui();
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->drawOnTop();
   if (presentHook) presentHook();
 
   // 7. End of frame.

@@ -110,7 +110,9 @@ void SceneManager::endOfFrame() {
     // shows progress; the world is built at the switch.
     ++asyncFrames_;
     async_->progress = std::min(0.9f, 0.3f * static_cast<float>(asyncFrames_));
-    if (asyncFrames_ >= 3 && async_->allowSceneActivation) {
+    // While the game is held under a full-screen advert the load finishes its
+    // work but waits to switch, as a phone's paused player would.
+    if (asyncFrames_ >= 3 && async_->allowSceneActivation && !engine_.time().held()) {
       auto op = async_;
       const SceneEntry* e = asyncEntry_;
       async_.reset();

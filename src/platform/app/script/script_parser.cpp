@@ -9,6 +9,7 @@
 
 #include "platform/object/class_info.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace zv {
 
@@ -373,6 +374,16 @@ void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
       c.number = realNumber(w[2], "seconds");
     } else {
       bad("usage: clock set <YYYY-MM-DDTHH:MM:SS>  or  clock advance <seconds>");
+    }
+  } else if (cmd == "ads") {
+    argCount(w, 2, 2, "ads online|offline|slow|close");
+    if (w[1] == "close") {
+      c.op = ScriptOp::AdsClose;
+    } else if (parseAdReadiness(w[1])) {
+      c.op = ScriptOp::AdsReadiness;
+      c.word = w[1];
+    } else {
+      bad("usage: ads online|offline|slow|close");
     }
   } else if (cmd == "screenshot") {
     argCount(w, 2, 2, "screenshot <file.png>");
