@@ -108,6 +108,8 @@ void paintCityFlight(zv::AdPainter& p, float t, float length) {
     p.rect({cx, cy, 220.0f + 80.0f * hash01(c, 4), 22.0f}, Color{1.0f, 0.9f, 0.85f, 0.18f}, 11.0f);
   }
 
+  // Haze between the rows of towers.
+  p.gradient({0.0f, 440.0f, w, 280.0f}, Color::rgb(0x3a3048), Color::rgb(0x0e0e14));
   const Layer far{0.25f, 470.0f + bob * 0.3f, 120.0f, 260.0f, 60.0f, 120.0f, Color::rgb(0x4a3f5c), false};
   const Layer mid{0.55f, 560.0f + bob * 0.6f, 140.0f, 330.0f, 80.0f, 150.0f, Color::rgb(0x2b2838), true};
   const Layer near{1.0f, 720.0f + bob, 180.0f, 420.0f, 120.0f, 210.0f, Color::rgb(0x121219), true};
@@ -150,7 +152,7 @@ void paintCityFlight(zv::AdPainter& p, float t, float length) {
       float since = (share - 0.8f) * length;
       float flash = std::max(0.0f, 1.0f - since * 2.5f);
       if (flash > 0.0f) p.circle(target, 40.0f + 80.0f * (1.0f - flash), Color{1.0f, 0.95f, 0.8f, flash});
-      p.text({c.x - 200.0f, c.y + r + 10.0f, 400.0f, 40.0f}, "TARGET DOWN", 30.0f, zv::palette::danger,
+      p.text({c.x - 200.0f, c.y - r - 50.0f, 400.0f, 40.0f}, "TARGET DOWN", 30.0f, zv::palette::danger,
              zv::TextAnchor::MiddleCenter, true);
     }
   }

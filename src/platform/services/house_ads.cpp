@@ -586,6 +586,7 @@ void HouseAds::drawCard(const Rect& r, const HouseAdCard& card, bool banner) con
   float textX = iconRect.x + icon + pad;
   float textW = std::max((banner ? act.x : r.x + r.width) - pad - textX, 10.0f);
   if (banner) {
+    uidraw::ClipScope clip(ctx, {textX, r.y, textW, r.height});
     uidraw::text(ctx, card.title, {textX, r.y + r.height * 0.48f, textW, r.height * 0.46f}, 16.0f * k, true,
                  TextAnchor::MiddleLeft, palette::text, false, 1.0f, false, 9.0f * k);
     uidraw::text(ctx, card.line, {textX, r.y + r.height * 0.06f, textW, r.height * 0.42f}, 12.0f * k, false,
@@ -616,7 +617,7 @@ void HouseAds::drawInterstitial() const {
   Vec2 size = p.size();
   const HouseAdContent& content = houseAdContent();
   const HouseAdCard& card = content.interstitial;
-  p.rect({0, 0, size.x, size.y}, Color::rgb(0x06080b, 0.97f));
+  p.rect({0, 0, size.x, size.y}, Color::rgb(0x06080b));
   // The artwork: a still from the video in a frame.
   float artW = std::min(size.x * 0.62f, 880.0f), artH = artW * 9.0f / 16.0f;
   artH = std::min(artH, 420.0f);
@@ -713,7 +714,7 @@ void HouseAds::drawOnTop() {
   UiDrawContext ctx = UiDrawContext::current();
   if (!ctx.list) return;
   const HouseAdContent& content = houseAdContent();
-  if (top_.kind == OnTop::None || top_.kind == OnTop::Interstitial) {
+  if (top_.kind == OnTop::None) {
     for (const Unit* u : units_) {
       if ((u->kind != Unit::Kind::Banner && u->kind != Unit::Kind::Native) || !u->visible || !u->loaded) continue;
       HouseAdCard fallback{"Zarvenko", "Ten missions in one city", "PLAY"};
