@@ -2,7 +2,7 @@
 
 #include "ads/ad_initialize.hpp"
 #include "ads/ads_manager.hpp"
-#include "ads/house_ad_content.hpp"
+#include "assets/house_adverts.hpp"
 #include "platform/object/world.hpp"
 
 void placeAdManager(zv::World& world) {

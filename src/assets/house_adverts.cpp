@@ -1,11 +1,12 @@
-#include "ads/house_ad_content.hpp"
+#include "assets/house_adverts.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "core/level_check.hpp"
+#include "assets/rifles.hpp"
+#include "core/missions.hpp"
 
 namespace {
 
@@ -164,15 +165,17 @@ zv::HouseAdContent makeHouseAdContent() {
   zv::HouseAdContent c;
   const int missions[] = {1, 7, 3, 8, 10};
   for (int n : missions) {
-    const MissionSetup* m = LevelCheck::setupFor(n);
+    const Mission* m = missions::find(n);
     if (!m) continue;
-    c.cards.push_back({std::string("Mission ") + std::to_string(n) + ": " + m->title, m->subtitle, "PLAY",
+    c.cards.push_back({std::string("Mission ") + std::to_string(n) + ": " + m->texts.title, m->texts.subtitle, "PLAY",
                        zv::palette::accent, zv::SpriteShape::Crosshair});
   }
-  c.cards.push_back({"Second rifle: 1500 coins", "A longer reach and a steadier scope. In the gun shop now.", "GET",
-                     zv::palette::gold, zv::SpriteShape::BulletIcon});
-  c.cards.push_back({"Third rifle: 2500 coins", "The heaviest round in the city. Earn it mission by mission.", "GET",
-                     zv::palette::gold, zv::SpriteShape::BulletIcon});
+  c.cards.push_back({std::string(zv::rifle(1).name) + ": 1500 coins",
+                     "A longer reach and a steadier scope. In the gun shop now.", "GET", zv::palette::gold,
+                     zv::SpriteShape::BulletIcon});
+  c.cards.push_back({std::string(zv::rifle(2).name) + ": 2500 coins",
+                     "The heaviest round in the city. Earn it mission by mission.", "GET", zv::palette::gold,
+                     zv::SpriteShape::BulletIcon});
   c.cards.push_back({"Out of energy?", "Watch a video and the next mission is yours.", "WATCH", zv::palette::energy,
                      zv::SpriteShape::EnergyBar});
   c.interstitial = {"Ten missions. One city.", "Take the shot from the rooftops of Zarvenko: the target, the crowd, the "
