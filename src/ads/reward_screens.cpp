@@ -31,8 +31,7 @@ void showVideoNetworkError() {
 void showEnergyPaidInLevelSelection(int count) {
   LevelsHandler* levels = LevelsHandler::instance.get();
   if (!levels) return;
-  if (zv::GameObject* b = levels->plusenergybtn.get())
-    if (zv::Button* button = b->getComponent<zv::Button>()) button->setInteractable(false);
+  if (zv::Button* button = levels->plusenergybtn.get()) button->setInteractable(false);
   repaintRow(levels->energybars.get(), count);
 }
 

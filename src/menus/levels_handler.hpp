@@ -4,6 +4,10 @@
 
 #include "platform/object/component.hpp"
 
+namespace zv {
+class Button;
+}
+
 class LevelsHandler : public zv::Component {
   ZV_COMPONENT(LevelsHandler)
  public:
@@ -14,6 +18,6 @@ class LevelsHandler : public zv::Component {
   static zv::Ref<LevelsHandler> instance;
 
   zv::Ref<zv::GameObject> energybars;              // children 0-9: an enabled image is a full bar
-  zv::Ref<zv::GameObject> plusenergybtn;           // asks for energy by video
+  zv::Ref<zv::Button> plusenergybtn;               // asks for energy by video
   zv::Ref<zv::GameObject> videonetworkerrorpanel;  // shown when no rewarded video is ready
 };

@@ -174,7 +174,7 @@ class Payout : public AdsFixture {
     levels->energybars = selectionBars;
     zv::GameObject& plus = world().create("PlusEnergy");
     selectionPlus = &plus.addComponent<zv::Button>();
-    levels->plusenergybtn = &plus;
+    levels->plusenergybtn = selectionPlus;
     zv::GameObject& err = world().create("NetworkError");
     err.setActive(false);
     levels->videonetworkerrorpanel = &err;
