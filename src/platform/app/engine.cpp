@@ -71,6 +71,8 @@ void Engine::step(float raw) {
   if (pollHook) pollHook();
   time_.beginFrame(raw);
   input_.beginFrame(time_.unscaledDeltaTime());
+  // Services over the game (adverts) read the input first and hand out their
+  // events, so the game's steps of this frame see what they changed.
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->afterInput();
   World& w = world();
   for (SceneSystem* s : w.systems()) s->earlyUpdate();
@@ -101,6 +103,7 @@ void Engine::step(float raw) {
     for (SceneSystem* s : w.systems()) s->render();
   for (SceneSystem* s : w.systems()) s->gui();
   w.runGui();
+  // Last, whatever covers the whole game (banners, full-screen adverts).
   for (size_t i = 0; i < services_.size(); ++i) services_[i].second->drawOnTop();
   if (presentHook) presentHook();
 
