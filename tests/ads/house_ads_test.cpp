@@ -181,16 +181,32 @@ TEST_F(HouseAdsTest, ASceneChangeTakesAnOpenAdvertDown) {
   std::vector<ShowResult> results;
   ads().show({}, {[&results](ShowResult r) { results.push_back(r); }});
   frames(1);
-  // A background load waits while the game is held ...
+  // A load the game asks for waits while the game is held ...
   auto load = engine->scenes().loadAsync("AdsTestRoom");
   frames(10);
   EXPECT_FALSE(load->isDone);
-  // ... a direct one does not, and closes the video.
+  engine->scenes().load("AdsTestRoom");
+  frames(10);
+  EXPECT_NE(engine->scenes().currentName(), "AdsTestRoom");
+  // ... an immediate one does not, and closes the video.
   engine->scenes().loadNow("AdsTestRoom");
   EXPECT_EQ(ads().onTop(), HouseAds::OnTop::None);
   EXPECT_FALSE(engine->time().held());
   frames(1);
   EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
+}
+
+TEST_F(HouseAdsTest, ALoadAskedForUnderAnAdvertFollowsItsClose) {
+  zv::SceneRegistry::get().add({-1, "AdsTestAfter", [](zv::World&) {}});
+  videoReady();
+  ads().show();
+  frames(1);
+  engine->scenes().load("AdsTestAfter");
+  seconds(5.1);
+  EXPECT_NE(engine->scenes().currentName(), "AdsTestAfter");
+  ASSERT_TRUE(ads().pressClose());
+  frames(1);
+  EXPECT_EQ(engine->scenes().currentName(), "AdsTestAfter");
 }
 
 TEST_F(HouseAdsTest, AUnitLetGoWhileOnScreenTakesItsAdvertAndEventsWithIt) {

@@ -98,6 +98,10 @@ bool SceneManager::loadNow(const std::string& s) {
 }
 
 void SceneManager::endOfFrame() {
+  // While the game is held under a full-screen advert a requested load waits
+  // for it to close, as a phone's paused player would; only an immediate load
+  // (start-up, scripts) goes at once and takes the advert down.
+  if (engine_.time().held()) return;
   if (pending_) {
     const SceneEntry* e = pending_;
     pending_ = nullptr;
@@ -110,9 +114,7 @@ void SceneManager::endOfFrame() {
     // shows progress; the world is built at the switch.
     ++asyncFrames_;
     async_->progress = std::min(0.9f, 0.3f * static_cast<float>(asyncFrames_));
-    // While the game is held under a full-screen advert the load finishes its
-    // work but waits to switch, as a phone's paused player would.
-    if (asyncFrames_ >= 3 && async_->allowSceneActivation && !engine_.time().held()) {
+    if (asyncFrames_ >= 3 && async_->allowSceneActivation) {
       auto op = async_;
       const SceneEntry* e = asyncEntry_;
       async_.reset();

@@ -52,7 +52,8 @@ class SceneManager {
   int currentIndex() const;
   const std::string& currentName() const;
 
-  // Requests a load at the end of this frame. An unknown scene logs an error
+  // Requests a load at the end of this frame (while the game is held under a
+  // full-screen advert, at the end of the frame it closes in). An unknown scene logs an error
   // and returns false; nothing changes.
   bool load(int buildIndex);
   bool load(const std::string& nameOrIndex);

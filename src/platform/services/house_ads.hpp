@@ -11,8 +11,9 @@
 // While an interstitial or video covers the screen the game is held: its time
 // stands still (the scale it set is kept) and it reads no input. One
 // full-screen advert at a time: another asked for meanwhile is dropped (a
-// video gets Failed). A scene change closes an open advert as its close
-// button would (a video counts as Skipped).
+// video gets Failed). A scene load the game asks for waits until the advert
+// closes; an immediate one (start-up, a script's `load`) closes it as its
+// close button would (a video counts as Skipped).
 #pragma once
 
 #include <cstdint>
