@@ -1,7 +1,7 @@
 #include "ads/ad_initialize.hpp"
 
 #include "ads/ads_manager.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/services/screen_sleep.hpp"

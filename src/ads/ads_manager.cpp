@@ -6,7 +6,7 @@
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
 #include "menus/main_menu.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/services/house_ads.hpp"

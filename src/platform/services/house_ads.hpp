@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/services/mobile_ads.hpp"
 #include "platform/services/video_ads.hpp"
 #include "platform/ui/ui_types.hpp"

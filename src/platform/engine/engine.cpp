@@ -1,4 +1,4 @@
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,8 +32,9 @@ Engine::Engine(EngineOptions options)
   } else {
     prefs_.open({});
   }
-  scenes_ = std::make_unique<SceneManager>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this, log_);
   // Unsaved writes reach the disk whenever a scene changes.
+  scenes_->holdSwitch = [this] { return time_.held(); };
   scenes_->beforeSwitch = [this] {
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->beforeSceneSwitch();
     prefs_.save();
