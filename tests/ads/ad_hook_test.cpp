@@ -14,18 +14,16 @@ using zv::HouseAds;
 
 class AdHook : public AdsFixture {
  public:
-  AdsManager& runs() {
-    AdsManager* m = AdsManager::Instance();
-    EXPECT_NE(m, nullptr);
-    return *m;
-  }
+  // The run's ad manager; the test stops when there is none.
+  AdsManager* runs() { return AdsManager::Instance(); }
   const std::string& scene() { return engine->scenes().currentName(); }
 };
 
 TEST_F(AdHook, TheStartSceneSetsTheAdvertsUpAndMovesOnAfterItsInterstitial) {
   engine->scenes().loadNow("Start");
   frames(1);
-  AdsManager& m = runs();
+  ASSERT_NE(runs(), nullptr);
+  AdsManager& m = *runs();
   EXPECT_TRUE(AdsManager::BannerAtLeft);
   EXPECT_FALSE(adInitialize::initializeOnce);
   EXPECT_EQ(zv::sleepTimeout(), zv::SleepTimeout::NeverSleep);
@@ -55,7 +53,8 @@ TEST_F(AdHook, TheStartSceneSetsTheAdvertsUpAndMovesOnAfterItsInterstitial) {
 TEST_F(AdHook, ALaterHookOnlySetsTheTimeScale) {
   engine->scenes().loadNow("Start");
   frames(1);
-  AdsManager& m = runs();
+  ASSERT_NE(runs(), nullptr);
+  AdsManager& m = *runs();
   zv::BannerView* banner = m.bannerView.get();
   engine->time().setTimeScale(0.0f);
   adInitialize& later = world().create("LaterHook").addComponent<adInitialize>();
@@ -77,7 +76,8 @@ TEST_F(AdHook, AnEmptyMediumIdLeavesTheMediumViewOut) {
     hook.largeNativeID = "large";
   }
   frames(1);
-  AdsManager& m = runs();
+  ASSERT_NE(runs(), nullptr);
+  AdsManager& m = *runs();
   EXPECT_TRUE(m.nativeExpressAdView);
   EXPECT_FALSE(m.nativeExpressAdViewMedium);
   EXPECT_TRUE(m.nativeExpressAdViewLarge);
