@@ -4,18 +4,18 @@
 #include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
-#include "scenes/advertising_scene.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/start_scene.hpp"
 
 namespace {
 
 void buildStart(zv::World& w) {
-  placeAdManager(w);
-  placeAdHook(w);
+  buildStartScene(w);
   zv::log().info("Scene 'Start' loaded");
 }
 void buildMenu(zv::World& w) {
-  placeAdManager(w);
+  buildMenuScene(w);
   zv::log().info("Scene 'Menu' loaded");
 }
 void buildGameplay(zv::World& w) {
