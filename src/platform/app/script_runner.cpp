@@ -16,6 +16,7 @@
 #include "platform/app/window.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/object/world.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace zv {
 
@@ -281,6 +282,12 @@ class Runner {
         return 0;
       case ScriptOp::ClockSet: engine_.clock().setLocal(c.date); return 0;
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;
+      case ScriptOp::AdsReadiness: engine_.service<HouseAds>().setReadiness(*parseAdReadiness(c.word)); return 0;
+      case ScriptOp::AdsClose:
+        if (!engine_.service<HouseAds>().pressClose())
+          return fail(c, std::string("no advert close or skip button is showing (on screen: ") +
+                             engine_.service<HouseAds>().onTopName() + ")");
+        return 0;
       case ScriptOp::Screenshot:
         if (shotTaken_ != &c) {
           // Nothing drawn since the last present: draw one more frame for it.

@@ -11,6 +11,7 @@
 
 #include "platform/object/class_info.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace zv {
 
@@ -404,6 +405,18 @@ void parseClock(ScriptCommand& c, const std::vector<std::string>& w, const Parse
   }
 }
 
+void parseAds(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "ads online|offline|slow|close");
+  if (w[1] == "close") {
+    c.op = ScriptOp::AdsClose;
+  } else if (parseAdReadiness(w[1])) {
+    c.op = ScriptOp::AdsReadiness;
+    c.word = w[1];
+  } else {
+    bad("usage: ads online|offline|slow|close");
+  }
+}
+
 void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
   argCount(w, 2, 2, "screenshot <file.png>");
   c.op = ScriptOp::Screenshot;
@@ -432,6 +445,7 @@ constexpr std::pair<std::string_view, LineParser> kCommands[] = {
     {"expect", parseExpect},
     {"prefs", parsePrefs},
     {"clock", parseClock},
+    {"ads", parseAds},
     {"screenshot", parseScreenshot},
 };
 
