@@ -4,13 +4,21 @@
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/energy_wiring.hpp"
 #include "scenes/gameplay_scene.hpp"
 
 namespace {
 
-void buildStart(zv::World& w) { w.engine().log().info("Scene 'Start' loaded"); }
-void buildMenu(zv::World& w) { w.engine().log().info("Scene 'Menu' loaded"); }
+void buildStart(zv::World& w) {
+  ensureClockOverlay(w);
+  w.engine().log().info("Scene 'Start' loaded");
+}
+void buildMenu(zv::World& w) {
+  ensureClockOverlay(w);
+  w.engine().log().info("Scene 'Menu' loaded");
+}
 void buildGameplay(zv::World& w) {
+  ensureClockOverlay(w);
   buildGameplayScene(w);
   w.engine().log().info("Scene 'Gameplay' loaded");
 }

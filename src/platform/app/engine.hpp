@@ -39,6 +39,8 @@ class EngineService {
   virtual ~EngineService() = default;
   // Engine::shutdown, before the store's last save: the moment to write settings.
   virtual void beforeShutdown() {}
+  // At the end of every frame, after the scene's own end-of-frame work.
+  virtual void endOfFrame() {}
 };
 
 class Engine {

@@ -286,6 +286,10 @@ class Runner {
         return 0;
       case ScriptOp::ClockSet: engine_.clock().setLocal(c.date); return 0;
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;
+      case ScriptOp::App:
+        if (c.word == "pause" || c.word == "resume") engine_.setPaused(c.word == "pause");
+        else engine_.setFocus(c.word == "focus");
+        return 0;
       case ScriptOp::Screenshot:
         if (shotTaken_ != &c) {
           // Nothing drawn since the last present: draw one more frame for it.

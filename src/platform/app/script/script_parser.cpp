@@ -374,6 +374,14 @@ void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
     } else {
       bad("usage: clock set <YYYY-MM-DDTHH:MM:SS>  or  clock advance <seconds>");
     }
+  } else if (cmd == "app") {
+    // What a window's minimise / restore and focus changes tell the game.
+    if (w.size() == 2 && (w[1] == "pause" || w[1] == "resume" || w[1] == "focus" || w[1] == "unfocus")) {
+      c.op = ScriptOp::App;
+      c.word = w[1];
+    } else {
+      bad("usage: app pause|resume|focus|unfocus");
+    }
   } else if (cmd == "screenshot") {
     argCount(w, 2, 2, "screenshot <file.png>");
     c.op = ScriptOp::Screenshot;

@@ -34,6 +34,7 @@ enum class ScriptOp {
   Call, Get, Set, Expect,
   PrefsSet, PrefsGet, PrefsDelete, PrefsClear, PrefsSave,
   ClockSet, ClockAdvance,
+  App,
   Screenshot,
 };
 
