@@ -12,6 +12,8 @@ PACKAGES=(
   # desktop notifications, and what the notification test starts: a session
   # bus and a small notification daemon
   libnotify-dev libnotify-bin dbus-daemon dbus-bin dunst
+  # the time-zone rules the clock tests read
+  tzdata
   # software OpenGL for windows under Xvfb (drawn by Mesa on the CPU)
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )

@@ -96,6 +96,10 @@ void EnergyTag::fixedUpdate() {
     if (gametimer > 0.0f) continue;
     gametimer = 0.0f;
     if (once) continue;
+    // An empty row that has waited five hours fills whole in this step. One
+    // bar first would write a new stamp and start the five hours again, and
+    // which of the two steps runs first is not fixed: the whole row wins.
+    if (fullRefillDue()) return;
     energyrefillcnt = keys::energycount.get() - 1;
     keys::energycount.set(energyrefillcnt);
     img->setEnabled(true);
@@ -103,6 +107,14 @@ void EnergyTag::fixedUpdate() {
     gametimer = 0.0f - checkDate();
     once = true;
   }
+}
+
+bool EnergyTag::fullRefillDue() const {
+  zv::GameObject* last = energybars ? energybars->child(9) : nullptr;
+  const EnergyTag1* full = last ? last->getComponent<EnergyTag1>() : nullptr;
+  if (!full || !full->isActiveAndEnabled() || full->once) return false;
+  const zv::Image* img = full->getComponent<zv::Image>();
+  return img && !img->enabled() && checkDate() >= EnergyTag1::kFullRefillSeconds;
 }
 
 void EnergyTag::timer() { gametimer = kRefillSeconds; }

@@ -60,6 +60,9 @@ class EnergyTag : public EnergyRefill {
   void start() override;
   void fixedUpdate() override;
   void timer();  // countdown back to 30 s (for a button)
+
+ private:
+  bool fullRefillDue() const;
 };
 
 class EnergyTag1 : public EnergyRefill {
