@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/anim/humanoid.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"
@@ -24,6 +23,8 @@
 #include "scenes/player_rig.hpp"
 
 #include "bench_city.hpp"
+#include "support/game_templates.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -38,10 +39,7 @@ struct City {
   std::vector<Shot> shots;
 
   City() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    o.frameTime = kStep;
-    engine = std::make_unique<zv::Engine>(o);
+    engine = std::make_unique<zv::Engine>(zvtest::quietOptions({.frameTime = kStep}));
     zv::World& w = engine->world();
     zv::Random rnd(11);
     {
@@ -132,28 +130,18 @@ void BM_BulletFlightRawBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletFlightRawBullet)->Unit(benchmark::kMicrosecond);
 
-// The bullet's body alone (the same collider, continuous body and streak,
-// no rifle behaviour) for as many frames as a flight above takes: what the
-// physics and the frame cost before any ray of ours is cast.
+// The bullet's body alone (the rifle's own bullet with its rifle behaviour
+// switched off: collider, continuous body and streak) for as many frames as
+// a flight above takes: what the physics and the frame cost before any ray
+// of ours is cast.
 void BM_BulletBodyOnly(benchmark::State& state) {
   City& c = city();
   zv::World& w = c.engine->world();
-  static const zv::PrefabRef body = zv::makePrefab("Body", [](zv::World& world) -> zv::GameObject& {
-    zv::GameObject& g = world.create("Body");
-    g.setLayer(zv::layers::kIgnoreRaycast);
-    auto& col = g.addComponent<zv::SphereCollider>();
-    col.radius = 0.05f;
-    col.isTrigger = true;
-    auto& rb = g.addComponent<zv::Rigidbody>();
-    rb.useGravity = false;
-    rb.collisionDetection = zv::CollisionDetection::Continuous;
-    return g;
-  });
   size_t i = 0;
   const int frames = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const Shot& s = c.shots[i++ & 63];
-    zv::GameObject* g = w.instantiate(body, s.from, zv::lookRotation(s.dir));
+    zv::GameObject* g = &zvtest::heldBullet(w, s.from, s.dir).gameObject();
     g->getComponent<zv::Rigidbody>()->setVelocity(s.dir * 790.0f);
     for (int k = 0; k < frames; ++k) c.engine->step(kStep);
     w.destroyImmediate(*g);

@@ -7,24 +7,17 @@
 #include <benchmark/benchmark.h>
 
 #include "actors/audiences_archive.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "scenes/crowd_scene.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
-zv::EngineOptions quiet() {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  return o;
-}
-
 void runCrowd(benchmark::State& state, bool alarmed) {
   zv::resetAllStatics();
-  zv::Engine engine(quiet());
+  zv::Engine engine(zvtest::quietOptions());
   CrowdSceneSettings s;
   s.bystanders = static_cast<int>(state.range(0));
   s.partColliders = state.range(1) != 0;

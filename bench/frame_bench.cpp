@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -64,14 +64,8 @@ ZV_REGISTER(Alarm) {
 
 namespace {
 
-zv::EngineOptions quiet() {
-  zv::EngineOptions o;
-  o.echoLog = false;
-  return o;
-}
-
 void BM_EmptyFrame(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   e.step(1.0f / 60.0f);
   for (auto _ : state) e.step(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations());
@@ -79,7 +73,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame);
 
 void BM_FrameWithObjects(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   const int objects = static_cast<int>(state.range(0));
   for (int i = 0; i < objects; ++i) {
     zv::GameObject& g = e.world().create("obj" + std::to_string(i));
@@ -99,7 +93,7 @@ BENCHMARK(BM_FrameWithObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // the run with the second argument 0 has the same components and no calls:
 // the difference is the scheduler's share.
 void BM_FrameWithPendingCalls(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   const int calls = static_cast<int>(state.range(0));
   const bool armed = state.range(1) != 0;
   std::vector<Alarm*> alarms;
@@ -117,7 +111,7 @@ BENCHMARK(BM_FrameWithPendingCalls)->Args({10000, 0})->Args({10000, 1})->Unit(be
 // 10,000 calls that re-arm for one second later: about 1/60 of them come due
 // and are scheduled again every frame.
 void BM_FrameWithRearmingCalls(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   const int calls = static_cast<int>(state.range(0));
   std::vector<Alarm*> alarms;
   for (int i = 0; i < calls; ++i) alarms.push_back(&e.world().create("alarm" + std::to_string(i)).addComponent<Alarm>());

@@ -12,13 +12,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/nav/nav_bake.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/world.hpp"
 #include "platform/random/random.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -47,14 +47,6 @@ const zv::NavInput& city() {
   return c;
 }
 
-zv::EngineOptions quiet(std::filesystem::path dir = {}) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  o.dataDir = std::move(dir);
-  return o;
-}
-
 void BM_NavBakeCity(benchmark::State& state) {
   zv::NavBakeSettings s;
   s.threads = static_cast<int>(state.range(0));
@@ -75,7 +67,7 @@ void BM_NavLoadCityFromCache(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "zv-nav-bench-cache";
   std::filesystem::remove_all(dir);
   {
-    zv::Engine e(quiet(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     auto& nav = e.world().system<zv::NavWorld>();
     nav.addInput(city());
     nav.bake();
@@ -83,7 +75,7 @@ void BM_NavLoadCityFromCache(benchmark::State& state) {
   double bytes = 0;
   for (auto _ : state) {
     // What a scene load does: its engine, the geometry, the bake call.
-    zv::Engine e(quiet(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     auto& nav = e.world().system<zv::NavWorld>();
     nav.addInput(city());
     const auto& r = nav.bake();
@@ -147,7 +139,7 @@ dtCrowdAgentParams rawWalkerParams() {
 }
 
 void BM_CrowdUpdate500_OurAgents(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(city());
   nav.initialCapacity = kWalkers;
@@ -159,7 +151,7 @@ void BM_CrowdUpdate500_OurAgents(benchmark::State& state) {
 BENCHMARK(BM_CrowdUpdate500_OurAgents)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_CrowdUpdate500_RawDetour(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(city());
   nav.bake();
@@ -191,7 +183,7 @@ BENCHMARK(BM_CrowdUpdate500_RawDetour)->Unit(benchmark::kMicrosecond)->MinTime(2
 // Both crowds side by side on one mesh, updated in turn, so that the ratio
 // is not skewed by the machine's load changing between two benchmarks.
 void BM_CrowdUpdate500_Ratio(benchmark::State& state) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(city());
   nav.initialCapacity = kWalkers;

@@ -9,12 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "core/game_layers.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"
 
 #include "bench_city.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -29,16 +30,14 @@ struct City {
   std::vector<Ray> rays;
 
   City() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    engine = std::make_unique<zv::Engine>(o);
+    engine = std::make_unique<zv::Engine>(zvtest::quietOptions());
     zv::World& w = engine->world();
     zv::Random rnd(11);
     {
       zv::World::BuildScope scope(w);
       // 60 x 50 buildings on a 20-unit grid, some on layers a shot ignores.
       bench::buildCityBlocks(w, rnd, [](zv::GameObject& g, int i) {
-        if (i % 7 == 0) g.setLayer(26);
+        if (i % 7 == 0) g.setLayer(layer::ShotThrough2);
       });
       for (int i = 0; i < 50; ++i) {
         auto& g = w.create("person");
@@ -64,7 +63,7 @@ City& city() {
   return c;
 }
 
-constexpr int kShotMask = ~((1 << 2) | (1 << 4) | (1 << 26) | (1 << 27) | (1 << 29));
+constexpr int kShotMask = layer::BulletRays;
 
 // range(0): the layer mask; 0 stands for every layer, the same question the
 // raw Bullet call answers.
@@ -149,9 +148,7 @@ BENCHMARK(BM_StepIdleCity);
 // code moves every step, all of it inside an alarm volume and on the ground.
 // range(0): figures.
 void BM_StepWalkingFigures(benchmark::State& state) {
-  zv::EngineOptions o;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   zv::World& w = engine.world();
   zv::Random rnd(5);
   const int count = static_cast<int>(state.range(0));

@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/app/engine.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/gl_renderer.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -36,13 +36,8 @@ Rig& rig() {
     x.window = zv::Window::open(dir, x.why);
     if (!x.window) return x;
     SDL_GL_SetSwapInterval(0);  // measure drawing, not the display's refresh
-    zv::EngineOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    o.dataDir = dir;
-    o.width = x.window->width();
-    o.height = x.window->height();
-    x.engine = std::make_unique<zv::Engine>(o);
+    x.engine = std::make_unique<zv::Engine>(zvtest::quietOptions(
+        {.dataDir = dir, .width = x.window->width(), .height = x.window->height(), .headless = false}));
     x.window->attach(*x.engine);
     return x;
   }();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_layers.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/component.hpp"
 #include "platform/object/prefab.hpp"
@@ -38,9 +39,8 @@ class EnvironmentSettings : public zv::Component {
 class AS_Bullet : public zv::Component {
   ZV_COMPONENT(AS_Bullet)
  public:
-  // Layers the hit rays never see.
-  static constexpr int kRayMask =
-      ~((1 << 2) | (1 << 4) | (1 << 26) | (1 << 27) | (1 << 29));
+  // What the hit rays see: not the bullets' own layer, nor those a shot passes.
+  static constexpr int kRayMask = layer::BulletRays;
 
   zv::PrefabRef ParticleHit;
   bool ParticleSticky = false;

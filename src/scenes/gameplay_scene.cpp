@@ -6,6 +6,7 @@
 #include "core/camera_follow.hpp"
 #include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
+#include "core/game_layers.hpp"
 #include "core/game_timer_script.hpp"
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
@@ -77,7 +78,7 @@ zv::GameObject& buildIntroCamera(zv::World& world, MissionScreens& s, zv::GameOb
   cam.transform().lookAt(site.focus);
   zv::Camera& view = cam.addComponent<zv::Camera>();
   view.fieldOfView = 55.0f;
-  view.cullingMask &= ~(1u << kMapLayer);
+  view.cullingMask &= layer::allBut(layer::MiniMap);
   cam.addComponent<zv::AudioListener>();
   auto& touch = cam.addComponent<zv::SphereCollider>();
   touch.isTrigger = true;
@@ -122,7 +123,8 @@ void buildGameplayScene(zv::World& world) {
   zv::GameObject& player = buildPlayerRig(world, rigSettings);
   world.create(std::string(names::MiniMapCircle), &player);
   // The mini-map's markers are for the map alone.
-  for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true)) c->cullingMask &= ~(1u << kMapLayer);
+  for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true))
+    c->cullingMask &= layer::allBut(layer::MiniMap);
   player.setActive(false);
 
   // The mission clock, disabled until the briefing is dismissed.

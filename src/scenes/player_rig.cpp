@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/game_layers.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/anim/rifle_rig.hpp"
 #include "platform/audio/audio.hpp"
@@ -91,7 +92,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
     GameObject& g = w.create("Bullet");
     g.setTag("Bullet");
     // Its own rays never see it, nor other bullets in flight.
-    g.setLayer(zv::layers::kIgnoreRaycast);
+    g.setLayer(layer::IgnoreRays);
     auto& col = g.addComponent<zv::SphereCollider>();
     col.radius = 0.05f;
     col.isTrigger = true;
@@ -106,7 +107,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
     b.HitForce = 30;
     // A short bright streak to follow with the eye and the action camera.
     GameObject& streak = w.create("Streak", &g);
-    streak.setLayer(zv::layers::kIgnoreRaycast);
+    streak.setLayer(layer::IgnoreRays);
     streak.transform().setLocalScale({0.03f, 0.03f, 0.9f});
     auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
     mr.color = {1.0f, 0.85f, 0.4f};
@@ -119,7 +120,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
 zv::PrefabRef shellPrefab() {
   static zv::PrefabRef made = zv::makePrefab("Shell", [](World& w) -> GameObject& {
     GameObject& g = w.create("Shell");
-    g.setLayer(kRifleLayer);
+    g.setLayer(layer::Rifle);
     auto& c = g.addComponent<zv::CapsuleCollider>();
     c.radius = 0.007f;
     c.height = 0.06f;
@@ -127,7 +128,7 @@ zv::PrefabRef shellPrefab() {
     auto& rb = g.addComponent<zv::Rigidbody>();
     rb.mass = 0.02f;
     GameObject& look = w.create("Case", &g);
-    look.setLayer(kRifleLayer);
+    look.setLayer(layer::Rifle);
     look.transform().setLocalEulerAngles({90.0f, 0.0f, 0.0f});
     look.transform().setLocalScale({0.014f, 0.06f, 0.014f});
     auto& mr = look.addComponent<zv::MeshRenderer>(zv::meshes::cylinder());
@@ -139,7 +140,7 @@ zv::PrefabRef shellPrefab() {
 }
 
 zv::PrefabRef muzzleFlashPrefab() {
-  static zv::PrefabRef made = emitterPrefab("MuzzleFlash", zv::ParticlePreset::MuzzleFlash, 0.6f, kRifleLayer);
+  static zv::PrefabRef made = emitterPrefab("MuzzleFlash", zv::ParticlePreset::MuzzleFlash, 0.6f, layer::Rifle);
   return made;
 }
 
@@ -160,7 +161,7 @@ Gun& buildRifle(World& w, GameObject& rifleCam, int index) {
   r.setName("Rifle" + std::to_string(index + 1));
   r.transform().setLocalPosition({0.3f, -0.32f, 0.75f});
   r.transform().setLocalEulerAngles({0.0f, -2.0f, 0.0f});
-  setLayerAll(r, kRifleLayer);
+  setLayerAll(r, layer::Rifle);
   r.addComponent<zv::AudioSource>();
   Gun& g = r.addComponent<Gun>();
   const RifleSpec& spec = kRifles[index];
@@ -263,7 +264,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   eye.setTag("MainCamera");
   auto& cam = eye.addComponent<zv::Camera>();
   cam.fieldOfView = 60.0f;
-  cam.cullingMask = ~(1u << kRifleLayer);
+  cam.cullingMask = layer::allBut(layer::Rifle);
   eye.addComponent<zv::AudioListener>();
 
   // The rifle in the hands: its own camera, clearing depth only, so it never
@@ -275,7 +276,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   rifleCam.nearClip = 0.05f;
   rifleCam.farClip = 30.0f;
   rifleCam.clearFlags = zv::CameraClear::DepthOnly;
-  rifleCam.cullingMask = 1u << kRifleLayer;
+  rifleCam.cullingMask = layer::bit(layer::Rifle);
 
   rig.addComponent<CharacterMotor>();
   auto& look = rig.addComponent<FPSController>();

@@ -23,10 +23,6 @@ struct RigSettings {
   bool controls = true;           // build the on-screen controls
 };
 
-// The layer the held rifle, its flash and its cases are drawn on (by the
-// rifle's own camera only).
-inline constexpr int kRifleLayer = 8;
-
 // Templates, each made once per run.
 zv::PrefabRef bulletPrefab(int rifle);  // 0..2
 zv::PrefabRef shellPrefab();

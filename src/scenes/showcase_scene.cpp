@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_layers.hpp"
 #include "platform/anim/humanoid.hpp"
 #include "platform/anim/rifle_rig.hpp"
 #include "platform/app/engine.hpp"
@@ -68,8 +69,6 @@ ZV_REGISTER(ShowcasePanelSwitch) {
 }
 
 namespace {
-
-constexpr int kRifleLayer = 8;
 
 void setLayerAll(GameObject& g, int layer) {
   g.setLayer(layer);
@@ -290,7 +289,7 @@ void buildViews(World& w) {
   auto& main = cam.addComponent<zv::Camera>();
   cam.addComponent<zv::AudioListener>();
   main.fieldOfView = 60.0f;
-  main.cullingMask = ~(1u << kRifleLayer);
+  main.cullingMask = layer::allBut(layer::Rifle);
 
   // The rifle in the player's hands: its own camera, clearing depth only, so
   // it never sinks into a wall the player stands against.
@@ -301,15 +300,15 @@ void buildViews(World& w) {
   rc.nearClip = 0.05f;
   rc.farClip = 20.0f;
   rc.clearFlags = zv::CameraClear::DepthOnly;
-  rc.cullingMask = 1u << kRifleLayer;
+  rc.cullingMask = layer::bit(layer::Rifle);
   GameObject& held = zv::buildRifleRig(w, zv::rifleLook(1), &rifleCam);
   held.setName("Held Rifle");
   held.transform().setLocalPosition({0.36f, -0.36f, 1.3f});
   held.transform().setLocalEulerAngles({-1.5f, -4.0f, 0.0f});
-  setLayerAll(held, kRifleLayer);
+  setLayerAll(held, layer::Rifle);
   GameObject* muzzle = held.findDescendant("Muzzle");
   emitter(w, "MuzzleFlash", zv::ParticlePreset::MuzzleFlash, muzzle ? Vec3(0.0f) : Vec3(0.0f, 0.04f, 1.05f), {}, 0.7f,
-          kRifleLayer, muzzle ? muzzle : &held, 0.6f);
+          layer::Rifle, muzzle ? muzzle : &held, 0.6f);
 
   // The mini-map: a top-down camera into a texture shown in a round image.
   auto minimap = std::make_shared<zv::RenderTexture>(256, 256);
@@ -321,7 +320,7 @@ void buildViews(World& w) {
   mc.orthographicSize = 60.0f;
   mc.clearFlags = zv::CameraClear::SolidColor;
   mc.backgroundColor = {0.25f, 0.3f, 0.25f};
-  mc.cullingMask = ~(1u << kRifleLayer);
+  mc.cullingMask = layer::allBut(layer::Rifle);
   mc.targetTexture = minimap;
   mc.farClip = 400.0f;
 

@@ -13,12 +13,11 @@
 #include "actors/audiences_archive.hpp"
 #include "actors/way_points.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace actorstest {
 
@@ -38,25 +37,14 @@ inline zv::AnimatorControllerRef recordingController() {
   return c;
 }
 
-class ActorsFixture : public ::testing::Test {
+class ActorsFixture : public zvtest::HeadlessFixture {
  protected:
   ActorsFixture() {
-    zv::resetAllStatics();
-    zv::EngineOptions o;
-    o.headless = true;
-    o.echoLog = false;
-    engine = std::make_unique<zv::Engine>(o);
     zv::NavInput in;
     in.addQuad(-30, -30, 30, 30, 0.0f, zv::NavSurface::Walkable);
     nav().addInput(in);
     nav().bake();
   }
-  ~ActorsFixture() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-
-  zv::World& world() { return engine->world(); }
   zv::NavWorld& nav() { return world().system<zv::NavWorld>(); }
 
   // A person at `at`, built inside the caller's BuildScope.
@@ -110,10 +98,7 @@ class ActorsFixture : public ::testing::Test {
     return a ? a->lastTrigger() : std::string();
   }
 
-  void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine->step(kDt);
-  }
-  void seconds(float s) { step(static_cast<int>(s * 60.0f + 0.5f)); }
+  void step(int n = 1) { frames(n); }
   template <class F>
   bool stepUntil(F done, float maxSeconds) {
     for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f); ++i) {
@@ -129,7 +114,6 @@ class ActorsFixture : public ::testing::Test {
     return false;
   }
 
-  std::unique_ptr<zv::Engine> engine;
   std::map<std::string, zv::Ref<zv::Animator>> animators;
 };
 

@@ -5,33 +5,20 @@
 #include "actors/carhhitcounter.hpp"
 #include "actors/show_cars.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
+#include "scenes/explosion_prefab.hpp"
+#include "support/game_templates.hpp"
+#include "support/headless_fixture.hpp"
 
 using zv::Vec3;
 
 namespace {
 
-class CarsTest : public ::testing::Test {
+class CarsTest : public zvtest::HeadlessFixture {
  protected:
-  CarsTest() {
-    zv::resetAllStatics();
-    zv::EngineOptions o;
-    o.headless = true;
-    o.echoLog = false;
-    engine = std::make_unique<zv::Engine>(o);
-  }
-  ~CarsTest() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-  zv::World& world() { return engine->world(); }
-  void step(int n = 1) {
-    for (int i = 0; i < n; ++i) engine->step(1.0f / 60.0f);
-  }
+  void step(int n = 1) { frames(n); }
 
   CarFollowPath& car(const Vec3& at, const std::vector<Vec3>& path, float speed) {
     zv::World::BuildScope scope(world());
@@ -47,7 +34,6 @@ class CarsTest : public ::testing::Test {
     return c;
   }
 
-  std::unique_ptr<zv::Engine> engine;
 };
 
 TEST_F(CarsTest, StepsAreWholeFrameStepsAndTheCarStandsOnePerPoint) {
@@ -104,7 +90,7 @@ TEST_F(CarsTest, BulletBlowsTheCarUpAndCountsItsColour) {
     g.transform().setPosition({4, 0, 2});
     hit = &g.addComponent<Carhhitcounter>();
     hit->colour = CarColour::Brown;
-    hit->explosion = zv::makePrefab("Boom", [](zv::World& w) -> zv::GameObject& { return w.create("Boom"); });
+    hit->explosion = explosionPrefab(false);  // the street's cars blow up without a sound of their own
   }
   SaveScore::ins = score;
   step();
@@ -115,9 +101,7 @@ TEST_F(CarsTest, BulletBlowsTheCarUpAndCountsItsColour) {
   step();
   EXPECT_TRUE(carObj);  // only bullets count
 
-  auto& bullet = world().create("Bullet");
-  bullet.setTag("Bullet");
-  auto& bc = bullet.addComponent<zv::SphereCollider>();
+  auto& bc = *zvtest::heldBullet(world()).getComponent<zv::SphereCollider>();
   hit->onTriggerEnter(bc);
   hit->onTriggerEnter(bc);  // a second collider of the same shot in the same step
   EXPECT_TRUE(snd->getComponent<zv::AudioSource>()->isPlaying());
@@ -126,7 +110,7 @@ TEST_F(CarsTest, BulletBlowsTheCarUpAndCountsItsColour) {
   EXPECT_EQ(score->redhit + score->blackhit + score->greyhit, 0);
   step();
   EXPECT_FALSE(carObj);
-  zv::Ref<zv::GameObject> boom = world().find("Boom");
+  zv::Ref<zv::GameObject> boom = world().find("Explosion");
   ASSERT_TRUE(boom);
   EXPECT_EQ(boom->transform().position(), Vec3(4, 0, 2));
   for (int i = 0; i < 170; ++i) step();
@@ -144,9 +128,7 @@ TEST_F(CarsTest, HitWithoutSoundObjectOrControllerStillBlowsUp) {
   }
   step();
   zv::Ref<zv::GameObject> carObj = &hit->gameObject();
-  auto& bullet = world().create("Bullet");
-  bullet.setTag("Bullet");
-  hit->onTriggerEnter(bullet.addComponent<zv::SphereCollider>());
+  hit->onTriggerEnter(*zvtest::heldBullet(world()).getComponent<zv::SphereCollider>());
   step();
   EXPECT_FALSE(carObj);
   EXPECT_EQ(SaveScore::carhitscore, 1);

@@ -12,6 +12,8 @@
 #include "menus/levels_handler.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/ui/image.hpp"
+#include "scenes/explosion_prefab.hpp"
+#include "support/game_templates.hpp"
 
 using actorstest::ActorsFixture;
 using actorstest::kDt;
@@ -187,17 +189,14 @@ TEST_F(CrowdTest, FleeingBystanderAlsoSinksWhenShot) {
   EXPECT_FALSE(flee->isdead);
   auto* agent = a.gameObject().getComponent<zv::NavMeshAgent>();
   EXPECT_FLOAT_EQ(agent->speed, 0.5f);
-  auto& bullet = world().create("B");
-  bullet.setTag("Bullet");
-  auto& bc = bullet.addComponent<zv::SphereCollider>();
-  flee->onTriggerEnter(bc);
+  flee->onTriggerEnter(*zvtest::heldBullet(world()).getComponent<zv::SphereCollider>());
   seconds(4.0f);
   EXPECT_FLOAT_EQ(agent->speed, 0.0f);
   EXPECT_LE(agent->baseOffset, -0.8f);
 }
 
 TEST_F(CrowdTest, BlastLosesAndRemovesTheBystanderEvenWhileFleeing) {
-  const auto boom = zv::makePrefab("Boom", [](zv::World& w) -> zv::GameObject& { return w.create("Boom"); });
+  const auto boom = explosionPrefab();
   for (bool fleeing : {false, true}) {
     SaveScore::gameover = false;
     LevelsHandler::lvl = 1;
@@ -221,7 +220,7 @@ TEST_F(CrowdTest, BlastLosesAndRemovesTheBystanderEvenWhileFleeing) {
     EXPECT_TRUE(SaveScore::gameover) << fleeing;
     step();
     EXPECT_FALSE(obj) << fleeing;
-    zv::Ref<zv::GameObject> fire = world().find("Boom");
+    zv::Ref<zv::GameObject> fire = world().find("Explosion");
     ASSERT_TRUE(fire);
     seconds(3.1f);
     EXPECT_FALSE(fire);

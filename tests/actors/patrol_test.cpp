@@ -9,6 +9,7 @@
 #include "actors_fixture.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
+#include "scenes/explosion_prefab.hpp"
 
 using actorstest::ActorsFixture;
 using actorstest::kDt;
@@ -192,17 +193,17 @@ TEST_F(PatrolTest, OnlyTheFirstTargetLosesAtItsFinish) {
 
 TEST_F(PatrolTest, BomberBlownUpByTheBlastLeavesAFireballForThreeSeconds) {
   auto& bomber = walker<TargetSuicider_L7>("Bomber", {0, 0, 0}, {{0, 0, 0}, {8, 0, 0}});
-  bomber.explosion = zv::makePrefab("Boom", [](zv::World& w) -> zv::GameObject& { return w.create("Boom"); });
+  bomber.explosion = explosionPrefab();
   step();
   zv::Ref<zv::GameObject> obj = &bomber.gameObject();
   bomber.contact("Blast_L7");
   bomber.contact("Blast_L7");  // a second contact in the same step
   step();
   EXPECT_FALSE(obj);
-  zv::Ref<zv::GameObject> boom = world().find("Boom");
+  zv::Ref<zv::GameObject> boom = world().find("Explosion");
   ASSERT_TRUE(boom);
   int booms = 0;
-  for (auto& o : world().objects()) booms += (!o->destroyed() && o->name() == "Boom") ? 1 : 0;
+  for (auto& o : world().objects()) booms += (!o->destroyed() && o->name() == "Explosion") ? 1 : 0;
   EXPECT_EQ(booms, 1);
   seconds(2.9f);
   EXPECT_TRUE(boom);

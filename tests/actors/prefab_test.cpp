@@ -8,9 +8,7 @@
 #include "actors/carhhitcounter.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -20,24 +18,12 @@
 #include "scenes/cars_prefab.hpp"
 #include "scenes/explosion_prefab.hpp"
 #include "scenes/people_prefab.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace {
 
-class PrefabTest : public ::testing::Test {
+class PrefabTest : public zvtest::HeadlessFixture {
  protected:
-  PrefabTest() {
-    zv::resetAllStatics();
-    zv::EngineOptions o;
-    o.headless = true;
-    o.echoLog = false;
-    engine = std::make_unique<zv::Engine>(o);
-  }
-  ~PrefabTest() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-  zv::World& world() { return engine->world(); }
-  std::unique_ptr<zv::Engine> engine;
 };
 
 TEST_F(PrefabTest, PersonCarriesAgentMachineTriggerAndPartColliders) {

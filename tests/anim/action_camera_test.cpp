@@ -13,13 +13,13 @@ using animtest::AnimFixture;
 class ActionCameraTest : public AnimFixture {
  protected:
   ActionCameraTest() {
-    zv::World::BuildScope s(engine.world());
-    camObj = &engine.world().create("AS_ActionCamera");
+    zv::World::BuildScope s(engine->world());
+    camObj = &engine->world().create("AS_ActionCamera");
     cam = &camObj->addComponent<zv::Camera>();
     action = &camObj->addComponent<zv::ActionCamera>();
     action->setEnabled(false);
-    bullet = &engine.world().create("Bullet");
-    target = &engine.world().create("Target_L1");
+    bullet = &engine->world().create("Bullet");
+    target = &engine->world().create("Target_L1");
     target->transform().setPosition({0, 1, 50});
   }
   zv::GameObject* camObj = nullptr;
@@ -31,7 +31,7 @@ class ActionCameraTest : public AnimFixture {
 
 TEST_F(ActionCameraTest, RecordsWhatTheBulletTellsItInOrder) {
   frames(1);
-  EXPECT_EQ(zv::ActionCamera::find(engine.world()), action) << "found by its object's name, even switched off";
+  EXPECT_EQ(zv::ActionCamera::find(engine->world()), action) << "found by its object's name, even switched off";
   action->targetAhead(*bullet, *target, {0, 1.2f, 50});
   frames(1);
   action->hit(*bullet, target, {0, 1.1f, 49.8f});
@@ -50,7 +50,7 @@ TEST_F(ActionCameraTest, RecordsWhatTheBulletTellsItInOrder) {
   EXPECT_EQ(action->currentBullet(), nullptr) << "a finished bullet is no longer followed";
 
   // The record outlives the objects it names.
-  engine.world().destroyImmediate(*target);
+  engine->world().destroyImmediate(*target);
   EXPECT_EQ(action->last(zv::ActionEventKind::Hit)->target.get(), nullptr);
   EXPECT_EQ(action->last(zv::ActionEventKind::Hit)->targetName, "Target_L1");
 }
@@ -89,7 +89,7 @@ TEST_F(ActionCameraTest, WhileOnItRidesBehindTheBulletLookingAtTheTarget) {
   EXPECT_LT(p.z, 10.0f) << "behind the bullet";
   EXPECT_GT(glm::dot(camObj->transform().forward(), zv::normalized(target->transform().position() - p)), 0.99f);
   // A bullet that is gone leaves the camera where it was.
-  engine.world().destroyImmediate(*bullet);
+  engine->world().destroyImmediate(*bullet);
   frames(1);
   EXPECT_EQ(camObj->transform().position(), p);
 }
@@ -101,14 +101,14 @@ namespace {
 class ActionCameraPrefabTest : public AnimFixture {};
 
 TEST_F(ActionCameraPrefabTest, IsNamedForTheSceneAndStartsSwitchedOff) {
-  zv::GameObject& g = zv::buildActionCamera(engine.world());
+  zv::GameObject& g = zv::buildActionCamera(engine->world());
   frames(1);
-  EXPECT_EQ(engine.world().findAny("AS_ActionCamera"), &g);
-  auto* a = zv::ActionCamera::find(engine.world());
+  EXPECT_EQ(engine->world().findAny("AS_ActionCamera"), &g);
+  auto* a = zv::ActionCamera::find(engine->world());
   ASSERT_NE(a, nullptr);
   EXPECT_FALSE(a->enabled());
   EXPECT_FALSE(a->camera()->enabled());
-  EXPECT_NE(zv::Camera::main(engine.world()), a->camera()) << "it never takes over the player's view by itself";
+  EXPECT_NE(zv::Camera::main(engine->world()), a->camera()) << "it never takes over the player's view by itself";
   a->setEnabled(true);
   EXPECT_TRUE(a->camera()->enabled());
 }

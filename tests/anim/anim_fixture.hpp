@@ -10,19 +10,11 @@
 #include "platform/anim/anim_clip.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/object/game_object.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace animtest {
-
-inline zv::EngineOptions headless() {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  return o;
-}
 
 // A clip that holds "Arm" at x = `x` for `length` seconds.
 inline zv::AnimClipRef holdAt(const std::string& name, float x, float length = 1.0f,
@@ -43,32 +35,32 @@ inline zv::AnimClipRef ramp(const std::string& name, float length, zv::WrapMode 
   return b.build();
 }
 
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public zvtest::HeadlessFixture {
  protected:
-  AnimFixture() : engine(headless()) {
-    zv::resetAllStatics();
-    root = &engine.world().create("Rig");
-    arm = &engine.world().create("Arm", root);
-    hand = &engine.world().create("Hand", arm);
+  AnimFixture() {
+    root = &world().create("Rig");
+    arm = &world().create("Arm", root);
+    hand = &world().create("Hand", arm);
     hand->transform().setLocalPosition({0, -0.5f, 0});
   }
 
-  void frames(int n, float dt = 1.0f / 60.0f) {
-    for (int i = 0; i < n; ++i) engine.step(dt);
+  using HeadlessFixture::frames;
+  // Frames of a chosen step, for the tests of uneven frame times.
+  void frames(int n, float dt) {
+    for (int i = 0; i < n; ++i) engine->step(dt);
   }
   // Game seconds in frames of at most a quarter second (the loop caps a
   // frame's step at a third of a second).
   void run(float seconds) {
     while (seconds > 1e-6f) {
       float dt = seconds > 0.25f ? 0.25f : seconds;
-      engine.step(dt);
+      engine->step(dt);
       seconds -= dt;
     }
   }
-  double now() { return engine.time().time(); }
+  double now() { return engine->time().time(); }
   float armX() const { return arm->transform().localPosition().x; }
 
-  zv::Engine engine;
   zv::GameObject* root = nullptr;
   zv::GameObject* arm = nullptr;
   zv::GameObject* hand = nullptr;

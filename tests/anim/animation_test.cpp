@@ -153,11 +153,11 @@ TEST_F(AnimationTest, FrozenTimeScaleFreezesClipsAndPose) {
   frames(30);
   const float n = anim.normalizedTime("walk");
   const float x = armX();
-  engine.time().setTimeScale(0.0f);
+  engine->time().setTimeScale(0.0f);
   frames(60);
   EXPECT_FLOAT_EQ(anim.normalizedTime("walk"), n);
   EXPECT_FLOAT_EQ(armX(), x);
-  engine.time().setTimeScale(0.5f);
+  engine->time().setTimeScale(0.5f);
   frames(60);  // one second of frames, half a second of game time
   EXPECT_NEAR(anim.normalizedTime("walk"), n + 0.25f, 1e-3f);
 }
@@ -185,7 +185,7 @@ TEST_F(AnimationTest, UnknownClipIsRefusedWithAWarning) {
   EXPECT_FALSE(anim.play("Dance"));
   EXPECT_FALSE(anim.crossFade("Dance", 0.3f));
   EXPECT_FALSE(anim.playQueued("Dance"));
-  EXPECT_TRUE(engine.log().contains("no clip \"Dance\""));
+  EXPECT_TRUE(engine->log().contains("no clip \"Dance\""));
   EXPECT_TRUE(anim.isPlaying("Idle"));
   EXPECT_FLOAT_EQ(anim.normalizedTime("Dance"), 0.0f);
 }
@@ -232,10 +232,10 @@ namespace {
 
 TEST_F(AnimationTest, CopyPoseHandsEveryBoneToTheBodyThatTakesOver) {
   // A ragdoll built like the live body but posed at rest.
-  zv::GameObject& copy = engine.world().create("Ragdoll");
-  zv::GameObject& cArm = engine.world().create("Arm", &copy);
-  zv::GameObject& cHand = engine.world().create("Hand", &cArm);
-  engine.world().create("Tail", &copy);  // the live body has none
+  zv::GameObject& copy = engine->world().create("Ragdoll");
+  zv::GameObject& cArm = engine->world().create("Arm", &copy);
+  zv::GameObject& cHand = engine->world().create("Hand", &cArm);
+  engine->world().create("Tail", &copy);  // the live body has none
   arm->transform().setLocalPosition({0.2f, 1.0f, 0.1f});
   arm->transform().setLocalEulerAngles({30, 0, 0});
   hand->transform().setLocalScale({1, 2, 1});

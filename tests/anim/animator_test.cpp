@@ -201,7 +201,7 @@ TEST_F(AnimatorTest, HooksThatFireTriggersCannotRecurseForever) {
   c->addAnyStateTransition("a", "a", 0.0f);
   c->addAnyStateTransition("b", "b", 0.0f);
   anim.setController(c);
-  EXPECT_TRUE(engine.log().contains("keep switching states"));
+  EXPECT_TRUE(engine->log().contains("keep switching states"));
   frames(2);
   EXPECT_FALSE(anim.currentStateName().empty());
 }
@@ -209,11 +209,11 @@ TEST_F(AnimatorTest, HooksThatFireTriggersCannotRecurseForever) {
 TEST_F(AnimatorTest, RemovedHooksAndFrozenTimeScale) {
   anim.setTrigger("walk");
   run(0.5f);
-  engine.time().setTimeScale(0.0f);
+  engine->time().setTimeScale(0.0f);
   const float n = anim.normalizedTime();
   frames(30);
   EXPECT_FLOAT_EQ(anim.normalizedTime(), n);
-  engine.time().setTimeScale(1.0f);
+  engine->time().setTimeScale(1.0f);
 
   int id = anim.addEnterHook([](zv::Animator&, const std::string&) { FAIL() << "removed hook ran"; }, "run");
   anim.removeEnterHook(id);

@@ -51,7 +51,7 @@ class HumanoidTest : public AnimFixture {
 };
 
 TEST_F(HumanoidTest, HasEveryNamedBoneWithAMeshAndAColliderFit) {
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), {});
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), {});
   auto* h = p.getComponent<zv::Humanoid>();
   ASSERT_NE(h, nullptr);
   const char* bones[] = {"Hips", "Spine", "Head", "UpperArm_L", "LowerArm_L", "Hand_L", "UpperArm_R",
@@ -79,14 +79,14 @@ TEST_F(HumanoidTest, HasEveryNamedBoneWithAMeshAndAColliderFit) {
 TEST_F(HumanoidTest, HeightScalesTheWholeBody) {
   zv::HumanoidLook tall;
   tall.height = 2.0f;
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), tall, zv::HumanoidPlayer::None);
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), tall, zv::HumanoidPlayer::None);
   EXPECT_NEAR(at(p, "Head").y, 1.5f * 2.0f / 1.8f, 1e-3f);
 }
 
 TEST_F(HumanoidTest, PropSlotsShowAndHide) {
   zv::HumanoidLook look;
   look.backpack = true;
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), look, zv::HumanoidPlayer::None);
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), look, zv::HumanoidPlayer::None);
   auto* h = p.getComponent<zv::Humanoid>();
   struct Case { zv::HumanoidProp prop; const char* name; const char* holder; bool shown; };
   const Case cases[] = {{zv::HumanoidProp::PhoneHand, "PhoneHand", "Hand_R", false},
@@ -107,7 +107,7 @@ TEST_F(HumanoidTest, PropSlotsShowAndHide) {
 }
 
 TEST_F(HumanoidTest, StateMachineAnswersEveryTriggerOfTheCityAndTakesThePhoneOut) {
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), {});
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), {});
   auto* a = p.getComponent<zv::Animator>();
   auto* h = p.getComponent<zv::Humanoid>();
   ASSERT_NE(a, nullptr);
@@ -129,7 +129,7 @@ TEST_F(HumanoidTest, StateMachineAnswersEveryTriggerOfTheCityAndTakesThePhoneOut
 }
 
 TEST_F(HumanoidTest, ClipPlayerHoldsTheGunmensClipsUnderTheirNames) {
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);
   auto* a = p.getComponent<zv::Animation>();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(p.getComponent<zv::Animator>(), nullptr);
@@ -199,13 +199,13 @@ TEST_F(HumanoidTest, PosesReadFromTheBonesAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.clip) + " at " + std::to_string(c.at));
-    zv::GameObject& p = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+    zv::GameObject& p = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);
     auto* a = p.getComponent<zv::Animation>();
     a->play(c.clip);
     run(c.at);
     a->sample();
     c.check(*this, p);
-    engine.world().destroyImmediate(p);
+    engine->world().destroyImmediate(p);
   }
 }
 
@@ -214,12 +214,12 @@ TEST_F(HumanoidTest, PosesReadFromTheBonesAlone) {
 namespace {
 
 TEST_F(HumanoidTest, CulledPeopleKeepTheirClockButLeaveTheirBonesAlone) {
-  zv::GameObject& camObj = engine.world().create("Main Camera");
+  zv::GameObject& camObj = engine->world().create("Main Camera");
   camObj.setTag("MainCamera");
   camObj.addComponent<zv::Camera>();
   camObj.transform().setPosition({0, 1.5f, -10});
-  zv::GameObject& seen = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
-  zv::GameObject& behind = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  zv::GameObject& seen = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  zv::GameObject& behind = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);
   behind.transform().setPosition({0, 0, -30});
   for (zv::GameObject* p : {&seen, &behind}) {
     auto* a = p->getComponent<zv::Animation>();
@@ -238,7 +238,7 @@ TEST_F(HumanoidTest, CulledPeopleKeepTheirClockButLeaveTheirBonesAlone) {
 namespace {
 
 TEST_F(HumanoidTest, PartCollidersFollowTheAnimatedBones) {
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);
   auto colliders = zv::addPartColliders(*p.getComponent<zv::Humanoid>());
   ASSERT_EQ(colliders.size(), zv::humanoidBoneNames().size());
   auto* anim = p.getComponent<zv::Animation>();
@@ -261,18 +261,18 @@ TEST_F(HumanoidTest, PartCollidersFollowTheAnimatedBones) {
 namespace {
 
 TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
-  zv::GameObject& floor = engine.world().create("Floor");
+  zv::GameObject& floor = engine->world().create("Floor");
   floor.transform().setPosition({0, -0.5f, 0});
   floor.addComponent<zv::BoxCollider>().size = {40, 1, 40};
 
   // The live body, shot while running.
-  zv::GameObject& live = zv::buildHumanoid(engine.world(), {}, zv::HumanoidPlayer::ClipPlayer);
+  zv::GameObject& live = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);
   live.getComponent<zv::Animation>()->play("run");
   run(0.15f);
   live.getComponent<zv::Animation>()->sample();
 
   // As a damage receiver does it: a copy of the template where the body stands.
-  zv::GameObject& body = *engine.world().instantiate(zv::ragdollTemplate({}), live.transform().position(),
+  zv::GameObject& body = *engine->world().instantiate(zv::ragdollTemplate({}), live.transform().position(),
                                                      live.transform().rotation());
   EXPECT_EQ(zv::copyPose(live, body), static_cast<int>(zv::humanoidBoneNames().size() + 6));
   for (const auto& bone : zv::humanoidBoneNames()) {
@@ -283,7 +283,7 @@ TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
   }
   std::map<std::string, zv::Vec3> offsets;  // each bone from its parent bone
   for (const auto& bone : zv::humanoidBoneNames()) offsets[bone] = body.findDescendant(bone)->transform().localPosition();
-  engine.world().destroyImmediate(live);
+  engine->world().destroyImmediate(live);
 
   run(4.0f);
   auto* h = body.getComponent<zv::Humanoid>();
@@ -302,7 +302,7 @@ TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
 namespace {
 
 TEST_F(HumanoidTest, AFrightenedPersonFiredAtEveryFrameLooksAboutThenRunsThenLiesStill) {
-  zv::GameObject& p = zv::buildHumanoid(engine.world(), {});
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), {});
   auto& who = p.addComponent<Frightened>();
   auto* a = p.getComponent<zv::Animator>();
   ASSERT_EQ(a->currentStateName(), "idle");

@@ -17,7 +17,7 @@ TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const zv::RifleLook look = zv::rifleLook(i);
-    zv::GameObject& r = zv::buildRifleRig(engine.world(), look);
+    zv::GameObject& r = zv::buildRifleRig(engine->world(), look);
     for (const auto& name : zv::rifleRigPartNames()) EXPECT_NE(r.findDescendant(name), nullptr) << name;
     for (const char* drawn : {"Stock", "Barrel", "Scope", "BoltHandle", "Magazine"})
       EXPECT_NE(r.findDescendant(drawn)->getComponent<zv::MeshRenderer>(), nullptr) << drawn;
@@ -35,7 +35,7 @@ TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
 }
 
 TEST_F(RifleRigTest, ClipsMoveThePartsTheyAreNamedFor) {
-  zv::GameObject& r = zv::buildRifleRig(engine.world(), zv::rifleLook(0));
+  zv::GameObject& r = zv::buildRifleRig(engine->world(), zv::rifleLook(0));
   auto* a = r.getComponent<zv::Animation>();
   zv::GameObject* bolt = r.findDescendant("BoltHandle");
   zv::GameObject* model = r.findDescendant("Model");
@@ -73,7 +73,7 @@ namespace {
 // The firing cycle as the rifle runs it: a shot, the cooldown, a cross-fade
 // into the bolt, then the case at 0.35 and the next round at 0.9.
 TEST_F(RifleRigTest, BoltMarksComeAtTheirGameTimesAfterTheCrossFade) {
-  zv::GameObject& r = zv::buildRifleRig(engine.world(), zv::rifleLook(1));
+  zv::GameObject& r = zv::buildRifleRig(engine->world(), zv::rifleLook(1));
   auto* a = r.getComponent<zv::Animation>();
   frames(1);
   a->stop();

@@ -13,11 +13,7 @@ using namespace audiotest;
 
 namespace {
 
-zv::EngineOptions windowRun() {
-  zv::EngineOptions o = quiet();
-  o.headless = false;
-  return o;
-}
+zv::EngineOptions windowRun() { return zvtest::quietOptions({.headless = false}); }
 
 // Runs a one-second clip in an engine with sound asked for; returns its frames.
 int oneSecondClipFrames(zv::Engine& e) {
@@ -51,7 +47,7 @@ class SdlDriver {
 }  // namespace
 
 TEST(AudioDevice, HeadlessNeverOpensADevice) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   EXPECT_FALSE(e.service<zv::AudioDevice>().hasOutput());
   EXPECT_EQ(oneSecondClipFrames(e), 60);
 }
@@ -78,7 +74,7 @@ TEST(AudioDevice, NoSoundDeviceMeansAWarningAndSilence) {
 }
 
 TEST(AudioDevice, ASecondDriveInOneFrameDoesNotAdvanceTwice) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   auto& s = e.world().create("Speaker").addComponent<zv::AudioSource>();
   s.clip = levelClip(1.0);
   s.play();

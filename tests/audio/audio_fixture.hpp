@@ -5,31 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/synth_clips.hpp"
 #include "platform/object/game_object.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace audiotest {
 
 constexpr int kRate = zv::AudioDevice::kOutputRate;
-
-inline zv::EngineOptions quiet(std::filesystem::path dataDir = {}) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  o.dataDir = std::move(dataDir);
-  return o;
-}
 
 // A clip of `seconds` holding a constant level (easy to measure once mixed).
 inline zv::AudioClipRef levelClip(double seconds, float level = 0.5f, int rate = kRate) {
@@ -42,12 +32,9 @@ inline zv::AudioClipRef sineClip(double seconds, float hz, int rate = kRate) {
   return zv::makeClip("sine", std::move(s), rate);
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public zvtest::HeadlessFixture {
  protected:
-  AudioTest() : engine(quiet()) { zv::resetAllStatics(); }
-
-  zv::World& world() { return engine.world(); }
-  zv::AudioDevice& device() { return engine.service<zv::AudioDevice>(); }
+  zv::AudioDevice& device() { return engine->service<zv::AudioDevice>(); }
 
   zv::AudioSource& source(const zv::AudioClipRef& clip, const std::string& name = "Speaker") {
     zv::GameObject& g = world().create(name);
@@ -60,7 +47,7 @@ class AudioTest : public ::testing::Test {
   int framesPlaying(const zv::AudioSource& s, int limit = 10000) {
     int n = 0;
     while (s.isPlaying() && n < limit) {
-      engine.step(1.0f / 60.0f);
+      engine->step(1.0f / 60.0f);
       ++n;
     }
     return n;
@@ -76,8 +63,6 @@ class AudioTest : public ::testing::Test {
     }
     return n ? std::pair{l / n, r / n} : std::pair{0.0, 0.0};
   }
-
-  zv::Engine engine;
 };
 
 }  // namespace audiotest

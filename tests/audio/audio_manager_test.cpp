@@ -28,7 +28,7 @@ TEST_F(AudioTest, ManagerOnAFreshStoreIsFullVolumeAndUnmuted) {
   EXPECT_FALSE(m.musicMute);
   EXPECT_FALSE(m.sfxMute);
   // Reading writes nothing.
-  EXPECT_FALSE(engine.prefs().hasKey("BGMVol"));
+  EXPECT_FALSE(engine->prefs().hasKey("BGMVol"));
 }
 
 struct StoredCase {
@@ -43,10 +43,10 @@ class ManagerReads : public AudioTest, public ::testing::WithParamInterface<Stor
 
 TEST_P(ManagerReads, TheStoredSettingsAtWake) {
   const StoredCase c = GetParam();
-  engine.prefs().setFloat("BGMVol", c.bgm);
-  engine.prefs().setFloat("SFXVol", c.sfx);
-  engine.prefs().setInt("BGMMute", c.bgmMute);
-  engine.prefs().setInt("SFXMute", c.sfxMute);
+  engine->prefs().setFloat("BGMVol", c.bgm);
+  engine->prefs().setFloat("SFXVol", c.sfx);
+  engine->prefs().setInt("BGMMute", c.bgmMute);
+  engine->prefs().setInt("SFXMute", c.sfxMute);
   auto& m = makeManager(world());
   EXPECT_FLOAT_EQ(m.musicVolume, c.wantBgm) << c.what;
   EXPECT_FLOAT_EQ(m.sfxVolume, c.wantSfx) << c.what;
@@ -72,27 +72,27 @@ TEST_F(AudioTest, ManagerWritesItsSettingsWhenDestroyed) {
   m.setMusicVolume(0.25f);
   m.sfxVolume = 0.5f;  // a direct write counts too
   m.setSfxMute(true);
-  EXPECT_FALSE(engine.prefs().hasKey("SFXVol"));
+  EXPECT_FALSE(engine->prefs().hasKey("SFXVol"));
   world().destroyImmediate(m.gameObject());
-  EXPECT_FLOAT_EQ(engine.prefs().getFloat("BGMVol", -1.0f), 0.25f);
-  EXPECT_FLOAT_EQ(engine.prefs().getFloat("SFXVol", -1.0f), 0.5f);
-  EXPECT_EQ(engine.prefs().getInt("BGMMute", -1), 0);
-  EXPECT_EQ(engine.prefs().getInt("SFXMute", -1), 1);
+  EXPECT_FLOAT_EQ(engine->prefs().getFloat("BGMVol", -1.0f), 0.25f);
+  EXPECT_FLOAT_EQ(engine->prefs().getFloat("SFXVol", -1.0f), 0.5f);
+  EXPECT_EQ(engine->prefs().getInt("BGMMute", -1), 0);
+  EXPECT_EQ(engine->prefs().getInt("SFXMute", -1), 1);
 }
 
 TEST_F(AudioTest, ManagerWritesItsSettingsWhenTheAppGoesToTheBackground) {
   auto& m = makeManager(world());
-  engine.runFrames(1);
+  engine->runFrames(1);
   m.setMusicMute(true);
-  engine.setPaused(true);
-  EXPECT_EQ(engine.prefs().getInt("BGMMute", 0), 1);
+  engine->setPaused(true);
+  EXPECT_EQ(engine->prefs().getInt("BGMMute", 0), 1);
 }
 
 TEST(AudioManagerRun, SettingsOutliveTheAppThroughTheStoreFile) {
   const auto dir = std::filesystem::temp_directory_path() / ("zv_audio_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   {
-    zv::Engine e(quiet(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     auto& m = e.world().create("AudioManager").addComponent<zv::AudioManager>();
     m.setMusicVolume(0.4f);
     m.setSfxMute(true);
@@ -100,7 +100,7 @@ TEST(AudioManagerRun, SettingsOutliveTheAppThroughTheStoreFile) {
     e.shutdown();  // the app exits: the manager is still alive here
   }
   {
-    zv::Engine e(quiet(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     auto& m = e.world().create("AudioManager").addComponent<zv::AudioManager>();
     EXPECT_FLOAT_EQ(m.musicVolume, 0.4f);
     EXPECT_TRUE(m.sfxMute);
@@ -114,7 +114,7 @@ TEST_F(AudioTest, SceneLoadHandsTheSettingsToTheNextManager) {
                                   w.create("AudioManager").addComponent<zv::AudioManager>();
                                 }});
   makeManager(world()).setSfxVolume(0.3f);
-  engine.scenes().loadNow("AudioTestWithManager");
+  engine->scenes().loadNow("AudioTestWithManager");
   auto* m = world().find("AudioManager")->getComponent<zv::AudioManager>();
   ASSERT_NE(m, nullptr);
   EXPECT_FLOAT_EQ(m->sfxVolume, 0.3f);
@@ -127,22 +127,22 @@ TEST_F(AudioTest, EffectsAndMusicFollowTheirOwnBus) {
   tune.bus = zv::AudioBus::Music;
   device().startCapture();
   effect.play();
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 100).first, 0.5, 1e-3);
 
   m.setSfxVolume(0.2f);
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 900).first, 0.1, 1e-3);
 
   m.setSfxMute(true);
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 900).first, 0.0, 1e-3);
   EXPECT_TRUE(effect.isPlaying());  // muted, not stopped
 
   effect.stop();
   tune.play();
   m.setMusicVolume(0.5f);
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 900).first, 0.25, 1e-3);
 }
 
@@ -154,10 +154,10 @@ TEST_F(AudioTest, MusicSourceOnTheManagerIsTheLevelTheGameTurnsDown) {
   EXPECT_EQ(s->bus, zv::AudioBus::Music);
   m.playMusic(levelClip(4.0, 0.5f), 0.0f);
   device().startCapture();
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 100).first, 0.5, 1e-3);
   s->volume = 0.2f;  // the mission's set-up does this
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 900).first, 0.1, 1e-3);
 }
 
@@ -166,24 +166,24 @@ TEST_F(AudioTest, CrossfadeOverlapsBothTracksThenKeepsTheNewOne) {
   auto a = levelClip(10.0, 0.5f);
   auto b = levelClip(10.0, 0.5f);
   m.playMusic(a, 0.0f);
-  engine.runFrames(30);
+  engine->runFrames(30);
   m.playMusic(b, 1.0f);
   EXPECT_EQ(m.currentMusic(), b);
-  engine.runFrames(30);
+  engine->runFrames(30);
   EXPECT_EQ(device().mixer().voiceCount(), 2);
   // Equal-power halfway: each track at about 0.71 of its level.
   device().startCapture();
-  engine.runFrames(1);
+  engine->runFrames(1);
   const double mid = meanLevels(device().takeCapture()).first;
   EXPECT_NEAR(mid, 2 * 0.5 * 0.7071, 0.03);
-  engine.runFrames(31);
+  engine->runFrames(31);
   EXPECT_EQ(device().mixer().voiceCount(), 1);
   device().takeCapture();
-  engine.runFrames(2);
+  engine->runFrames(2);
   EXPECT_NEAR(meanLevels(device().takeCapture(), 100).first, 0.5, 1e-3);
 
   m.playMusic(b);  // already playing: nothing changes
-  engine.runFrames(2);
+  engine->runFrames(2);
   EXPECT_EQ(device().mixer().voiceCount(), 1);
 }
 
@@ -191,14 +191,14 @@ TEST_F(AudioTest, StopMusicFadesOutAndMusicPlaysThroughAFreeze) {
   auto& m = makeManager(world());
   m.fadeSeconds = 0.5f;
   m.playMusic(levelClip(10.0, 0.5f));
-  engine.time().setTimeScale(0.0f);  // the result screens freeze the game; the music goes on
-  engine.runFrames(60);
+  engine->time().setTimeScale(0.0f);  // the result screens freeze the game; the music goes on
+  engine->runFrames(60);
   EXPECT_TRUE(m.musicPlaying());
   EXPECT_NEAR(m.musicSource()->time(), 1.0f, 0.02f);
   m.stopMusic();
   EXPECT_FALSE(m.musicPlaying());
   EXPECT_EQ(device().mixer().voiceCount(), 1);  // still fading
-  engine.runFrames(31);
+  engine->runFrames(31);
   EXPECT_EQ(device().mixer().voiceCount(), 0);
 }
 
@@ -209,9 +209,9 @@ TEST_F(AudioTest, ManagerStartsItsStartMusic) {
     m = &makeManager(world());
     m->startMusic = "MenuMusic";
   }
-  engine.runFrames(1);
+  engine->runFrames(1);
   ASSERT_TRUE(m->musicPlaying());
   EXPECT_EQ(m->currentMusic(), zv::SynthClips::get("MenuMusic"));
-  engine.runFrames(600);  // the loop goes round
+  engine->runFrames(600);  // the loop goes round
   EXPECT_TRUE(m->musicPlaying());
 }

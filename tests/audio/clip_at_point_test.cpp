@@ -16,9 +16,9 @@ TEST_F(AudioTest, ClipAtPointLivesAsLongAsItsClip) {
   EXPECT_FLOAT_EQ(s->volume, 0.7f);
   EXPECT_FLOAT_EQ(s->spatialBlend, 1.0f);
   EXPECT_TRUE(s->isPlaying());
-  engine.runFrames(29);
+  engine->runFrames(29);
   EXPECT_TRUE(ref);
-  engine.runFrames(1);  // the clip ends in this frame; the object goes at its end
+  engine->runFrames(1);  // the clip ends in this frame; the object goes at its end
   EXPECT_FALSE(ref);
 }
 
@@ -30,18 +30,18 @@ TEST_F(AudioTest, ClipAtPointWithoutAClipMakesNothing) {
 
 TEST_F(AudioTest, EmptyClipAtPointDoesNotLinger) {
   zv::Ref<zv::GameObject> ref(zv::playClipAtPoint(world(), zv::makeClip("empty", {}, kRate), {}));
-  engine.runFrames(1);
+  engine->runFrames(1);
   EXPECT_FALSE(ref);
 }
 
 TEST_F(AudioTest, ClipAtPointHoldsThroughAFreeze) {
   zv::Ref<zv::GameObject> ref(zv::playClipAtPoint(world(), levelClip(0.5), {}));
-  engine.runFrames(10);
-  engine.time().setTimeScale(0.0f);
-  engine.runFrames(300);
+  engine->runFrames(10);
+  engine->time().setTimeScale(0.0f);
+  engine->runFrames(300);
   EXPECT_TRUE(ref);
-  engine.time().setTimeScale(1.0f);
-  engine.runFrames(20);
+  engine->time().setTimeScale(1.0f);
+  engine->runFrames(20);
   EXPECT_FALSE(ref);
 }
 
@@ -49,7 +49,7 @@ TEST_F(AudioTest, ManyClipsAtPointsAllGo) {
   std::vector<zv::Ref<zv::GameObject>> refs;
   for (int i = 0; i < 40; ++i)
     refs.emplace_back(zv::playClipAtPoint(world(), levelClip(0.1 + 0.01 * i), {float(i), 0.0f, 0.0f}));
-  engine.runFrames(40);
+  engine->runFrames(40);
   for (auto& r : refs) EXPECT_FALSE(r);
   EXPECT_EQ(device().mixer().voiceCount(), 0);
 }
@@ -63,7 +63,7 @@ TEST_F(AudioTest, PlacedSoundIsPannedAndFadedFromTheListener) {
   near.transform().setPosition({0.5f, 0.0f, 0.0f});
   device().startCapture();
   near.play();
-  engine.runFrames(6);
+  engine->runFrames(6);
   auto [l1, r1] = meanLevels(device().takeCapture(), 1000);
   EXPECT_LT(l1, r1 * 0.7);  // heard on the right
   EXPECT_NEAR(r1, 0.5, 0.02);
@@ -74,7 +74,7 @@ TEST_F(AudioTest, PlacedSoundIsPannedAndFadedFromTheListener) {
   far.minDistance = 1.0f;
   far.transform().setPosition({0.0f, 0.0f, 10.0f});  // straight ahead, ten times the near distance
   far.play();
-  engine.runFrames(6);
+  engine->runFrames(6);
   auto [l2, r2] = meanLevels(device().takeCapture(), 1000);
   EXPECT_NEAR(l2, 0.05, 0.005);
   EXPECT_NEAR(r2, 0.05, 0.005);

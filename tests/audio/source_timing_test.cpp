@@ -43,7 +43,7 @@ TEST_F(AudioTest, LoopKeepsPlayingAndWrapsItsTime) {
   auto& s = source(levelClip(0.2));
   s.loop = true;
   s.play();
-  engine.runFrames(300);
+  engine->runFrames(300);
   EXPECT_TRUE(s.isPlaying());
   EXPECT_GE(s.time(), 0.0f);
   EXPECT_LT(s.time(), 0.2f);
@@ -57,13 +57,13 @@ TEST_F(AudioTest, LoopKeepsPlayingAndWrapsItsTime) {
 TEST_F(AudioTest, PauseHoldsTimeAndUnPauseGoesOn) {
   auto& s = source(levelClip(1.0));
   s.play();
-  engine.runFrames(30);
+  engine->runFrames(30);
   s.pause();
   const float held = s.time();
   EXPECT_NEAR(held, 0.5f, 1e-3f);
   EXPECT_FALSE(s.isPlaying());
   EXPECT_TRUE(s.isPaused());
-  engine.runFrames(200);
+  engine->runFrames(200);
   EXPECT_FLOAT_EQ(s.time(), held);
   s.unPause();
   EXPECT_TRUE(s.isPlaying());
@@ -74,7 +74,7 @@ TEST_F(AudioTest, PauseHoldsTimeAndUnPauseGoesOn) {
 TEST_F(AudioTest, PlayAgainRestartsFromTheBeginning) {
   auto& s = source(levelClip(1.0));
   s.play();
-  engine.runFrames(45);
+  engine->runFrames(45);
   s.play();
   EXPECT_EQ(framesPlaying(s), 60);
 }
@@ -83,7 +83,7 @@ TEST_F(AudioTest, PitchZeroHoldsTheVoice) {
   auto& s = source(levelClip(0.1));
   s.pitch = 0.0f;
   s.play();
-  engine.runFrames(120);
+  engine->runFrames(120);
   EXPECT_TRUE(s.isPlaying());
   s.pitch = 1.0f;
   EXPECT_EQ(framesPlaying(s), 6);
@@ -104,13 +104,13 @@ TEST_P(TimeScaleZero, HoldsSourcesThatFollowGameTime) {
   s.ignoreTimeScale = c.ignoreTimeScale;
   s.bus = c.bus;
   s.play();
-  engine.runFrames(30);
-  engine.time().setTimeScale(0.0f);
-  engine.runFrames(60);
+  engine->runFrames(30);
+  engine->time().setTimeScale(0.0f);
+  engine->runFrames(60);
   if (c.holds) {
     EXPECT_TRUE(s.isPlaying()) << c.what;
     EXPECT_NEAR(s.time(), 0.5f, 0.02f) << c.what;
-    engine.time().setTimeScale(1.0f);
+    engine->time().setTimeScale(1.0f);
     EXPECT_EQ(framesPlaying(s), 30) << c.what;
   } else {
     EXPECT_FALSE(s.isPlaying()) << c.what;
@@ -127,18 +127,18 @@ TEST_F(AudioTest, OneShotsCountAsPlayingAndStopCutsThem) {
   s.playOneShot(levelClip(1.0), 0.5f);
   EXPECT_TRUE(s.isPlaying());
   s.play();  // the clip starts; the one-shot goes on
-  engine.runFrames(30);
+  engine->runFrames(30);
   EXPECT_TRUE(s.isPlaying());  // clip over, one-shot still sounding
   s.stop();
   EXPECT_FALSE(s.isPlaying());
-  engine.runFrames(60);
+  engine->runFrames(60);
   EXPECT_FALSE(s.isPlaying());
 }
 
 TEST_F(AudioTest, OverlappingOneShotsLastAsLongAsTheLongest) {
   auto& s = source(nullptr);
   s.playOneShot(levelClip(0.5));
-  engine.runFrames(10);
+  engine->runFrames(10);
   s.playOneShot(levelClip(0.5));
   EXPECT_EQ(framesPlaying(s), 30);
 }
@@ -152,7 +152,7 @@ TEST_F(AudioTest, NothingPlaysOnAnInactiveOrDisabledSource) {
 
   auto& b = source(levelClip(1.0), "Cut");
   b.play();
-  engine.runFrames(5);
+  engine->runFrames(5);
   b.setEnabled(false);
   EXPECT_FALSE(b.isPlaying());
   b.setEnabled(true);
@@ -185,10 +185,10 @@ TEST_F(AudioTest, DestroyedSourceEndsItsVoices) {
   s.loop = true;
   s.play();
   s.playOneShot(levelClip(1.0));
-  engine.runFrames(2);
+  engine->runFrames(2);
   EXPECT_EQ(device().mixer().voiceCount(), 2);
   world().destroy(s.gameObject());
-  engine.runFrames(2);
+  engine->runFrames(2);
   EXPECT_EQ(device().mixer().voiceCount(), 0);
 }
 
@@ -205,8 +205,8 @@ TEST_F(AudioTest, SourcesThatSurviveASceneLoadKeepPlaying) {
   auto& s = source(levelClip(2.0));
   world().dontDestroyOnLoad(s.gameObject());
   s.play();
-  engine.runFrames(30);
-  engine.scenes().loadNow("AudioTestEmpty");
+  engine->runFrames(30);
+  engine->scenes().loadNow("AudioTestEmpty");
   EXPECT_TRUE(s.isPlaying());
   EXPECT_EQ(framesPlaying(s), 90);
 }

@@ -70,7 +70,7 @@ TEST(SynthClips, SameSamplesEveryTimeAndOneCopyPerRun) {
 }
 
 TEST(SynthClips, UnknownNameIsNullAndSaidSo) {
-  zv::Engine e(quiet());
+  zv::Engine e(zvtest::quietOptions());
   EXPECT_EQ(zv::SynthClips::get("Kazoo"), nullptr);
   EXPECT_TRUE(e.log().contains("No sound named 'Kazoo'"));
   EXPECT_EQ(zv::SynthClips::documentedLength("Kazoo"), 0.0);

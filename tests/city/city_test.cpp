@@ -7,7 +7,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/app/engine.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/statics.hpp"
@@ -15,18 +14,11 @@
 #include "platform/physics/physics.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "scenes/city/city.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
 using zv::Vec3;
-
-zv::EngineOptions headless(const std::filesystem::path& dataDir) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  o.dataDir = dataDir;
-  return o;
-}
 
 std::filesystem::path scratchDir() {
   auto dir = std::filesystem::temp_directory_path() / ("zv-city-test-" + std::to_string(::getpid()));
@@ -41,7 +33,7 @@ class CityTest : public ::testing::Test {
   static void SetUpTestSuite() {
     zv::resetAllStatics();
     dir_ = scratchDir();
-    engine_ = std::make_unique<zv::Engine>(headless(dir_));
+    engine_ = std::make_unique<zv::Engine>(zvtest::quietOptions({.dataDir = dir_}));
     buildCity(engine_->world());
     bake_ = engine_->world().system<zv::NavWorld>().bake();
     engine_->step(1.0f / 60.0f);
@@ -218,14 +210,14 @@ TEST(CityBuild, EveryBuildIsTheSameCityWhateverTheRunSeed) {
   unsigned long long first = 0;
   long triangles = 0;
   {
-    zv::Engine e(headless(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     e.random().setSeed(1);
     buildCity(e.world());
     first = lastCityStats().geometryHash;
     triangles = lastCityStats().triangles;
   }
   {
-    zv::Engine e(headless(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     e.random().setSeed(987654321);
     buildCity(e.world());
     EXPECT_EQ(lastCityStats().geometryHash, first);
@@ -233,7 +225,7 @@ TEST(CityBuild, EveryBuildIsTheSameCityWhateverTheRunSeed) {
   }
   {
     // The template the level set-up instantiates is the same city.
-    zv::Engine e(headless(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     zv::GameObject* root = e.world().instantiate(cityPrefab());
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "City");
@@ -249,14 +241,14 @@ TEST(CityBuild, TheBakeIsCachedForTheNextLoad) {
   zv::NavBakeReport built;
   CityStats stats;
   {
-    zv::Engine e(headless(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     buildCity(e.world());
     stats = lastCityStats();
     built = e.world().system<zv::NavWorld>().bake();
   }
   EXPECT_EQ(built.source, zv::NavBakeSource::Built);
   EXPECT_GT(built.polygons, 0);
-  zv::Engine again(headless(dir));
+  zv::Engine again(zvtest::quietOptions({.dataDir = dir}));
   buildCity(again.world());
   const zv::NavBakeReport& r = again.world().system<zv::NavWorld>().bake();
   EXPECT_EQ(r.source, zv::NavBakeSource::FileCache);

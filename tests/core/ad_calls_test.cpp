@@ -69,8 +69,7 @@ TEST_F(AdCalls, EachScreenMomentAsksForItsAdvert) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
-    TearDown();
-    SetUp();
+    fresh();
     buildWithAds(8);
     EXPECT_EQ(RecordingAds::calls, Calls{"hideBanner"});  // the set-up hides the banner at start
     RecordingAds::calls.clear();

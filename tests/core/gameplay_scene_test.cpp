@@ -10,29 +10,18 @@
 #include "core/level_check.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace {
 
-class GameplayScene : public ::testing::Test {
+class GameplayScene : public zvtest::HeadlessFixture {
  public:
-  void SetUp() override {
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    engine = std::make_unique<zv::Engine>(options);
-  }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
   void open(int mission) {
     LevelsHandler::lvl = mission;
     ASSERT_TRUE(engine->scenes().loadNow("2"));
@@ -44,7 +33,6 @@ class GameplayScene : public ::testing::Test {
     ASSERT_NE(ctl, nullptr);
     ASSERT_NE(setup, nullptr);
   }
-  zv::World& world() { return engine->world(); }
   bool active(const char* path) {
     zv::GameObject* g = world().findPath(path);
     return g && g->activeInHierarchy();
@@ -58,7 +46,6 @@ class GameplayScene : public ::testing::Test {
     engine->runFrames(1);
   }
 
-  std::unique_ptr<zv::Engine> engine;
   SaveScore* ctl = nullptr;
   LevelCheck* setup = nullptr;
 };

@@ -27,8 +27,7 @@ TEST_F(LevelSetup, EachMissionLaysOutItsGroupAmmunitionAndTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mission);
-    TearDown();
-    SetUp();
+    fresh();
     build(c.mission, true);
     frames(1);
     EXPECT_EQ(prefInt("magazine"), c.magazine);
@@ -65,8 +64,7 @@ TEST_F(LevelSetup, BriefingTextsAndThePauseVariant) {
 TEST_F(LevelSetup, EnergyRowAndPlusEnergyButton) {
   for (int count : {-1, 0, 4, 8, 9}) {
     SCOPED_TRACE(count);
-    TearDown();
-    SetUp();
+    fresh();
     engine->prefs().setInt("energycount", count);
     build(1, true);
     frames(1);

@@ -4,6 +4,7 @@
 #include "actors/audience.hpp"
 #include "mission_fixture.hpp"
 #include "platform/object/prefab.hpp"
+#include "scenes/explosion_prefab.hpp"
 
 namespace {
 
@@ -58,8 +59,7 @@ TEST_F(Clock, TimeUpPanelAloneDoesNotLoseButItsButtonDoes) {
   EXPECT_TRUE(SaveScore::completelevel);
   EXPECT_FALSE(timer->enabled());
 
-  TearDown();
-  SetUp();
+  fresh();
   build(9);
   frames(1);
   timer->setEnabled(true);
@@ -102,8 +102,7 @@ TEST_F(Clock, FinishZoneLosesForEveryMissionsTarget) {
   };
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.tag);
-    TearDown();
-    SetUp();
+    fresh();
     build(4);  // mission 4 runs whatever target arrives
     frames(1);
     ASSERT_EQ(GameHandler::instance.get(), zone);
@@ -120,7 +119,7 @@ TEST_F(Clock, BomberExplodesAtTheZone) {
   build(7);
   zv::GameObject& crowd = world().create("Bystander");
   Audience& bystander = crowd.addComponent<Audience>();
-  bystander.explosion = zv::makePrefab("Blast", [](zv::World& w) -> zv::GameObject& { return w.create("Blast"); });
+  bystander.explosion = explosionPrefab();
   Audience::instance = &bystander;
   frames(1);
   zone->transform().setPosition({4.0f, 0.0f, 9.0f});
@@ -131,13 +130,12 @@ TEST_F(Clock, BomberExplodesAtTheZone) {
   EXPECT_TRUE(zone->targetnotdestroy);
   frames(1);
   EXPECT_EQ(world().findAny("Bomber"), nullptr);
-  zv::GameObject* blast = world().findAny("Blast");
+  zv::GameObject* blast = world().findAny("Explosion");
   ASSERT_NE(blast, nullptr);
   EXPECT_EQ(blast->transform().position(), zv::Vec3(4.0f, 0.0f, 9.0f));
 
   // With no bystander in the mission the bomber still ends the mission.
-  TearDown();
-  SetUp();
+  fresh();
   build(7);
   frames(1);
   zv::GameObject& lone = world().create("Bomber");

@@ -17,28 +17,15 @@
 #include "core/save_score.hpp"
 #include "enemies/eney.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
+#include "support/headless_fixture.hpp"
 
-class MissionFixture : public ::testing::Test {
+class MissionFixture : public zvtest::HeadlessFixture {
  public:
-  void SetUp() override {
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    engine = std::make_unique<zv::Engine>(options);
-  }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-
-  zv::World& world() { return engine->world(); }
 
   zv::GameObject& panel(const std::string& name, bool active) {
     zv::GameObject& g = world().create(name);
@@ -113,14 +100,6 @@ class MissionFixture : public ::testing::Test {
     }
   }
 
-  void frames(int n) { engine->runFrames(n); }
-  void seconds(double s) { engine->runFrames(static_cast<int>(std::lround(s * 60.0))); }
-  void press(zv::Key k) {
-    engine->input().keyEvent(k, true);
-    frames(1);
-    engine->input().keyEvent(k, false);
-    frames(1);
-  }
   float timeScale() { return engine->time().timeScale(); }
   int prefInt(const char* key) { return engine->prefs().getInt(key, 0); }
   static std::string text(const zv::Ref<zv::Text>& t) { return t ? t->text : std::string("<none>"); }
@@ -131,7 +110,6 @@ class MissionFixture : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<zv::Engine> engine;
   SaveScore* ctl = nullptr;
   GameTimerScript* timer = nullptr;
   GameHandler* zone = nullptr;

@@ -127,8 +127,7 @@ TEST_F(Controller, EachLossShowsItsReasonAndTheLostScreenFiveSecondsLater) {
   };
   for (const LossCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
+    fresh();
     engine->prefs().setInt("Coins", 12);
     build(4);
     frames(1);
@@ -260,8 +259,7 @@ TEST_F(Controller, RestartSpendsOneBarWhileAnyIsLeft) {
   };
   for (Case c : {Case{8, true, 9}, Case{0, true, 1}, Case{-1, true, 0}, Case{9, false, 9}}) {
     SCOPED_TRACE(c.before);
-    TearDown();
-    SetUp();
+    fresh();
     engine->prefs().setInt("energycount", c.before);
     build(6, true);
     frames(1);
@@ -307,8 +305,7 @@ TEST_F(Controller, LeavingForTheMenuClearsTheMissionState) {
   EXPECT_EQ(SaveScore::carhitscore, 0);
   EXPECT_TRUE(engine->scenes().loadPending());
 
-  TearDown();
-  SetUp();
+  fresh();
   build(7);
   frames(1);
   SaveScore::gameover = SaveScore::completelevel = true;

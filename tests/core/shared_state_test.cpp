@@ -19,11 +19,11 @@
 #include "menus/guns_selection.hpp"
 #include "menus/levels_handler.hpp"
 #include "menus/main_menu.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "rifle/gun.hpp"
 #include "rifle/score_manager.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -34,9 +34,7 @@ struct Static {
 };
 
 TEST(SharedState, OneResetReturnsEveryRunWideStaticToItsStartValue) {
-  zv::EngineOptions options;
-  options.echoLog = false;
-  zv::Engine e(options);
+  zv::Engine e(zvtest::quietOptions());
   zv::World& w = e.world();
   zv::GameObject& g = w.create("Everything");
 
@@ -93,9 +91,7 @@ TEST(SharedState, OneResetReturnsEveryRunWideStaticToItsStartValue) {
 
 TEST(SharedState, LastInstanceStaticsOutliveTheirSceneAsEmpty) {
   zv::resetAllStatics();
-  zv::EngineOptions options;
-  options.echoLog = false;
-  zv::Engine e(options);
+  zv::Engine e(zvtest::quietOptions());
   ASSERT_TRUE(e.scenes().loadNow("Gameplay"));
   e.runFrames(2);
   ASSERT_TRUE(SaveScore::ins);
@@ -109,9 +105,7 @@ TEST(SharedState, LastInstanceStaticsOutliveTheirSceneAsEmpty) {
 }
 
 TEST(SharedState, FreshInstallReadsTheDefaults) {
-  zv::EngineOptions options;
-  options.echoLog = false;
-  zv::Engine e(options);
+  zv::Engine e(zvtest::quietOptions());
   for (const keys::IntKey& k : {keys::lvls, keys::Score, keys::Coins, keys::energycount, keys::magazine,
                                 keys::GunSelected, keys::gunone, keys::guntwo, keys::gunthree, keys::Rate,
                                 keys::Played, keys::Music, keys::showlvl, keys::EnemiesShot})

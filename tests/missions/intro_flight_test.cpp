@@ -11,30 +11,18 @@
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/input/input.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace {
 
-class IntroFlight : public ::testing::Test {
+class IntroFlight : public zvtest::HeadlessFixture {
  public:
-  void SetUp() override {
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    options.frameTime = 0.02f;  // one physics step per frame
-    engine = std::make_unique<zv::Engine>(options);
-  }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-  zv::World& world() { return engine->world(); }
+  IntroFlight() : HeadlessFixture({.frameTime = 0.02f}) {}  // one physics step per frame
 
   // The camera starts `distance` units from the flight point along +x.
   void build(int mission, float distance, zv::Vec3 offset = zv::Vec3(0.0f)) {
@@ -91,7 +79,6 @@ class IntroFlight : public ::testing::Test {
   bool cameraGone() { return world().find("IntroCamera") == nullptr; }
 
   const zv::Vec3 flightPoint{10.0f, 40.0f, -20.0f};
-  std::unique_ptr<zv::Engine> engine;
   zv::GameObject* point = nullptr;
   zv::GameObject* rig = nullptr;
   zv::GameObject* briefing = nullptr;
@@ -109,8 +96,7 @@ TEST_F(IntroFlight, RemainingDistanceShrinksByTheSameShareUntilTheCameraParks) {
     int steps;
   };
   for (Case c : {Case{500.0f, 274}, Case{100.0f, 203}}) {
-    TearDown();
-    SetUp();
+    fresh();
     build(1, c.distance);
     float ratio = 0.0f;
     EXPECT_EQ(flightSteps(2000, &ratio), c.steps) << c.distance;
@@ -261,8 +247,7 @@ TEST_F(IntroFlight, FadeWithAFrameLongerThanItsDurationEndsInOneStep) {
 
 TEST_F(IntroFlight, KeySHandsOverOnlyInTheFollowCamerasFirstFrame) {
   for (bool firstFrame : {true, false}) {
-    TearDown();
-    SetUp();
+    fresh();
     build(1, 500.0f);
     if (!firstFrame) engine->runFrames(3);
     engine->input().keyEvent(zv::Key::S, true);
@@ -286,8 +271,7 @@ TEST_F(IntroFlight, BothCamerasPlaceTheRigAndTheLastWordIsTheSame) {
       {8, {-258.0f, 18.8f, 66.48f}, 130.0f},  {10, {-125.6f, 16.25f, 300.0f}, 0.0f},
   };
   for (const Case& c : cases) {
-    TearDown();
-    SetUp();
+    fresh();
     build(c.mission, 300.0f);
     rig->transform().setEulerAngles({0.0f, 45.0f, 0.0f});
     engine->runFrames(1);
@@ -299,8 +283,7 @@ TEST_F(IntroFlight, BothCamerasPlaceTheRigAndTheLastWordIsTheSame) {
 
 TEST_F(IntroFlight, PositioningFacesTheSnipersAreaOnlyInMissionThree) {
   for (int mission : {3, 4}) {
-    TearDown();
-    SetUp();
+    fresh();
     LevelsHandler::lvl = mission;
     zv::GameObject& t = world().create("Snipers");
     t.setTag(tags::target(3));

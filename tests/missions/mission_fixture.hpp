@@ -4,33 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "scenes/autoplay/autoplay_bot.hpp"
+#include "support/headless_fixture.hpp"
 
-class MissionScene : public ::testing::Test {
+class MissionScene : public zvtest::HeadlessFixture {
  public:
-  void SetUp() override { zv::resetAllStatics(); }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
   void open(int mission, uint64_t seed = 1) {
-    engine.reset();
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    options.seed = seed;
-    engine = std::make_unique<zv::Engine>(options);
+    fresh({.seed = seed});
     LevelsHandler::lvl = mission;
     ASSERT_TRUE(engine->scenes().loadNow("2"));
     engine->runFrames(2);
   }
-  zv::World& world() { return engine->world(); }
 
   // Plays the open mission with `plan` until its result, at most `seconds` of game time.
   AutoplayBot& play(BotPlan plan, double seconds, float skipIntroAfter = -1.0f, float readBriefing = 1.0f) {
@@ -42,6 +28,4 @@ class MissionScene : public ::testing::Test {
     for (int i = 0; i < frames && !bot.finished; ++i) engine->step(1.0f / 60.0f);
     return bot;
   }
-
-  std::unique_ptr<zv::Engine> engine;
 };

@@ -22,7 +22,7 @@ TEST_P(AgentWalk, GoesAroundTheWallAndStopsWithinItsStoppingDistance) {
   a.radius = 0.4f;
   a.stoppingDistance = GetParam().stoppingDistance;
   a.autoBraking = GetParam().autoBraking;
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   ASSERT_TRUE(a.isOnNavMesh());
 
   const Vec3 goal{0, 0, 6};
@@ -32,7 +32,7 @@ TEST_P(AgentWalk, GoesAroundTheWallAndStopsWithinItsStoppingDistance) {
   EXPECT_TRUE(a.pathPending());
   EXPECT_EQ(a.remainingDistance(), std::numeric_limits<float>::infinity());
 
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   EXPECT_FALSE(a.pathPending());
   EXPECT_TRUE(a.hasPath());
   // Straight through is 12; around the wall's end is clearly longer.
@@ -56,7 +56,7 @@ TEST_P(AgentWalk, GoesAroundTheWallAndStopsWithinItsStoppingDistance) {
 
   // It stays put once arrived.
   const Vec3 at = a.transform().position();
-  engine.runFrames(60);
+  engine->runFrames(60);
   EXPECT_LT(zv::distance(a.transform().position(), at), 1e-3f);
 }
 
@@ -70,12 +70,12 @@ TEST_F(NavFixture, SpeedZeroHoldsTheAgentEvenWhenOthersPushThrough) {
   bakeYard();
   auto& held = spawnAgent("held", {0, 0, -10});
   auto& runner = spawnAgent("runner", {-8, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   held.speed = 0.0f;
   ASSERT_TRUE(held.setDestination({0, 0, -16}));
   ASSERT_TRUE(runner.setDestination({8, 0, -10}));  // straight through the held one
   const Vec3 start = held.transform().position();
-  engine.runFrames(480);
+  engine->runFrames(480);
   EXPECT_LT(zv::distance(held.transform().position(), start), 1e-3f);
   EXPECT_LT(zv::length(held.velocity()), 1e-6f);
   EXPECT_TRUE(held.hasPath());
@@ -83,45 +83,45 @@ TEST_F(NavFixture, SpeedZeroHoldsTheAgentEvenWhenOthersPushThrough) {
 
   // A speed again and it walks its path.
   held.speed = 2.0f;
-  engine.runFrames(60);
+  engine->runFrames(60);
   EXPECT_LT(held.transform().position().z, start.z - 1.0f);
 }
 
 TEST_F(NavFixture, IsStoppedKeepsThePathButDoesNotMove) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   a.setDestination({10, 0, -10});
-  engine.runFrames(30);
+  engine->runFrames(30);
   a.isStopped = true;
   const Vec3 at = a.transform().position();
-  engine.runFrames(60);
+  engine->runFrames(60);
   EXPECT_LT(zv::distance(a.transform().position(), at), 1e-3f);
   EXPECT_TRUE(a.hasPath());
   a.isStopped = false;
-  engine.runFrames(30);
+  engine->runFrames(30);
   EXPECT_GT(a.transform().position().x, at.x + 0.5f);
 }
 
 TEST_F(NavFixture, FrozenTimeMovesNobody) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   a.setDestination({10, 0, -10});
-  engine.runFrames(30);
-  engine.time().setTimeScale(0.0f);
+  engine->runFrames(30);
+  engine->time().setTimeScale(0.0f);
   const Vec3 at = a.transform().position();
-  engine.runFrames(30);
+  engine->runFrames(30);
   EXPECT_EQ(a.transform().position(), at);
-  engine.time().setTimeScale(1.0f);
-  engine.runFrames(30);
+  engine->time().setTimeScale(1.0f);
+  engine->runFrames(30);
   EXPECT_GT(a.transform().position().x, at.x + 0.5f);
 }
 
 TEST_F(NavFixture, BaseOffsetLiftsAndLowersTheBodyOnly) {
   bakeYard();
   auto& a = spawnAgent("body", {3, 0, -8});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   const Vec3 ground = a.nextPosition();
   EXPECT_NEAR(a.transform().position().y, ground.y, 1e-4f);
 
@@ -129,7 +129,7 @@ TEST_F(NavFixture, BaseOffsetLiftsAndLowersTheBodyOnly) {
   a.speed = 0.0f;
   for (int i = 0; i < 60; ++i) {
     a.baseOffset -= 0.35f / 60.0f;
-    engine.step(1.0f / 60.0f);
+    engine->step(1.0f / 60.0f);
   }
   EXPECT_NEAR(a.transform().position().y, ground.y - 0.35f, 1e-3f);
   EXPECT_NEAR(a.nextPosition().y, ground.y, 1e-4f) << "the agent itself stays on the mesh";
@@ -137,19 +137,19 @@ TEST_F(NavFixture, BaseOffsetLiftsAndLowersTheBodyOnly) {
   EXPECT_NEAR(a.transform().position().z, ground.z, 1e-4f);
 
   a.baseOffset = 1.0f;
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   EXPECT_NEAR(a.transform().position().y, ground.y + 1.0f, 1e-4f);
 }
 
 TEST_F(NavFixture, AgentPlacedWithItsBaseOffsetFindsTheMeshBelowIt) {
   bakeYard();
-  zv::GameObject& g = engine.world().create("tall");
+  zv::GameObject& g = engine->world().create("tall");
   g.transform().setPosition({2, 1.0f, 8});
   {
-    zv::World::BuildScope scope(engine.world());
+    zv::World::BuildScope scope(engine->world());
     g.addComponent<zv::NavMeshAgent>().baseOffset = 1.0f;
   }
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   auto* a = g.getComponent<zv::NavMeshAgent>();
   ASSERT_TRUE(a->isOnNavMesh());
   EXPECT_NEAR(a->nextPosition().y, 0.0f, 0.3f);
@@ -159,9 +159,9 @@ TEST_F(NavFixture, AgentPlacedWithItsBaseOffsetFindsTheMeshBelowIt) {
 TEST_F(NavFixture, WarpMovesAtOnceAndDropsThePath) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   a.setDestination({10, 0, 10});
-  engine.runFrames(10);
+  engine->runFrames(10);
 
   ASSERT_TRUE(a.warp({12, 0, 12}));
   EXPECT_NEAR(a.transform().position().x, 12.0f, 0.05f);
@@ -169,24 +169,24 @@ TEST_F(NavFixture, WarpMovesAtOnceAndDropsThePath) {
   EXPECT_FALSE(a.hasPath());
   EXPECT_FALSE(a.pathPending());
   EXPECT_EQ(a.remainingDistance(), 0.0f);
-  engine.runFrames(30);
+  engine->runFrames(30);
   EXPECT_NEAR(a.transform().position().x, 12.0f, 0.05f) << "no path left to walk";
 
   // Nowhere near the mesh: refused, and the agent stays where it was.
   EXPECT_FALSE(a.warp({300, 0, 300}));
   EXPECT_TRUE(a.isOnNavMesh());
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   EXPECT_NEAR(a.transform().position().x, 12.0f, 0.05f);
 }
 
 TEST_F(NavFixture, AgentOffTheMeshWarnsOnceAndStandsStill) {
   bakeYard();
   auto& a = spawnAgent("lost", {200, 0, 200});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   EXPECT_FALSE(a.isOnNavMesh());
   EXPECT_FALSE(a.setDestination({0, 0, -10}));
   EXPECT_FALSE(a.pathPending());
-  engine.runFrames(120);
+  engine->runFrames(120);
   EXPECT_EQ(warnings("'lost' is not close enough to the navigation mesh"), 1u);
   EXPECT_EQ(a.transform().position(), (Vec3{200, 0, 200}));
 
@@ -203,7 +203,7 @@ TEST_F(NavFixture, DestinationAskedBeforeTheBakeIsKeptUntilTheAgentStands) {
   ASSERT_TRUE(a.setDestination({-10, 0, -4}));
   EXPECT_TRUE(a.pathPending());
   EXPECT_EQ(a.remainingDistance(), std::numeric_limits<float>::infinity());
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   EXPECT_TRUE(nav().baked());
   EXPECT_TRUE(a.isOnNavMesh());
   EXPECT_NEAR(a.destination().z, -4.0f, 0.05f);
@@ -213,7 +213,7 @@ TEST_F(NavFixture, DestinationAskedBeforeTheBakeIsKeptUntilTheAgentStands) {
 TEST_F(NavFixture, DestinationSnapsToTheNearestMeshPointOrIsRefused) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   // Inside the wall: the nearest walkable point is beside it.
   ASSERT_TRUE(a.setDestination({0, 1.5f, 0}));
   EXPECT_GE(std::fabs(a.destination().z), 0.5f + 0.35f);
@@ -231,9 +231,9 @@ TEST_F(NavFixture, UnreachableDestinationEndsAtTheNearestReachablePoint) {
   nav().addInput(island);
   nav().bake();
   auto& a = spawnAgent("a", {10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   ASSERT_TRUE(a.setDestination({26, 0, 0}));
-  engine.runFrames(5);
+  engine->runFrames(5);
   EXPECT_TRUE(a.pathPartial());
   ASSERT_TRUE(runUntil([&] { return a.remainingDistance() < 0.1f; }, 20.0f));
   // At the yard's edge nearest the island, and there it stays, not asking
@@ -242,7 +242,7 @@ TEST_F(NavFixture, UnreachableDestinationEndsAtTheNearestReachablePoint) {
   const Vec3 at = a.transform().position();
   int pending = 0;
   for (int i = 0; i < 120; ++i) {
-    engine.step(1.0f / 60.0f);
+    engine->step(1.0f / 60.0f);
     pending += a.pathPending() ? 1 : 0;
   }
   EXPECT_EQ(pending, 0);
@@ -254,14 +254,14 @@ TEST_F(NavFixture, HeadingTurnsTowardTheWayItWalksAtTheAngularSpeed) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
   a.angularSpeed = 90.0f;
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   // Facing +z; walking toward +x needs a quarter turn, one second at 90/s.
   a.setDestination({10, 0, -10});
-  engine.runFrames(30);
+  engine->runFrames(30);
   const float halfway = zv::angleBetween(a.transform().forward(), Vec3{1, 0, 0});
   EXPECT_GT(halfway, 20.0f);
   EXPECT_LT(halfway, 70.0f);
-  engine.runFrames(60);
+  engine->runFrames(60);
   EXPECT_LT(zv::angleBetween(a.transform().forward(), Vec3{1, 0, 0}), 5.0f);
 }
 
@@ -281,9 +281,9 @@ TEST_F(NavFixture, LongPathIsMeasuredBeyondTheCornersTheCrowdKeeps) {
   nav().addInput(maze());
   nav().bake();
   auto& a = spawnAgent("a", {0, 0, -18});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   ASSERT_TRUE(a.setDestination({0, 0, 18}));
-  engine.runFrames(3);
+  engine->runFrames(3);
   ASSERT_FALSE(a.pathPending());
   std::vector<Vec3> corners;
   ASSERT_TRUE(nav().findPath(a.nextPosition(), a.destination(), corners));
@@ -299,7 +299,7 @@ TEST_F(NavFixture, SentToTheSamePointEveryFrameItStillGetsThere) {
   nav().bake();
   auto& a = spawnAgent("runner", {0, 0, -18});
   a.speed = 6.0f;
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   int pendingFrames = 0;
   const bool arrived = runUntil(
       [&] {
@@ -328,10 +328,10 @@ TEST_F(NavFixture, PathLongerThanTheCorridorHoldsStillArrives) {
   auto& a = spawnAgent("a", {-117, 0, -117});
   a.speed = 12.0f;
   a.acceleration = 40.0f;
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   const Vec3 goal{117, 0, 117};
   ASSERT_TRUE(a.setDestination(goal));
-  engine.runFrames(60);
+  engine->runFrames(60);
   EXPECT_TRUE(a.pathPartial()) << "the field is too small to show partial paths";
   const bool arrived =
       runUntil([&] { return zv::distance(a.transform().position(), a.destination()) < 0.05f; }, 60.0f);
@@ -347,12 +347,12 @@ TEST_F(NavFixture, ManyAgentsGrowTheCrowd) {
   for (int i = 0; i < 40; ++i)
     agents.push_back(&spawnAgent("a" + std::to_string(i), {-15.0f + static_cast<float>(i % 10) * 3.0f, 0,
                                                              -15.0f + static_cast<float>(i / 10) * 2.0f}));
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   for (auto* a : agents) {
     EXPECT_TRUE(a->isOnNavMesh()) << a->gameObject().name();
     a->setDestination(a->nextPosition() + Vec3{0, 0, 25});
   }
-  engine.runFrames(1200);
+  engine->runFrames(1200);
   int arrived = 0;
   for (auto* a : agents) arrived += a->remainingDistance() < 1.0f ? 1 : 0;
   EXPECT_EQ(arrived, 40);
@@ -363,10 +363,10 @@ TEST_F(NavFixture, DestroyedAgentLeavesTheCrowd) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
   auto& b = spawnAgent("b", {10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   EXPECT_EQ(nav().agentCount(), 2);
-  engine.world().destroy(a.gameObject());
-  engine.step(1.0f / 60.0f);
+  engine->world().destroy(a.gameObject());
+  engine->step(1.0f / 60.0f);
   EXPECT_EQ(nav().agentCount(), 1);
   b.setDestination({10, 0, -5});
   EXPECT_TRUE(runUntil([&] { return b.remainingDistance() < 0.1f; }, 10.0f));

@@ -22,7 +22,7 @@ struct Baked {
 
 // One scene's life: its own engine, the yard, a bake, a short walk.
 Baked loadScene(const std::filesystem::path& dataDir, const zv::NavInput& geometry) {
-  zv::Engine e(navtest::headless(dataDir));
+  zv::Engine e(zvtest::quietOptions({.dataDir = dataDir}));
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(geometry);
   Baked b;
@@ -81,7 +81,7 @@ TEST(NavBakeCache, DamagedFileIsRebuiltAndReplaced) {
     f.seekp(200);
     f.put('\x5a');
   }
-  zv::Engine e(navtest::headless(dir));
+  zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(navtest::yard());
   EXPECT_EQ(nav.bake().source, NavBakeSource::Built);
@@ -136,7 +136,7 @@ TEST(NavBake, WalkableSlopesObstaclesAndIgnoredGeometry) {
   in.appendTriangles({0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 1, 7}, zv::NavSurface::Walkable);
   EXPECT_EQ(in.triangleCount(), 6u);
 
-  zv::Engine e(navtest::headless());
+  zv::Engine e(zvtest::quietOptions());
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(in);
   nav.bake();
@@ -147,7 +147,7 @@ TEST(NavBake, WalkableSlopesObstaclesAndIgnoredGeometry) {
 }
 
 TEST(NavBake, NoGeometryGivesNoMeshAndAgentsWarn) {
-  zv::Engine e(navtest::headless());
+  zv::Engine e(zvtest::quietOptions());
   auto& g = e.world().create("alone");
   auto& a = g.addComponent<zv::NavMeshAgent>();
   e.runFrames(10);
@@ -160,7 +160,7 @@ TEST(NavBake, NoGeometryGivesNoMeshAndAgentsWarn) {
 }
 
 TEST(NavBake, TheSurfaceCoversTheYardLessTheWallAndTheEdges) {
-  zv::Engine e(navtest::headless());
+  zv::Engine e(zvtest::quietOptions());
   auto& nav = e.world().system<zv::NavWorld>();
   nav.addInput(navtest::yard());
   nav.bake();
@@ -196,7 +196,7 @@ TEST(NavBake, TheSameInputBakesToTheSameBytesOnAnyNumberOfThreads) {
 
 TEST(NavBake, TiledMeshJoinsAcrossTileEdges) {
   // Small tiles so that a short walk crosses several of them.
-  zv::Engine e(navtest::headless());
+  zv::Engine e(zvtest::quietOptions());
   auto& nav = e.world().system<zv::NavWorld>();
   nav.settings.tileSize = 32;
   nav.addInput(navtest::yard());

@@ -8,22 +8,13 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/app/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/game_object.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace navtest {
-
-inline zv::EngineOptions headless(std::filesystem::path dataDir = {}) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.dataDir = std::move(dataDir);
-  o.echoLog = false;
-  return o;
-}
 
 inline zv::NavInput yard() {
   zv::NavInput in;
@@ -32,14 +23,11 @@ inline zv::NavInput yard() {
   return in;
 }
 
-class NavFixture : public ::testing::Test {
+class NavFixture : public zvtest::HeadlessFixture {
  protected:
-  explicit NavFixture(std::filesystem::path dataDir = {})
-      : engine(headless(std::move(dataDir))) {
-    zv::resetAllStatics();
-  }
+  explicit NavFixture(std::filesystem::path dataDir = {}) : HeadlessFixture({.dataDir = std::move(dataDir)}) {}
 
-  zv::NavWorld& nav() { return engine.world().system<zv::NavWorld>(); }
+  zv::NavWorld& nav() { return world().system<zv::NavWorld>(); }
 
   void bakeYard() {
     nav().addInput(yard());
@@ -47,7 +35,7 @@ class NavFixture : public ::testing::Test {
   }
 
   zv::NavMeshAgent& spawnAgent(const std::string& name, const zv::Vec3& at) {
-    zv::GameObject& g = engine.world().create(name);
+    zv::GameObject& g = world().create(name);
     g.transform().setPosition(at);
     return g.addComponent<zv::NavMeshAgent>();
   }
@@ -57,7 +45,7 @@ class NavFixture : public ::testing::Test {
   bool runUntil(F done, float seconds) {
     const int frames = static_cast<int>(seconds * 60.0f);
     for (int i = 0; i < frames; ++i) {
-      engine.step(1.0f / 60.0f);
+      engine->step(1.0f / 60.0f);
       if (done()) return true;
     }
     return false;
@@ -65,12 +53,10 @@ class NavFixture : public ::testing::Test {
 
   size_t warnings(const std::string& text) {
     size_t n = 0;
-    for (auto& l : engine.log().lines())
+    for (auto& l : engine->log().lines())
       if (l.level == zv::LogLevel::Warning && l.text.find(text) != std::string::npos) ++n;
     return n;
   }
-
-  zv::Engine engine;
 };
 
 // Inside the wall, grown by the agent's radius less a little slack.

@@ -19,7 +19,7 @@ zv::BoxCollider& box(zv::World& w, const Vec3& at, const Vec3& size, zv::NavArea
 }
 
 TEST_F(NavFixture, TheBakeReadsTheCollidersMarkedForIt) {
-  zv::World& w = engine.world();
+  zv::World& w = engine->world();
   box(w, {0, -0.5f, 0}, {40, 1, 40}, zv::NavArea::Walkable);
   box(w, {0, 1, 0}, {10, 2, 1}, zv::NavArea::Obstacle);
   box(w, {0, 1, 10}, {10, 2, 1}, zv::NavArea::None);                  // not part of the mesh
@@ -40,7 +40,7 @@ TEST_F(NavFixture, TheBakeReadsTheCollidersMarkedForIt) {
 
 TEST(PhysicsDemoScene, RunsTenSecondsWithoutAWarning) {
   zv::resetAllStatics();
-  zv::Engine e(navtest::headless());
+  zv::Engine e(zvtest::quietOptions());
   ASSERT_TRUE(e.scenes().loadNow("physics-demo"));
   e.runFrames(600);
   for (auto& l : e.log().lines()) EXPECT_NE(l.level, zv::LogLevel::Warning) << l.text;
@@ -66,7 +66,7 @@ TEST(PhysicsDemoScene, RunsTenSecondsWithoutAWarning) {
 TEST(PhysicsDemoScene, TheSameSeedIsTheSameRun) {
   auto run = [] {
     zv::resetAllStatics();
-    zv::Engine e(navtest::headless());
+    zv::Engine e(zvtest::quietOptions());
     e.scenes().loadNow("physics-demo");
     e.runFrames(180);
     std::vector<Vec3> where;

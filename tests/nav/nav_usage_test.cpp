@@ -54,10 +54,10 @@ class AgentLoop : public NavFixture, public ::testing::WithParamInterface<LoopCa
 
 TEST_P(AgentLoop, VisitsEveryPointInOrderWithoutSkipping) {
   bakeYard();
-  zv::GameObject& g = engine.world().create("walker");
+  zv::GameObject& g = engine->world().create("walker");
   g.transform().setPosition({-15, 0, -15});
   {
-    zv::World::BuildScope scope(engine.world());
+    zv::World::BuildScope scope(engine->world());
     g.addComponent<zv::NavMeshAgent>();
     auto& w = g.addComponent<LoopWalker>();
     // The third point is behind the wall from the second.
@@ -66,7 +66,7 @@ TEST_P(AgentLoop, VisitsEveryPointInOrderWithoutSkipping) {
     w.arriveWithin = GetParam().arriveWithin;
   }
   auto* w = g.getComponent<LoopWalker>();
-  engine.runFrames(60 * 60);
+  engine->runFrames(60 * 60);
   ASSERT_GE(w->reached.size(), 8u);
   for (size_t i = 0; i < w->reached.size(); ++i) EXPECT_EQ(w->reached[i], static_cast<int>(i % 4)) << i;
 }
@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AgentLoop,
 TEST_F(NavFixture, ARebakePutsAgentsOnTheNewMeshWithTheirDestinations) {
   bakeYard();
   auto& a = spawnAgent("a", {-10, 0, -10});
-  engine.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   ASSERT_TRUE(a.setDestination({-10, 0, 10}));
-  engine.runFrames(60);
+  engine->runFrames(60);
   const Vec3 mid = a.transform().position();
   // A new wall across its way, then a fresh bake.
   zv::NavInput wall;

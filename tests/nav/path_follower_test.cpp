@@ -3,24 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/nav/path_follower.hpp"
 #include "platform/object/game_object.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 using zv::PathFollower;
 using zv::Vec3;
 
 namespace {
 
-class PathFollowerTest : public ::testing::Test {
+class PathFollowerTest : public zvtest::HeadlessFixture {
  protected:
-  PathFollowerTest() { zv::resetAllStatics(); }
-
   PathFollower& make(const std::string& name, std::vector<Vec3> pts, PathFollower::EndMode mode, float speed) {
-    zv::GameObject& g = e.world().create(name);
-    zv::World::BuildScope scope(e.world());
+    zv::GameObject& g = engine->world().create(name);
+    zv::World::BuildScope scope(engine->world());
     auto& f = g.addComponent<PathFollower>();
     f.points = std::move(pts);
     f.endMode = mode;
@@ -34,17 +31,11 @@ class PathFollowerTest : public ::testing::Test {
     std::vector<int> out;
     for (int i = 0; i < frames; ++i) {
       const int before = f.targetIndex;
-      e.step(1.0f / 60.0f);
+      engine->step(1.0f / 60.0f);
       if (f.targetIndex != before) out.push_back(before);
     }
     return out;
   }
-
-  zv::Engine e{[] {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }()};
 };
 
 const std::vector<Vec3> kSquare = {{0, 0, 0}, {6, 0, 0}, {6, 0, 6}, {0, 0, 6}};
@@ -63,52 +54,52 @@ TEST_F(PathFollowerTest, ReachesPointsInOrderForEachEndMode) {
   for (const auto& c : cases) {
     auto& f = make("rider", kSquare, c.mode, 6.0f);
     EXPECT_EQ(visits(f, 6 * 60 + 10), c.order) << static_cast<int>(c.mode);
-    e.world().destroyImmediate(f.gameObject());
+    engine->world().destroyImmediate(f.gameObject());
   }
 }
 
 TEST_F(PathFollowerTest, OnceStopsOnTheLastPoint) {
   auto& f = make("rider", kSquare, PathFollower::EndMode::Once, 6.0f);
-  e.runFrames(5 * 60);
+  engine->runFrames(5 * 60);
   EXPECT_TRUE(f.finished);
   EXPECT_TRUE(zv::approxEqual(f.transform().position(), kSquare.back()));
 }
 
 TEST_F(PathFollowerTest, SpeedChangesTakeEffectAtOnceAndCarryAcrossCorners) {
   auto& f = make("rider", {{0, 0, 0}, {100, 0, 0}, {100, 0, 100}}, PathFollower::EndMode::Loop, 5.0f);
-  e.runFrames(60);
+  engine->runFrames(60);
   EXPECT_NEAR(f.transform().position().x, 5.0f, 1e-3f);
   f.speed = 20.0f;
-  e.runFrames(60);
+  engine->runFrames(60);
   EXPECT_NEAR(f.transform().position().x, 25.0f, 1e-3f);
   f.speed = 0.0f;
-  e.runFrames(30);
+  engine->runFrames(30);
   EXPECT_NEAR(f.transform().position().x, 25.0f, 1e-3f);
   // Across the corner at (100, 0, 0) the distance walked is still exact.
   f.speed = 90.0f;
-  e.runFrames(60);
+  engine->runFrames(60);
   EXPECT_NEAR(f.transform().position().x, 100.0f, 1e-3f);
   EXPECT_NEAR(f.transform().position().z, 15.0f, 1e-2f);
 }
 
 TEST_F(PathFollowerTest, FacesTheWayItTravels) {
   auto& f = make("rider", kSquare, PathFollower::EndMode::Loop, 6.0f);
-  e.runFrames(30);
+  engine->runFrames(30);
   EXPECT_LT(zv::angleBetween(f.transform().forward(), Vec3{1, 0, 0}), 1.0f);
-  e.runFrames(60);
+  engine->runFrames(60);
   EXPECT_LT(zv::angleBetween(f.transform().forward(), Vec3{0, 0, 1}), 1.0f);
 }
 
 TEST_F(PathFollowerTest, ObjectWaypointsAreFollowedWhereTheyAreNow) {
-  auto& a = e.world().create("a");
-  auto& b = e.world().create("b");
+  auto& a = engine->world().create("a");
+  auto& b = engine->world().create("b");
   a.transform().setPosition({0, 0, 0});
   b.transform().setPosition({10, 0, 0});
   auto& f = make("rider", {}, PathFollower::EndMode::PingPong, 5.0f);
   f.pointObjects = {&a, &b};
-  e.runFrames(30);
+  engine->runFrames(30);
   b.transform().setPosition({0, 0, 10});  // the point moves away
-  e.runFrames(30);
+  engine->runFrames(30);
   EXPECT_GT(f.transform().position().z, 0.5f);
 }
 
@@ -121,7 +112,7 @@ TEST_F(PathFollowerTest, LastNamesTheFollowerCreatedLastUntilItGoes) {
   PathFollower::last->speed = 3.0f;
   EXPECT_EQ(second.speed, 3.0f);
   EXPECT_EQ(first.speed, 1.0f);
-  e.world().destroyImmediate(second.gameObject());
+  engine->world().destroyImmediate(second.gameObject());
   EXPECT_FALSE(PathFollower::last);
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace phystest {
 
@@ -24,17 +24,10 @@ class TriggerLog : public zv::Component {
   void onTriggerEnter(zv::Collider& other) override { seen.push_back(other.gameObject().name()); }
 };
 
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public zvtest::HeadlessFixture {
  protected:
   static constexpr float kFrame = 1.0f / 50.0f;  // one physics step per frame
 
-  static zv::EngineOptions quiet() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  zv::Engine engine{quiet()};
-  zv::World& world() { return engine.world(); }
   zv::PhysicsWorld& physics() { return world().system<zv::PhysicsWorld>(); }
 
   zv::GameObject& object(const std::string& name, const Vec3& pos, zv::GameObject* parent = nullptr) {
@@ -62,7 +55,7 @@ class PhysicsFixture : public ::testing::Test {
   }
 
   void steps(int n) {
-    for (int i = 0; i < n; ++i) engine.step(kFrame);
+    for (int i = 0; i < n; ++i) engine->step(kFrame);
   }
 };
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/game_layers.hpp"
 #include "physics_fixture.hpp"
 
 namespace {
@@ -56,15 +57,18 @@ TEST_P(RaycastLayers, MaskDecidesWhichLayersAreSeen) {
             GetParam().hit ? 1u : 0u);
 }
 
-// The bullet's mask: everything but 2, 4, 26, 27 and 29.
-constexpr int kBulletMask = ~((1 << 2) | (1 << 4) | (1 << 26) | (1 << 27) | (1 << 29));
+// The bullet's mask leaves out the ray-blind layer and the four a shot passes.
+constexpr int kBulletMask = layer::BulletRays;
 
 INSTANTIATE_TEST_SUITE_P(Cases, RaycastLayers,
-                         ::testing::Values(LayerCase{0, zv::layers::kDefaultRaycast, true},
-                                           LayerCase{2, zv::layers::kDefaultRaycast, false},
-                                           LayerCase{2, zv::layers::kAll, true},
-                                           LayerCase{2, kBulletMask, false},
-                                           LayerCase{26, kBulletMask, false},
+                         ::testing::Values(LayerCase{layer::Default, zv::layers::kDefaultRaycast, true},
+                                           LayerCase{layer::IgnoreRays, zv::layers::kDefaultRaycast, false},
+                                           LayerCase{layer::IgnoreRays, zv::layers::kAll, true},
+                                           LayerCase{layer::IgnoreRays, kBulletMask, false},
+                                           LayerCase{layer::ShotThrough1, kBulletMask, false},
+                                           LayerCase{layer::ShotThrough2, kBulletMask, false},
+                                           LayerCase{layer::ShotThrough3, kBulletMask, false},
+                                           LayerCase{layer::ShotThrough4, kBulletMask, false},
                                            LayerCase{25, kBulletMask, true},
                                            LayerCase{31, zv::layers::bit(31), true},
                                            LayerCase{9, 0, false}));
@@ -72,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RaycastLayers,
 TEST_F(RaycastTest, LayerChangedAfterCreationIsSeenAtOnce) {
   auto& wall = box("wall", {0, 0, 5}, {4, 4, 1});
   EXPECT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, zv::kInfinity, kBulletMask));
-  wall.gameObject().setLayer(26);
+  wall.gameObject().setLayer(layer::ShotThrough2);
   EXPECT_FALSE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, zv::kInfinity, kBulletMask));
 }
 
@@ -217,7 +221,7 @@ const bool kScenes = zv::SceneRegistry::get().add({-1, "phystest-street", [](zv:
 
 TEST_F(RaycastTest, SceneLoadDropsTheOldSceneButKeepsSurvivorsSolid) {
   ASSERT_TRUE(kScenes);
-  ASSERT_TRUE(engine.scenes().loadNow("phystest-street"));
+  ASSERT_TRUE(engine->scenes().loadNow("phystest-street"));
   zv::GameObject& keeper = world().create("keeper");
   keeper.transform().setPosition({0, 0, 10});
   keeper.addComponent<zv::SphereCollider>();
@@ -226,7 +230,7 @@ TEST_F(RaycastTest, SceneLoadDropsTheOldSceneButKeepsSurvivorsSolid) {
   ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name(), "lamp");
 
-  ASSERT_TRUE(engine.scenes().loadNow("phystest-empty"));
+  ASSERT_TRUE(engine->scenes().loadNow("phystest-empty"));
   ASSERT_TRUE(zv::Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name(), "keeper");
   steps(2);
@@ -243,7 +247,7 @@ namespace {
 TEST_F(RaycastTest, ColliderOwnRayIgnoresEverythingElse) {
   auto& target = sphere("target", {0, 0, 10}, 1.0f);
   auto& blocker = box("blocker", {0, 0, 5}, {4, 4, 1});
-  blocker.gameObject().setLayer(2);
+  blocker.gameObject().setLayer(layer::IgnoreRays);
   target.setEnabled(false);
   zv::RaycastHit hit;
   ASSERT_TRUE(target.raycast({0, 0, 0}, {0, 0, 1}, hit));

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace {
 
@@ -59,20 +59,15 @@ LifeProbe& makeIn(zv::World& w, const std::string& name, zv::GameObject* parent 
   return w.create(name, parent).addComponent<LifeProbe>();
 }
 
-class Lifecycle : public ::testing::Test {
+class Lifecycle : public zvtest::HeadlessFixture {
  protected:
-  Lifecycle() : e_(options()) { journal().clear(); }
-  static zv::EngineOptions options() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  zv::World& w() { return e_.world(); }
+  Lifecycle() { journal().clear(); }
+  zv::World& w() { return engine->world(); }
   LifeProbe& make(const std::string& name, zv::GameObject* parent = nullptr) { return makeIn(w(), name, parent); }
   // The journal of one more frame.
   std::string frame() {
     journal().clear();
-    e_.step(kStep);
+    engine->step(kStep);
     std::string j = journal();
     if (!j.empty()) j.pop_back();
     return j;
@@ -83,7 +78,6 @@ class Lifecycle : public ::testing::Test {
     if (!j.empty()) j.pop_back();
     return j;
   }
-  zv::Engine e_;
 };
 
 TEST_F(Lifecycle, AnObjectMadeBeforeTheFirstFrameRunsEveryStepInOrder) {
@@ -169,9 +163,7 @@ TEST(LifecycleMidFrame, ObjectsMadeOrChangedMidFrameStartBeforeTheirFirstStep) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    zv::EngineOptions o;
-    o.echoLog = false;
-    zv::Engine e(o);
+    zv::Engine e(zvtest::quietOptions());
     LifeProbe& host = makeIn(e.world(), "H");
     c.arrange(e.world(), host);
     for (size_t i = 0; i < c.frames.size(); ++i) {
@@ -211,7 +203,7 @@ TEST_F(Lifecycle, AnInstantiatedCopyWakesWhereItWasPlaced) {
   EXPECT_NE(a, b);
   EXPECT_EQ(a->transform().position(), zv::Vec3(1, 2, 3)) << "copies are independent";
   EXPECT_EQ(w().instantiate(nullptr), nullptr);
-  EXPECT_TRUE(e_.log().contains("The object you want to instantiate is null."));
+  EXPECT_TRUE(engine->log().contains("The object you want to instantiate is null."));
 }
 
 TEST_F(Lifecycle, ARefEmptiesWhenItsObjectGoes) {
@@ -221,7 +213,7 @@ TEST_F(Lifecycle, ARefEmptiesWhenItsObjectGoes) {
   zv::Ref<zv::GameObject> never;
   w().destroy(a.gameObject());
   EXPECT_TRUE(comp) << "a destroy waits for the end of the frame";
-  e_.step(kStep);
+  engine->step(kStep);
   EXPECT_FALSE(comp);
   EXPECT_FALSE(obj);
   EXPECT_EQ(obj.get(), nullptr);
@@ -231,9 +223,9 @@ TEST_F(Lifecycle, ARefEmptiesWhenItsObjectGoes) {
   LifeProbe& later = make("Later");
   zv::Ref<LifeProbe> r(&later);
   w().destroy(later.gameObject(), 0.1f);  // five frames of 0.02 s
-  for (int i = 0; i < 4; ++i) e_.step(kStep);
+  for (int i = 0; i < 4; ++i) engine->step(kStep);
   EXPECT_TRUE(r);
-  e_.step(kStep);
+  engine->step(kStep);
   EXPECT_FALSE(r);
 
   LifeProbe& part = make("Part");
@@ -267,7 +259,7 @@ TEST_F(Lifecycle, FindingByNameAndTagSeesActiveObjectsOnly) {
   root.setActive(true);
   EXPECT_EQ(w().findAllWithTag("Enemy").size(), 2u);
   w().destroy(other);
-  e_.step(kStep);
+  engine->step(kStep);
   EXPECT_EQ(w().find("Kid"), &kid);
   EXPECT_EQ(w().findWithTag("Enemy"), &kid);
 }

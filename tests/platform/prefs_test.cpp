@@ -10,12 +10,12 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/app/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/object/world.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform_test_util.hpp"
+#include "support/quiet_engine.hpp"
 
 namespace {
 
@@ -424,13 +424,6 @@ TEST(Prefs, AKilledProcessKeepsEverythingUpToItsLastCompletedSave) {
 
 // ---- the engine's own flush moments ------------------------------------------------------
 
-zv::EngineOptions options(const fs::path& dir) {
-  zv::EngineOptions o;
-  o.dataDir = dir;
-  o.echoLog = false;
-  return o;
-}
-
 const bool kSceneRegistered = [] {
   zv::SceneRegistry::get().add({-1, "prefs_test_scene", [](zv::World&) {}});
   return true;
@@ -455,7 +448,7 @@ TEST(Prefs, TheEngineFlushesAtSceneLoadPauseAndQuit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
     fs::path dir = zvtest::freshDir() / std::to_string(&c - cases);
-    zv::Engine e(options(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     e.scenes().loadNow("prefs_test_scene");
     e.step(1.0f / 60.0f);
     e.prefs().setInt("Coins", 12);
@@ -470,7 +463,7 @@ TEST(Prefs, TheGameStartsOnADamagedStoreAndKeepsTheDamagedFile) {
   fs::path dir = zvtest::freshDir();
   zvtest::writeFile(dir / "prefs.sqlite", "scribbled over by something else");
   {
-    zv::Engine e(options(dir));
+    zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     EXPECT_TRUE(e.log().contains("is unreadable"));
     EXPECT_EQ(e.prefs().getInt("Coins"), 0) << "a fresh install, as far as the game can tell";
     e.prefs().setInt("Coins", 3);
@@ -491,7 +484,7 @@ TEST(Prefs, TheGameStartsOnADamagedStoreAndKeepsTheDamagedFile) {
 
 TEST(Prefs, NothingIsFlushedBeforeItsMoment) {
   fs::path dir = zvtest::freshDir();
-  zv::Engine e(options(dir));
+  zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
   e.scenes().loadNow("prefs_test_scene");
   e.step(1.0f / 60.0f);
   e.prefs().setInt("Coins", 12);

@@ -3,9 +3,9 @@
 // old scene until it switches.
 #include <gtest/gtest.h>
 
-#include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 class SceneProbe : public zv::Component {
   ZV_COMPONENT(SceneProbe)
@@ -45,36 +45,30 @@ const bool kScenes = [] {
   return true;
 }();
 
-class Scenes : public ::testing::Test {
+class Scenes : public zvtest::HeadlessFixture {
  protected:
-  Scenes() : e_(options()) {
+  Scenes() {
     SceneProbe::destroyed = 0;
     SceneProbe::runStatic = 0;
-    e_.scenes().loadNow("scene_test_first");
+    engine->scenes().loadNow("scene_test_first");
   }
-  static zv::EngineOptions options() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  zv::World& w() { return e_.world(); }
-  zv::Engine e_;
+  zv::World& w() { return engine->world(); }
 };
 
 TEST_F(Scenes, ALoadKeepsStaticsAndSurvivorsAndDropsTheRest) {
-  e_.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
   zv::Ref<zv::GameObject> thing(w().findAny("Thing"));
   zv::Ref<zv::GameObject> keeper(w().findAny("Keeper"));
   SceneProbe* keeperProbe = keeper->getComponent<SceneProbe>();
   keeperProbe->invoke("Ring", 0.5f);
   SceneProbe::runStatic = 42;
 
-  ASSERT_TRUE(e_.scenes().load("97"));  // by build index, as text
+  ASSERT_TRUE(engine->scenes().load("97"));  // by build index, as text
   EXPECT_TRUE(thing) << "the load waits for the end of the frame";
-  e_.step(1.0f / 60.0f);
+  engine->step(1.0f / 60.0f);
 
-  EXPECT_EQ(e_.scenes().currentName(), "scene_test_second");
-  EXPECT_EQ(e_.scenes().currentIndex(), 97);
+  EXPECT_EQ(engine->scenes().currentName(), "scene_test_second");
+  EXPECT_EQ(engine->scenes().currentIndex(), 97);
   EXPECT_FALSE(thing);
   EXPECT_EQ(SceneProbe::destroyed, 1) << "only Thing went";
   ASSERT_TRUE(keeper);
@@ -84,7 +78,7 @@ TEST_F(Scenes, ALoadKeepsStaticsAndSurvivorsAndDropsTheRest) {
   EXPECT_EQ(SceneProbe::runStatic, 42);
 
   int before = keeperProbe->updates;
-  for (int i = 0; i < 30; ++i) e_.step(1.0f / 60.0f);
+  for (int i = 0; i < 30; ++i) engine->step(1.0f / 60.0f);
   EXPECT_EQ(keeperProbe->updates, before + 30) << "a survivor keeps running in the new scene";
   EXPECT_EQ(keeperProbe->rings, 1) << "and its delayed calls still come";
 }
@@ -95,49 +89,49 @@ TEST_F(Scenes, ADelayedDestroyOfASurvivorStillComesAfterALoad) {
   zv::Ref<SceneProbe> probe(keeper->getComponent<SceneProbe>());
   w().destroy(*child, 0.5f);
   w().destroy(*probe, 0.5f);
-  e_.scenes().load("scene_test_second");
-  for (int i = 0; i < 20; ++i) e_.step(0.02f);
+  engine->scenes().load("scene_test_second");
+  for (int i = 0; i < 20; ++i) engine->step(0.02f);
   EXPECT_TRUE(child) << "not yet due";
-  for (int i = 0; i < 10; ++i) e_.step(0.02f);
+  for (int i = 0; i < 10; ++i) engine->step(0.02f);
   EXPECT_FALSE(child);
   EXPECT_FALSE(probe);
   EXPECT_TRUE(keeper);
 }
 
 TEST_F(Scenes, AnUnknownSceneChangesNothing) {
-  EXPECT_FALSE(e_.scenes().load("NoSuchScene"));
-  EXPECT_FALSE(e_.scenes().load(55));
-  EXPECT_FALSE(e_.scenes().loadNow("NoSuchScene"));
-  EXPECT_FALSE(e_.scenes().loadPending());
-  e_.step(1.0f / 60.0f);
-  EXPECT_EQ(e_.scenes().currentName(), "scene_test_first");
+  EXPECT_FALSE(engine->scenes().load("NoSuchScene"));
+  EXPECT_FALSE(engine->scenes().load(55));
+  EXPECT_FALSE(engine->scenes().loadNow("NoSuchScene"));
+  EXPECT_FALSE(engine->scenes().loadPending());
+  engine->step(1.0f / 60.0f);
+  EXPECT_EQ(engine->scenes().currentName(), "scene_test_first");
   EXPECT_NE(w().findAny("Thing"), nullptr);
-  EXPECT_TRUE(e_.log().contains("Scene 'NoSuchScene' couldn't be loaded"));
-  EXPECT_TRUE(e_.log().contains("Scene with build index 55"));
-  auto op = e_.scenes().loadAsync("NoSuchScene");
+  EXPECT_TRUE(engine->log().contains("Scene 'NoSuchScene' couldn't be loaded"));
+  EXPECT_TRUE(engine->log().contains("Scene with build index 55"));
+  auto op = engine->scenes().loadAsync("NoSuchScene");
   EXPECT_TRUE(op->isDone) << "a failed background load does not hang its loading screen";
 }
 
 TEST_F(Scenes, ABackgroundLoadRunsTheOldSceneUntilItSwitches) {
   SceneProbe* thing = w().findAny("Thing")->getComponent<SceneProbe>();
-  auto op = e_.scenes().loadAsync("scene_test_second");
+  auto op = engine->scenes().loadAsync("scene_test_second");
   op->allowSceneActivation = false;
   float last = op->progress;
   for (int i = 0; i < 10; ++i) {
-    e_.step(1.0f / 60.0f);
+    engine->step(1.0f / 60.0f);
     EXPECT_GE(op->progress, last);
     last = op->progress;
   }
   EXPECT_FALSE(op->isDone);
   EXPECT_LE(op->progress, 0.9f) << "held before the switch";
   EXPECT_EQ(thing->updates, 10);
-  EXPECT_TRUE(e_.scenes().loadPending());
+  EXPECT_TRUE(engine->scenes().loadPending());
 
   op->allowSceneActivation = true;
-  for (int i = 0; i < 5 && !op->isDone; ++i) e_.step(1.0f / 60.0f);
+  for (int i = 0; i < 5 && !op->isDone; ++i) engine->step(1.0f / 60.0f);
   EXPECT_TRUE(op->isDone);
   EXPECT_EQ(op->progress, 1.0f);
-  EXPECT_EQ(e_.scenes().currentName(), "scene_test_second");
+  EXPECT_EQ(engine->scenes().currentName(), "scene_test_second");
   EXPECT_EQ(w().findAny("Thing"), nullptr);
 }
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/schedule/messages.hpp"
 #include "platform/schedule/task.hpp"
+#include "support/headless_fixture.hpp"
 
 // Counts the calls it gets by name, with the frame they came in.
 class Timed : public zv::Component {
@@ -74,18 +74,12 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-class Schedule : public ::testing::Test {
+class Schedule : public zvtest::HeadlessFixture {
  protected:
-  Schedule() : e_(options()) { t_ = &e_.world().create("T").addComponent<Timed>(); }
-  static zv::EngineOptions options() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }
+  Schedule() { t_ = &engine->world().create("T").addComponent<Timed>(); }
   void frames(int n) {
-    for (int i = 0; i < n; ++i) e_.step(kStep);
+    for (int i = 0; i < n; ++i) engine->step(kStep);
   }
-  zv::Engine e_;
   Timed* t_;
 };
 
@@ -97,7 +91,7 @@ TEST_F(Schedule, AOnceCallRunsInTheFrameItComesDue) {
   const Case cases[] = {{0.0f, 1}, {0.01f, 1}, {0.02f, 1}, {0.1f, 5}, {0.105f, 6}, {1.0f, 50}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delay);
-    zv::Engine e(options());
+    zv::Engine e(zvtest::quietOptions());
     Timed& t = e.world().create("T").addComponent<Timed>();
     ASSERT_TRUE(t.invoke("Ring", c.delay));
     for (int i = 0; i < 60; ++i) e.step(kStep);
@@ -126,8 +120,8 @@ TEST_F(Schedule, ARepeatingCallWithoutARateRunsOncePerFrame) {
 TEST_F(Schedule, UnknownOperationsAreRefusedWithALogLine) {
   EXPECT_FALSE(t_->invoke("Fly", 1.0f));
   EXPECT_FALSE(t_->invokeRepeating("Fly", 1.0f, 1.0f));
-  EXPECT_EQ(e_.scheduler().pendingCalls(), 0u);
-  EXPECT_TRUE(e_.log().contains("Timed.Fly"));
+  EXPECT_EQ(engine->scheduler().pendingCalls(), 0u);
+  EXPECT_TRUE(engine->log().contains("Timed.Fly"));
 }
 
 TEST_F(Schedule, CallsAndSequencesStandStillAtTimeScaleZero) {
@@ -137,33 +131,33 @@ TEST_F(Schedule, CallsAndSequencesStandStillAtTimeScaleZero) {
   EXPECT_EQ(t_->steps, "a") << "runs at once up to its first wait";
   frames(1);
   EXPECT_EQ(t_->steps, "ab") << "the next frame";
-  e_.time().setTimeScale(0.0f);
+  engine->time().setTimeScale(0.0f);
   frames(200);
   EXPECT_EQ(t_->rings, 0);
   EXPECT_EQ(t_->steps, "ab");
-  e_.time().setTimeScale(1.0f);
+  engine->time().setTimeScale(1.0f);
   frames(4);
   EXPECT_EQ(t_->rings, 1);
   frames(25);
   EXPECT_EQ(t_->steps, "abc");
   frames(50);
   EXPECT_EQ(t_->steps, "abcd");
-  EXPECT_EQ(e_.scheduler().runningSequences(), 0u);
+  EXPECT_EQ(engine->scheduler().runningSequences(), 0u);
 }
 
 TEST_F(Schedule, AFrozenGameAskingEveryFrameKeepsOneCallDueAtTheFirstTime) {
-  e_.time().setTimeScale(0.0f);
+  engine->time().setTimeScale(0.0f);
   t_->askEveryFrame = true;
   frames(1000);
-  EXPECT_EQ(e_.scheduler().pendingCalls(), 1u) << "asked 1000 times, waiting once";
-  e_.time().setTimeScale(1.0f);
+  EXPECT_EQ(engine->scheduler().pendingCalls(), 1u) << "asked 1000 times, waiting once";
+  engine->time().setTimeScale(1.0f);
   t_->askEveryFrame = false;
   frames(50);  // the first ask came due one second of game time later
   EXPECT_EQ(t_->rings, 1);
   EXPECT_EQ(t_->firstRingFrame, 1000 + 50);
   frames(100);
   EXPECT_EQ(t_->rings, 1);
-  EXPECT_EQ(e_.scheduler().pendingCalls(), 0u);
+  EXPECT_EQ(engine->scheduler().pendingCalls(), 0u);
 }
 
 TEST_F(Schedule, CallsAndSequencesEndWithTheirObject) {
@@ -181,7 +175,7 @@ TEST_F(Schedule, CallsAndSequencesEndWithTheirObject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    zv::Engine e(options());
+    zv::Engine e(zvtest::quietOptions());
     Timed& t = e.world().create("T").addComponent<Timed>();
     zv::Ref<Timed> ref(&t);
     t.invoke("Ring", 0.5f);
@@ -206,7 +200,7 @@ TEST_F(Schedule, ASequenceMayEndItsOwnObjectFromInside) {
   for (int how = 0; how < 4; ++how) {
     for (bool atOnce : {false, true}) {
       SCOPED_TRACE(std::string(ways[how]) + (atOnce ? ", before its first wait" : ", after a frame"));
-      zv::Engine e(options());
+      zv::Engine e(zvtest::quietOptions());
       Timed& t = e.world().create("T").addComponent<Timed>();
       zv::Ref<Timed> ref(&t);
       e.step(kStep);
@@ -221,7 +215,7 @@ TEST_F(Schedule, ASequenceMayEndItsOwnObjectFromInside) {
 }
 
 TEST_F(Schedule, MessagesReachEveryReceiverOnTheWay) {
-  zv::World& w = e_.world();
+  zv::World& w = engine->world();
   zv::GameObject& child = w.create("Child", &t_->gameObject());
   Timed& c = child.addComponent<Timed>();
   zv::GameObject& grand = w.create("Grand", &child);

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/app/engine.hpp"
 #include "platform/app/script/script_parser.hpp"
 #include "platform/app/script_hooks.hpp"
 #include "platform/app/script_runner.hpp"
@@ -17,6 +16,7 @@
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform_test_util.hpp"
+#include "support/headless_fixture.hpp"
 
 // A component that shows what a script did to it and what input it saw.
 class ScriptProbe : public zv::Component {
@@ -105,34 +105,26 @@ struct ScriptRun {
   std::string out, err;
 };
 
-class ScriptTest : public ::testing::Test {
+class ScriptTest : public zvtest::HeadlessFixture {
  protected:
-  ScriptTest() : engine_(options()), uiClick_(zv::scriptHooks().click) {
-    zv::resetAllStatics();
-    engine_.scenes().loadNow("script_probe_scene");
+  ScriptTest() : uiClick_(zv::scriptHooks().click) {
+    engine->scenes().loadNow("script_probe_scene");
   }
   // The UI installs its own click; a test that swaps it puts it back.
   ~ScriptTest() override { zv::scriptHooks().click = uiClick_; }
 
-  static zv::EngineOptions options() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }
-
   ScriptRun run(const std::string& text) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    int code = zv::runScriptText(engine_, text, "test.zvs", nullptr);
+    int code = zv::runScriptText(*engine, text, "test.zvs", nullptr);
     ScriptRun r{code, ::testing::internal::GetCapturedStdout(), ::testing::internal::GetCapturedStderr()};
     return r;
   }
 
   ScriptProbe& probe(const char* name = "Probe") {
-    return *engine_.world().findAny(name)->getComponent<ScriptProbe>();
+    return *engine->world().findAny(name)->getComponent<ScriptProbe>();
   }
 
-  zv::Engine engine_;
   std::function<bool(zv::GameObject&, std::string&)> uiClick_;
 };
 
@@ -328,12 +320,12 @@ TEST_F(ScriptTest, FramesAndSecondsStepTheFixedFrameTimeEvenWhenFrozen) {
     ASSERT_EQ(run(c.line).code, 0);
     EXPECT_EQ(probe().updates - before, c.frames);
   }
-  engine_.time().setTimeScale(0.0f);
+  engine->time().setTimeScale(0.0f);
   int before = probe().updates;
-  double gameTime = engine_.time().time();
+  double gameTime = engine->time().time();
   ASSERT_EQ(run("seconds 2").code, 0);
   EXPECT_EQ(probe().updates - before, 120);
-  EXPECT_EQ(engine_.time().time(), gameTime) << "a frozen game stays frozen";
+  EXPECT_EQ(engine->time().time(), gameTime) << "a frozen game stays frozen";
 }
 
 TEST(ScriptFrameTime, SecondsCountFramesOfTheRunsOwnFrameTime) {
@@ -347,10 +339,7 @@ TEST(ScriptFrameTime, SecondsCountFramesOfTheRunsOwnFrameTime) {
                         {0.1f, "seconds 0.3", 3}, {1.0f / 30.0f, "seconds 2", 60}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    zv::EngineOptions o;
-    o.echoLog = false;
-    o.frameTime = c.frameTime;
-    zv::Engine e(o);
+    zv::Engine e(zvtest::quietOptions({.frameTime = c.frameTime}));
     e.scenes().loadNow("script_probe_scene");
     ASSERT_EQ(zv::runScriptText(e, c.line, "t.zvs", nullptr), 0);
     EXPECT_EQ(e.world().findAny("Probe")->getComponent<ScriptProbe>()->updates, c.frames);
@@ -417,23 +406,23 @@ TEST_F(ScriptTest, PrefsCommandsReachTheStore) {
       "prefs save\n");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "prefs Coins = 5\nprefs Missing = (no key)\nprefs Coins = (no key)\n");
-  EXPECT_FALSE(engine_.prefs().hasKey("Coins"));
-  EXPECT_EQ(engine_.prefs().getString("Name"), "Rook One");
+  EXPECT_FALSE(engine->prefs().hasKey("Coins"));
+  EXPECT_EQ(engine->prefs().getString("Name"), "Rook One");
   EXPECT_EQ(run("expect prefs Missing == 0").code, 1) << "a missing key is not its default";
   EXPECT_EQ(run("prefs clear\nexpect prefs Vol != 0.75").code, 0);
-  EXPECT_TRUE(engine_.prefs().all().empty());
+  EXPECT_TRUE(engine->prefs().all().empty());
 }
 
 TEST_F(ScriptTest, ClockCommandsMoveTheWallClockOnly) {
-  double gameTime = engine_.time().time();
+  double gameTime = engine->time().time();
   ASSERT_EQ(run("clock set 2026-03-01T23:59:30\nclock advance 45").code, 0);
-  EXPECT_EQ(zv::DeviceClock::format(engine_.clock().localNow()), "2026-03-02T00:00:15");
-  EXPECT_EQ(engine_.time().time(), gameTime);
+  EXPECT_EQ(zv::DeviceClock::format(engine->clock().localNow()), "2026-03-02T00:00:15");
+  EXPECT_EQ(engine->time().time(), gameTime);
 }
 
 TEST_F(ScriptTest, ExpectLogLooksOnlyAfterThePreviousMatch) {
-  engine_.log().info("door opened");
-  engine_.log().info("door closed");
+  engine->log().info("door opened");
+  engine->log().info("door closed");
   EXPECT_EQ(run("expect log \"probe scene built\"\nexpect log \"door opened\"\nexpect log closed").code, 0);
   ScriptRun r = run("expect log \"door closed\"\nexpect log \"door opened\"");
   EXPECT_EQ(r.code, 1) << "the opening line came before the closing one";
@@ -463,7 +452,7 @@ TEST_F(ScriptTest, ClickNeedsTheUiHook) {
 }
 
 TEST_F(ScriptTest, AGameThatQuitsLeavesItsRemainingExpectsUnchecked) {
-  engine_.requestQuit();
+  engine->requestQuit();
   EXPECT_EQ(run("frames 1\nexpect ScriptProbe.total == 0").code, 1);
   EXPECT_EQ(run("frames 1\nprefs save").code, 0) << "nothing left to check";
 }

@@ -3,9 +3,9 @@
 // Euler angles read back in [0, 360).
 #include <gtest/gtest.h>
 
-#include "platform/app/engine.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/world.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace {
 
@@ -17,16 +17,10 @@ void expectNear(const Vec3& a, const Vec3& b) {
   EXPECT_NEAR(a.z, b.z, 1e-4f);
 }
 
-class Transforms : public ::testing::Test {
+class Transforms : public zvtest::HeadlessFixture {
  protected:
-  Transforms() : e_(options()) {}
-  static zv::EngineOptions options() {
-    zv::EngineOptions o;
-    o.echoLog = false;
-    return o;
-  }
-  zv::World& w() { return e_.world(); }
-  zv::Engine e_;
+  Transforms() {}
+  zv::World& w() { return engine->world(); }
 };
 
 TEST_F(Transforms, AChildsWorldPoseFollowsItsParents) {

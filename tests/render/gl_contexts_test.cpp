@@ -11,6 +11,7 @@
 #include <vector>
 #include <string>
 
+#include "core/game_layers.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
@@ -18,6 +19,7 @@
 #include "platform/render/light.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
+#include "support/quiet_engine.hpp"
 #include "x_server.hpp"
 
 namespace {
@@ -70,10 +72,8 @@ class GlContexts : public ::testing::TestWithParam<ContextKind> {
 }  // namespace
 
 TEST_P(GlContexts, ShadersBuildAndABoxIsDrawnUnderTheSky) {
-  zv::EngineOptions o;
-  o.headless = true;  // the loop never draws; this test calls the renderer itself
-  o.echoLog = false;
-  zv::Engine engine(o);
+  // Headless: the loop never draws; this test calls the renderer itself.
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   {
     zv::World& w = engine.world();
@@ -114,10 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, GlContexts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTexture) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   zv::Camera* overlay = nullptr;
   zv::RenderTextureRef map = std::make_shared<zv::RenderTexture>(64, 32);
@@ -127,19 +124,19 @@ TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTextu
     zv::GameObject& cam = w.create("Main Camera");
     cam.setTag("MainCamera");
     cam.transform().setPosition({0, 1, -6});
-    cam.addComponent<zv::Camera>().cullingMask = ~(1u << 8);
+    cam.addComponent<zv::Camera>().cullingMask = layer::allBut(layer::Rifle);
     zv::GameObject& ov = w.create("Overlay", &cam);
     overlay = &ov.addComponent<zv::Camera>();
     overlay->depth = 1;
     overlay->clearFlags = zv::CameraClear::DepthOnly;
-    overlay->cullingMask = 1u << 8;
+    overlay->cullingMask = layer::bit(layer::Rifle);
     zv::GameObject& wall = w.create("Wall");
     wall.transform().setPosition({0, 1, 0});
     wall.transform().setLocalScale({4, 4, 1});
     wall.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.9f, 0.1f, 0.1f)).surface = zv::Surface::Unlit;
     // Behind the wall in the world, but on the overlay's layer.
     zv::GameObject& held = w.create("Held");
-    held.setLayer(8);
+    held.setLayer(layer::Rifle);
     held.transform().setPosition({0, 1, 3});
     held.addComponent<zv::MeshRenderer>(zv::meshes::box(), zv::Vec3(0.1f, 0.9f, 0.1f)).surface = zv::Surface::Unlit;
     zv::GameObject& up = w.create("Map Camera");
@@ -186,10 +183,7 @@ TEST_P(GlContexts, OverlayCameraDrawsOverTheWorldAndTextureCamerasFillTheirTextu
 }
 
 TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   {
     zv::World& w = engine.world();
@@ -235,10 +229,7 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
 }
 
 TEST_P(GlContexts, SpecksAreLeftOutUntilTheScopeMagnifiesThem) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  zv::Engine engine(o);
+  zv::Engine engine(zvtest::quietOptions());
   engine.input().setScreenSize({kW, kH});
   zv::Camera* cam = nullptr;
   {

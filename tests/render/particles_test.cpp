@@ -53,13 +53,13 @@ TEST_F(Particles, EveryPresetBurstsAndDiesOut) {
 TEST_F(Particles, FollowGameTimeNotFrames) {
   auto& e = emitter(ParticlePreset::Sparks);
   int start = e.particleCount();
-  engine.time().setTimeScale(0.0f);
+  engine->time().setTimeScale(0.0f);
   frames(120);
   EXPECT_EQ(e.particleCount(), start);  // frozen with the game
   zv::Vec3 before = e.particles().front().position;
   frames(1);
   EXPECT_EQ(e.particles().front().position, before);
-  engine.time().setTimeScale(1.0f);
+  engine->time().setTimeScale(1.0f);
   frames(60);
   EXPECT_EQ(e.particleCount(), 0);
 }
@@ -131,10 +131,10 @@ TEST_F(Particles, SameSeedSameParticles) {
 }
 
 TEST_F(Particles, UnseededEffectsDifferButLeaveTheGamesRandomSourceAlone) {
-  zv::Random before = engine.random();
+  zv::Random before = engine->random();
   auto& a = emitter(ParticlePreset::Sparks, false, 1.0f, 0);
   auto& b = emitter(ParticlePreset::Sparks, false, 1.0f, 0);
-  EXPECT_EQ(engine.random().next(), before.next());
+  EXPECT_EQ(engine->random().next(), before.next());
   frames(3);
   ASSERT_GT(a.particleCount(), 0);
   EXPECT_NE(a.particles().front().position, b.particles().front().position);

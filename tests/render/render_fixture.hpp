@@ -6,33 +6,16 @@
 
 #include <string>
 
-#include "platform/app/engine.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/render_system.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace rendertest {
 
-inline zv::EngineOptions headless(int width = 1280, int height = 720) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  o.width = width;
-  o.height = height;
-  return o;
-}
-
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public zvtest::HeadlessFixture {
  protected:
-  RenderFixture() : engine(headless()) {
-    zv::resetAllStatics();
-    engine.input().setScreenSize({1280.0f, 720.0f});
-  }
-
-  zv::World& world() { return engine.world(); }
   zv::RenderSystem& rs() { return zv::renderSystem(world()); }
-  void frames(int n) { engine.runFrames(n); }
 
   zv::Camera& camera(const std::string& name, zv::Vec3 pos, zv::Vec3 euler, float fov = 60.0f) {
     zv::World::BuildScope scope(world());
@@ -43,8 +26,6 @@ class RenderFixture : public ::testing::Test {
     c.fieldOfView = fov;
     return c;
   }
-
-  zv::Engine engine;
 };
 
 }  // namespace rendertest

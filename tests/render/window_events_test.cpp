@@ -11,6 +11,7 @@
 #include "platform/app/window.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
+#include "support/quiet_engine.hpp"
 #include "x_server.hpp"
 
 namespace fs = std::filesystem;
@@ -50,11 +51,7 @@ class WindowEvents : public ::testing::Test {
     std::string why;
     window_ = zv::Window::open(dir_, why);
     if (!window_) return false;
-    zv::EngineOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    o.dataDir = dir_;
-    engine_ = std::make_unique<zv::Engine>(o);
+    engine_ = std::make_unique<zv::Engine>(zvtest::quietOptions({.dataDir = dir_, .headless = false}));
     window_->attach(*engine_);
     return true;
   }

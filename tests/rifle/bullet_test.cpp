@@ -10,6 +10,7 @@
 #include "rifle/as_bullet.hpp"
 #include "rifle/hit_base.hpp"
 #include "rifle_fixture.hpp"
+#include "support/game_templates.hpp"
 
 // Writes down every hit it is told of, in order, across all recorders.
 class HitRecorder : public HitBase {
@@ -38,8 +39,10 @@ namespace {
 
 class BulletTest : public RifleFixture {
  public:
-  void SetUp() override {
-    RifleFixture::SetUp();
+  BulletTest() { HitRecorder::log.clear(); }
+  // A new world with an empty hit log.
+  void fresh() {
+    RifleFixture::fresh();
     HitRecorder::log.clear();
   }
 
@@ -52,21 +55,11 @@ class BulletTest : public RifleFixture {
     return c.gameObject();
   }
 
+  // The first rifle's bullet, fired from `from` along `dir`.
   AS_Bullet& fire(float speed = 790.0f, bool destroyWhenHit = true, zv::Vec3 from = {0, 0, 0},
                   zv::Vec3 dir = {0, 0, 1}) {
     zv::World::BuildScope s(world());
-    zv::GameObject& g = world().create("Bullet");
-    g.setTag("Bullet");
-    g.setLayer(2);
-    g.transform().setPosition(from);
-    g.transform().setForward(dir);
-    auto& col = g.addComponent<zv::SphereCollider>();
-    col.radius = 0.05f;
-    col.isTrigger = true;
-    auto& rb = g.addComponent<zv::Rigidbody>();
-    rb.useGravity = false;
-    rb.collisionDetection = zv::CollisionDetection::Continuous;
-    auto& b = g.addComponent<AS_Bullet>();
+    AS_Bullet& b = zvtest::liveBullet(world(), from, dir);
     b.MuzzleVelocity = speed;
     b.DestroyWhenHit = destroyWhenHit;
     return b;
@@ -184,7 +177,7 @@ TEST_F(BulletTest, TellsTheActionCameraWhatItSeesAndHits) {
 
 TEST_F(BulletTest, AFallingShotPredictsTheTargetOnItsCurve) {
   for (bool gravity : {true, false}) {
-    SetUp();
+    fresh();
     zv::ActionCamera& cam = world().create("AS_ActionCamera").addComponent<zv::ActionCamera>();
     // 100 units out a 100-unit-per-second shot has dropped 4.9.
     target("Low", 0.0f, "Untagged", 1.0f, {0.0f, -4.9f, 100.0f});
@@ -201,7 +194,7 @@ class ContactTest : public RifleFixture {
     bool target, second, wrong, removed;
   };
   Marks touch(int mission, const std::string& tag) {
-    SetUp();
+    fresh();
     LevelsHandler::lvl = mission;
     SaveScore* ctl;
     zv::Ref<zv::GameObject> bullet;
@@ -209,9 +202,9 @@ class ContactTest : public RifleFixture {
     {
       zv::World::BuildScope s(world());
       ctl = &world().create("Controller").addComponent<SaveScore>();
-      zv::GameObject& g = world().create("Bullet");
-      bullet = &g;
-      g.addComponent<AS_Bullet>().LifeTime = 100.0f;
+      AS_Bullet& b = zvtest::liveBullet(world());
+      bullet = &b.gameObject();
+      b.LifeTime = 100.0f;
       other = &wall("Other", {0, -50, 0}, {1, 1, 1}, tag);
     }
     frame();
@@ -254,15 +247,7 @@ TEST_F(ContactTest, AFlyingBulletMarksTheTargetItTouches) {
     zv::World::BuildScope s(world());
     ctl = &world().create("Controller").addComponent<SaveScore>();
     wall("Target", {0, 0, 60}, {0.4f, 1.8f, 0.3f}, "Target_L1");
-    zv::GameObject& g = world().create("Bullet");
-    g.setLayer(2);
-    auto& col = g.addComponent<zv::SphereCollider>();
-    col.radius = 0.05f;
-    col.isTrigger = true;
-    auto& rb = g.addComponent<zv::Rigidbody>();
-    rb.useGravity = false;
-    rb.collisionDetection = zv::CollisionDetection::Continuous;
-    g.addComponent<AS_Bullet>();
+    zvtest::liveBullet(world());
   }
   seconds(0.2f);
   EXPECT_TRUE(ctl->targethited) << "a 790-unit-per-second shot through a thin target still touches it";

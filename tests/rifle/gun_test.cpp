@@ -16,6 +16,7 @@
 #include "rifle/gun.hpp"
 #include "rifle/gun_handdle.hpp"
 #include "rifle_fixture.hpp"
+#include "scenes/player_rig.hpp"
 
 namespace {
 
@@ -27,24 +28,6 @@ class GunTest : public RifleFixture {
     zv::Camera* cam;
     std::vector<Gun*> guns;
   };
-
-  zv::PrefabRef bullet() {
-    return zv::makePrefab("Bullet", [](zv::World& w) -> zv::GameObject& {
-      zv::GameObject& g = w.create("Bullet");
-      g.setTag("Bullet");
-      g.addComponent<zv::Rigidbody>().useGravity = false;
-      g.addComponent<AS_Bullet>();
-      return g;
-    });
-  }
-  zv::PrefabRef shell() {
-    return zv::makePrefab("Shell", [](zv::World& w) -> zv::GameObject& {
-      zv::GameObject& g = w.create("Shell");
-      g.addComponent<zv::SphereCollider>().radius = 0.01f;
-      g.addComponent<zv::Rigidbody>();
-      return g;
-    });
-  }
 
   Rig build(int rifles = 3, std::vector<float> zoom = {20, 10, 5}) {
     zv::World::BuildScope s(world());
@@ -59,8 +42,8 @@ class GunTest : public RifleFixture {
       zv::GameObject& m = zv::buildRifleRig(world(), zv::rifleLook(i), &eye);
       m.addComponent<zv::AudioSource>();
       Gun& gun = m.addComponent<Gun>();
-      gun.Bullets = bullet();
-      gun.Shell = shell();
+      gun.Bullets = bulletPrefab(i);
+      gun.Shell = shellPrefab();
       gun.ShellSpawn = m.findDescendant("ShellSpawn");
       gun.ZoomFOVLists = zoom;
       gun.SoundGunFire = zv::SynthClips::get("RifleShot");
@@ -95,7 +78,7 @@ TEST_F(GunTest, StoredChoiceSwitchesOnItsRifle) {
     int stored, index;  // -1: none switched on
   };
   for (const Case& c : std::vector<Case>{{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, -1}}) {
-    SetUp();
+    fresh();
     keys::GunSelected.set(c.stored);
     Rig r = build();
     frame();

@@ -9,6 +9,7 @@
 #include "rifle/hit_base.hpp"
 #include "rifle/score_manager.hpp"
 #include "rifle_fixture.hpp"
+#include "support/game_templates.hpp"
 
 namespace {
 
@@ -51,9 +52,9 @@ class HitTest : public RifleFixture {
     return p;
   }
 
+  // The player's bullet, held where it is: the tests hand it the hits.
   AS_Bullet& bullet(int damage, zv::Vec3 from = {0, 0, 0}) {
-    zv::GameObject& g = world().create("Bullet");
-    auto& b = g.addComponent<AS_Bullet>();
+    AS_Bullet& b = zvtest::heldBullet(world());
     b.Damage = damage;
     b.pointShoot = from;
     return b;
@@ -75,7 +76,7 @@ TEST_F(HitTest, DamageIsTheMultipliedDamageTruncated) {
     int damage, dealt;
   };
   for (const Case& c : std::vector<Case>{{1.5f, 7, 10}, {1.0f, 10, 10}, {3.0f, 10, 30}, {0.5f, 3, 1}, {0.1f, 5, 0}}) {
-    SetUp();
+    fresh();
     Person p = person(1000);
     frame();
     p.body->DamageMult = c.mult;

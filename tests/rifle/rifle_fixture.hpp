@@ -10,36 +10,17 @@
 
 #include "platform/anim/animation.hpp"
 #include "platform/anim/rifle_rig.hpp"
-#include "platform/app/engine.hpp"
 #include "platform/input/input.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/camera.hpp"
+#include "support/headless_fixture.hpp"
 
-class RifleFixture : public ::testing::Test {
+class RifleFixture : public zvtest::HeadlessFixture {
  public:
-  void SetUp() override {
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    options.width = width;
-    options.height = height;
-    engine.reset();  // one engine at a time: the current engine is a global
-    engine = std::make_unique<zv::Engine>(options);
-  }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-
-  zv::World& world() { return engine->world(); }
-  zv::Input& input() { return engine->input(); }
-  void frames(int n) { engine->runFrames(n); }
   void frame() { engine->step(1.0f / 60.0f); }
-  void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
   // A static box collider with a tag.
   zv::BoxCollider& wall(const std::string& name, zv::Vec3 pos, zv::Vec3 size, const std::string& tag = "Untagged") {
@@ -50,7 +31,4 @@ class RifleFixture : public ::testing::Test {
     c.size = size;
     return c;
   }
-
-  int width = 1280, height = 720;
-  std::unique_ptr<zv::Engine> engine;
 };

@@ -21,9 +21,7 @@ class TouchPadTest : public RifleFixture {};
 
 // An odd screen (1081 x 721) shows the whole-number halves: W/2 = 540, H/2 = 360.
 TEST_F(TouchPadTest, AnchorsPlaceThePadWithWholeNumberHalves) {
-  width = 1081;
-  height = 721;
-  SetUp();
+  fresh({.width = 1081, .height = 721});
   struct Case {
     TouchPosition pos;
     float left, top;

@@ -100,7 +100,7 @@ TEST_F(ZoomSliderTest, SelectorShowsOnePanel) {
     bool sliding, stepping;
   };
   for (const Case& k : std::vector<Case>{{0, true, false}, {1, false, true}, {7, true, true}}) {
-    SetUp();
+    fresh();
     zv::GameObject* a;
     zv::GameObject* b;
     {

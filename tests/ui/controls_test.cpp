@@ -77,13 +77,13 @@ TEST_F(UiControls, BindingResolvesByNameAndRejectsWhatDoesNotFit) {
       {"toggle, op taking the state", [&] { return toggle->bind(*probe, "Flag"); }, true, nullptr},
   };
   for (const Case& c : cases) {
-    size_t before = engine.log().lineCount();
+    size_t before = engine->log().lineCount();
     EXPECT_EQ(c.bind(), c.ok) << c.what;
     if (c.logged) {
-      EXPECT_NE(engine.log().findFrom(before, c.logged), 0u) << c.what;
-      EXPECT_EQ(engine.log().lines().back().level, zv::LogLevel::Error) << c.what;
+      EXPECT_NE(engine->log().findFrom(before, c.logged), 0u) << c.what;
+      EXPECT_EQ(engine->log().lines().back().level, zv::LogLevel::Error) << c.what;
     } else {
-      EXPECT_EQ(engine.log().lineCount(), before) << c.what;
+      EXPECT_EQ(engine->log().lineCount(), before) << c.what;
     }
   }
   EXPECT_EQ(button->onClick.bindingCount(), 2u) << "refused bindings leave nothing behind";

@@ -62,11 +62,11 @@ TEST_F(UiGui, ButtonReportsOnTheReleaseOfAPressThatStartedInside) {
 }
 
 TEST_F(UiGui, MouseWorksLikeAFingerAndOnePressReportsOnce) {
-  engine.input().setMouseActsAsTouch(false);
-  engine.input().mouseMoved(fromTop(100, 50));
-  engine.input().mouseButton(0, true);
+  engine->input().setMouseActsAsTouch(false);
+  engine->input().mouseMoved(fromTop(100, 50));
+  engine->input().mouseButton(0, true);
   frame();
-  engine.input().mouseButton(0, false);
+  engine->input().mouseButton(0, false);
   for (int i = 0; i < 4; ++i) frame();
   EXPECT_EQ(probe->first, 1);
   EXPECT_EQ(probe->second, 0);

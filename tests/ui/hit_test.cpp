@@ -69,7 +69,7 @@ TEST_F(UiHitTest, InertButtonIsNotPressedAndCoversWhatIsBelow) {
   EXPECT_TRUE(ui().isPointerOverUi({400, 400}));
 
   top.interactable = true;
-  tap({400, 400});
+  press(top);  // a tap on its middle, the same spot
   EXPECT_EQ(clicks, std::vector<std::string>{"Top"});
 }
 
@@ -125,7 +125,7 @@ TEST_F(UiHitTest, MouseClicksWhenItIsNotATouch) {
   zv::GameObject& root = makeCanvas("C");
   zv::Button& a = button(root, "A", {300, 300});
   button(root, "B", {700, 300});
-  zv::Input& in = engine.input();
+  zv::Input& in = engine->input();
   in.setMouseActsAsTouch(false);
   in.mouseMoved({300, 300});
   in.mouseButton(0, true);
@@ -239,7 +239,7 @@ TEST_F(UiHitTest, ScriptClickHookTapsLikeAFingerAndFailsOnlyWithoutAControl) {
     EXPECT_NE(why.find(c.why), std::string::npos) << c.obj->name() << ": " << why;
   }
   EXPECT_EQ(clicks, std::vector<std::string>{"Cover"});
-  EXPECT_TRUE(engine.log().contains("click: 'Locked' is not interactable; nothing happens"));
+  EXPECT_TRUE(engine->log().contains("click: 'Locked' is not interactable; nothing happens"));
   cover.gameObject().setActive(false);
   EXPECT_FALSE(click(cover.gameObject(), why));
   EXPECT_NE(why.find("hidden"), std::string::npos) << why;
@@ -255,7 +255,7 @@ TEST_F(UiHitTest, DragThatBeganOnTheUiStaysOnItUntilReleased) {
   move({900, 500}, 3);
   EXPECT_FALSE(zv::isPointerOverUi({900, 500}));
   EXPECT_TRUE(zv::pointerStartedOnUi(3)) << "the finger left the slider but its drag is still the slider's";
-  engine.input().touchUp(3, {900, 500});
+  engine->input().touchUp(3, {900, 500});
   frame();
   EXPECT_TRUE(zv::pointerStartedOnUi(3)) << "on the frame of the release too";
   frame();
@@ -272,7 +272,7 @@ TEST_F(UiHitTest, CanvasKeptAcrossASceneLoadWorksInTheNextScene) {
   zv::GameObject& root = makeCanvas("Kept");
   button(root, "A", {300, 300});
   world().dontDestroyOnLoad(root);
-  ASSERT_TRUE(engine.scenes().loadNow("ui-test-empty"));
+  ASSERT_TRUE(engine->scenes().loadNow("ui-test-empty"));
   frame();
   tap({300, 300});
   EXPECT_EQ(clicks, std::vector<std::string>{"A"});

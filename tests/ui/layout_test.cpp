@@ -37,7 +37,7 @@ const Screen kScreens[] = {
 
 TEST(UiLayout, CanvasScaleFollowsWidthAndHeightHalfEach) {
   for (const Screen& s : kScreens) {
-    zv::Engine e(uitest::headless(s.w, s.h));
+    zv::Engine e(zvtest::quietOptions({.width = s.w, .height = s.h}));
     zv::World::BuildScope scope(e.world());
     zv::Canvas& c = *ui::canvas(e.world(), "C").getComponent<zv::Canvas>();
     EXPECT_NEAR(c.scaleFactor(), s.scale, 1e-4f) << s.w << "x" << s.h;
@@ -45,7 +45,7 @@ TEST(UiLayout, CanvasScaleFollowsWidthAndHeightHalfEach) {
     EXPECT_NEAR(c.canvasRect().height, s.canvasUnits.y, 0.01f) << s.w << "x" << s.h;
   }
   // A screen of another aspect and area: the log-space blend, not an average.
-  zv::Engine e(uitest::headless(2560, 720));
+  zv::Engine e(zvtest::quietOptions({.width = 2560, .height = 720}));
   zv::World::BuildScope scope(e.world());
   EXPECT_NEAR(ui::canvas(e.world(), "C").getComponent<zv::Canvas>()->scaleFactor(), std::sqrt(2.0f), 1e-4f);
 }
@@ -55,7 +55,7 @@ TEST(UiLayout, CanvasScaleFollowsWidthAndHeightHalfEach) {
 // its corner and a stretched one must keep its insets.
 TEST(UiLayout, AnchorsKeepCornersAndInsetsOnEveryScreen) {
   for (const Screen& s : kScreens) {
-    zv::Engine e(uitest::headless(s.w, s.h));
+    zv::Engine e(zvtest::quietOptions({.width = s.w, .height = s.h}));
     zv::World::BuildScope scope(e.world());
     zv::GameObject& root = ui::canvas(e.world(), "C");
     const float W = s.canvasUnits.x, H = s.canvasUnits.y, k = s.scale;
@@ -81,7 +81,7 @@ TEST(UiLayout, AnchorsKeepCornersAndInsetsOnEveryScreen) {
 }
 
 TEST(UiLayout, ScaleShrinksAboutThePivotAndChildrenFollow) {
-  zv::Engine e(uitest::headless());
+  zv::Engine e(zvtest::quietOptions());
   zv::World::BuildScope scope(e.world());
   zv::GameObject& root = ui::canvas(e.world(), "C");
   zv::GameObject& box = ui::group(root, "Box", ui::Layout{{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}});
@@ -92,7 +92,7 @@ TEST(UiLayout, ScaleShrinksAboutThePivotAndChildrenFollow) {
 }
 
 TEST(UiLayout, ObjectsWithoutRectFillTheirParentAndOutsideACanvasAreEmpty) {
-  zv::Engine e(uitest::headless());
+  zv::Engine e(zvtest::quietOptions());
   zv::World::BuildScope scope(e.world());
   zv::GameObject& root = ui::canvas(e.world(), "C");
   zv::GameObject& box = ui::group(root, "Box", ui::Layout::at(ui::anchor::center, {0, 0}, {200, 100}));

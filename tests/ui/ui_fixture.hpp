@@ -6,32 +6,19 @@
 
 #include <string>
 
-#include "platform/app/engine.hpp"
-#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "platform/ui/ui_system.hpp"
+#include "support/headless_fixture.hpp"
 
 namespace uitest {
 
-inline zv::EngineOptions headless(int width = 1280, int height = 720) {
-  zv::EngineOptions o;
-  o.headless = true;
-  o.echoLog = false;
-  o.width = width;
-  o.height = height;
-  return o;
-}
-
-class UiFixture : public ::testing::Test {
+class UiFixture : public zvtest::HeadlessFixture {
  protected:
-  explicit UiFixture(int width = 1280, int height = 720) : engine(headless(width, height)) {
-    zv::resetAllStatics();
-  }
+  explicit UiFixture(int width = 1280, int height = 720) : HeadlessFixture({.width = width, .height = height}) {}
 
-  zv::World& world() { return engine.world(); }
   zv::UiSystem& ui() { return world().system<zv::UiSystem>(); }
-  void frame() { engine.step(1.0f / 60.0f); }
+  void frame() { frames(1); }
 
   // A root canvas made and woken at once.
   zv::GameObject& makeCanvas(const std::string& name, int sortingOrder = 0) {
@@ -39,12 +26,9 @@ class UiFixture : public ::testing::Test {
     return zv::ui::canvas(world(), name, sortingOrder);
   }
 
-  void down(zv::Vec2 p, int finger = 0) { engine.input().touchDown(finger, p); frame(); }
-  void move(zv::Vec2 p, int finger = 0) { engine.input().touchMove(finger, p); frame(); }
-  void up(zv::Vec2 p, int finger = 0) { engine.input().touchUp(finger, p); frame(); frame(); }
-  void tap(zv::Vec2 p, int finger = 0) { down(p, finger); up(p, finger); }
-
-  zv::Engine engine;
+  void down(zv::Vec2 p, int finger = 0) { input().touchDown(finger, p); frame(); }
+  void move(zv::Vec2 p, int finger = 0) { input().touchMove(finger, p); frame(); }
+  void up(zv::Vec2 p, int finger = 0) { input().touchUp(finger, p); frame(); frame(); }
 };
 
 }  // namespace uitest

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_keys.hpp"
+#include "core/game_layers.hpp"
 #include "core/level_check.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -112,11 +113,11 @@ void buildMiniMapView(zv::World& world, MissionScreens& s, zv::GameObject& rig, 
   cam.backgroundColor = {0.1f, 0.12f, 0.14f};
   cam.targetTexture = std::make_shared<zv::RenderTexture>(256, 256);
   // The held rifle is not on the map.
-  cam.cullingMask = ~(1u << 8);
+  cam.cullingMask = layer::allBut(layer::Rifle);
 
   auto marker = [&world](const char* name, zv::Vec3 colour, float size) -> zv::GameObject& {
     zv::GameObject& m = world.create(name);
-    m.setLayer(kMapLayer);
+    m.setLayer(layer::MiniMap);
     m.transform().setLocalScale({size, 1.0f, size});
     m.addComponent<zv::MeshRenderer>(zv::meshes::sphere(), colour);
     return m;

@@ -17,9 +17,6 @@ class World;
 
 struct MissionScreens;
 
-// Objects drawn only by the mini-map camera (player and target markers).
-inline constexpr int kMapLayer = 9;
-
 // What the presentation card says about the target of `mission`.
 const char* targetDescription(int mission);
 
