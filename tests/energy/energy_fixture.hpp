@@ -23,6 +23,7 @@
 #include "platform/services/notifications.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
+#include "support/headless_fixture.hpp"
 
 // Runs a test under a time zone and puts the old one back after it.
 class ScopedTimeZone {
@@ -42,24 +43,22 @@ class ScopedTimeZone {
   std::optional<std::string> old_;
 };
 
-class EnergyFixture : public ::testing::Test {
+// Frames of 0.02 s: one physics step each.
+inline zvtest::EngineSetup physicsStepFrames() {
+  zvtest::EngineSetup s;
+  s.frameTime = zv::Time::kFixedDeltaTime;
+  return s;
+}
+
+class EnergyFixture : public zvtest::HeadlessFixture {
  public:
+  EnergyFixture() : HeadlessFixture(physicsStepFrames()) {}
   void SetUp() override {
-    zv::resetAllStatics();
-    zv::EngineOptions options;
-    options.echoLog = false;
-    engine = std::make_unique<zv::Engine>(options);
     engine->clock().setUtcOffset(0);
     setClock("2026-07-01T12:00:00");
     zv::World::BuildScope scope(world());
     world().create("TimeMaster").addComponent<TimeMaster>();
   }
-  void TearDown() override {
-    engine.reset();
-    zv::resetAllStatics();
-  }
-
-  zv::World& world() { return engine->world(); }
   TimeMaster& clock() { return *TimeMaster::instance; }
   void setClock(const char* local) { engine->clock().setLocal(*zv::DeviceClock::parse(local)); }
   // Writes the stamp `secondsAgo` before the device clock's now.
@@ -100,14 +99,9 @@ class EnergyFixture : public ::testing::Test {
     for (int i = 0; i < 10; ++i) n += shown(i);
     return n;
   }
-  // Physics steps of 0.02 s (frames of 0.02 s, so one step a frame).
-  void steps(int n) {
-    for (int i = 0; i < n; ++i) engine->step(zv::Time::kFixedDeltaTime);
-  }
-  void seconds(double s) { steps(static_cast<int>(s / zv::Time::kFixedDeltaTime + 0.5)); }
+  void steps(int n) { frames(n); }
   zv::Notifications& notifications() { return engine->service<zv::Notifications>(); }
 
-  std::unique_ptr<zv::Engine> engine;
   zv::GameObject* screen = nullptr;
   zv::GameObject* row = nullptr;
   zv::Text* singleLabel = nullptr;
