@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/anim/humanoid.hpp"
+#include "assets/humanoid.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/random/random.hpp"

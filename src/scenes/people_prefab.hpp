@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "actors/way_points.hpp"
-#include "platform/anim/humanoid.hpp"
+#include "assets/humanoid.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/ref.hpp"

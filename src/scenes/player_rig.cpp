@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "assets/game_sounds.hpp"
+#include "assets/rifles.hpp"
 #include "core/game_layers.hpp"
 #include "platform/anim/animation.hpp"
-#include "platform/anim/rifle_rig.hpp"
 #include "platform/audio/audio.hpp"
-#include "platform/audio/synth_clips.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
@@ -66,29 +66,15 @@ zv::PrefabRef emitterPrefab(const char* name, zv::ParticlePreset preset, float s
   });
 }
 
-// Our three rifles: the plain one, a heavier long-range rifle with a deeper
-// scope, and a quick light one that throws its shots a little wider.
-struct RifleSpec {
-  std::vector<float> zoom;  // degrees per level
-  float fireRate, kick, cooldown;
-  int spread, damage;
-  float muzzleVelocity;
-};
-
-const RifleSpec kRifles[3] = {
-    {{20.0f, 12.0f, 8.0f, 5.0f, 3.5f, 2.5f}, 0.2f, 10.0f, 0.8f, 0, 100, 790.0f},
-    {{16.0f, 9.0f, 5.0f, 3.0f, 2.0f, 1.2f}, 0.35f, 14.0f, 1.0f, 0, 150, 900.0f},
-    {{24.0f, 15.0f, 10.0f, 6.0f}, 0.1f, 7.0f, 0.5f, 2, 80, 700.0f},
-};
-
 }  // namespace
 
 zv::PrefabRef bulletPrefab(int rifle) {
-  static zv::PrefabRef made[3];
-  const int i = rifle < 0 ? 0 : (rifle > 2 ? 2 : rifle);
+  static zv::PrefabRef made[zv::kRifleCount];
+  const int i = rifle < 0 ? 0 : (rifle > zv::kRifleCount - 1 ? zv::kRifleCount - 1 : rifle);
   if (made[i]) return made[i];
-  const RifleSpec spec = kRifles[i];
-  made[i] = zv::makePrefab("Bullet", [spec](World& w) -> GameObject& {
+  const int damage = zv::rifle(i).damage;
+  const float muzzleVelocity = zv::rifle(i).muzzleVelocity;
+  made[i] = zv::makePrefab("Bullet", [damage, muzzleVelocity](World& w) -> GameObject& {
     GameObject& g = w.create("Bullet");
     g.setTag("Bullet");
     // Its own rays never see it, nor other bullets in flight.
@@ -101,8 +87,8 @@ zv::PrefabRef bulletPrefab(int rifle) {
     rb.collisionDetection = zv::CollisionDetection::Continuous;
     g.addComponent<Bullet>();
     auto& b = g.addComponent<AS_Bullet>();
-    b.Damage = spec.damage;
-    b.MuzzleVelocity = spec.muzzleVelocity;
+    b.Damage = damage;
+    b.MuzzleVelocity = muzzleVelocity;
     b.ParticleHit = impactPrefab();
     b.HitForce = 30;
     // A short bright streak to follow with the eye and the action camera.
@@ -157,14 +143,14 @@ zv::PrefabRef bloodPuffPrefab() {
 namespace {
 
 Gun& buildRifle(World& w, GameObject& rifleCam, int index) {
-  GameObject& r = zv::buildRifleRig(w, zv::rifleLook(index), &rifleCam);
+  const zv::Rifle& spec = zv::rifle(index);
+  GameObject& r = spec.buildModel(w, &rifleCam);
   r.setName("Rifle" + std::to_string(index + 1));
   r.transform().setLocalPosition({0.3f, -0.32f, 0.75f});
   r.transform().setLocalEulerAngles({0.0f, -2.0f, 0.0f});
   setLayerAll(r, layer::Rifle);
   r.addComponent<zv::AudioSource>();
   Gun& g = r.addComponent<Gun>();
-  const RifleSpec& spec = kRifles[index];
   g.Bullets = bulletPrefab(index);
   g.Shell = shellPrefab();
   g.ShellSpawn = r.findDescendant("ShellSpawn");
@@ -173,7 +159,7 @@ Gun& buildRifle(World& w, GameObject& rifleCam, int index) {
   g.FireRate = spec.fireRate;
   g.KickPower = spec.kick;
   g.CooldownTime = spec.cooldown;
-  g.ZoomFOVLists = spec.zoom;
+  g.ZoomFOVLists = spec.zoomFov;
   g.Spread = spec.spread;
   g.CrosshairImg = zv::Sprite::of(zv::SpriteShape::Crosshair, {64.0f, 64.0f});
   g.SoundGunFire = zv::SynthClips::get("RifleShot");
@@ -292,7 +278,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
 
   auto& holder = rig.addComponent<GunHanddle>();
   holder.FPScamera = &cam;
-  for (int i = 0; i < 3; ++i) holder.Guns.emplace_back(&buildRifle(w, rifleCamObj, i));
+  for (int i = 0; i < zv::kRifleCount; ++i) holder.Guns.emplace_back(&buildRifle(w, rifleCamObj, i));
 
   auto& pc = rig.addComponent<FPSInputController>();
   auto& touch = rig.addComponent<FPSInputControllerMobile>();

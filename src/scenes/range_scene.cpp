@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/game_sounds.hpp"
+#include "assets/humanoid.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/anim/humanoid.hpp"
-#include "platform/audio/synth_clips.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"

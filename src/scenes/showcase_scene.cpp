@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/game_sounds.hpp"
+#include "assets/humanoid.hpp"
+#include "assets/rifles.hpp"
 #include "core/game_layers.hpp"
-#include "platform/anim/humanoid.hpp"
-#include "platform/anim/rifle_rig.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
@@ -240,7 +242,7 @@ void buildActors(World& w) {
     float x = -2.6f + 1.3f * static_cast<float>(i);
     auto& stand = box(w, "Stand", {x, 0.55f, 5.5f}, {0.5f, 1.1f, 0.5f}, 0x444a52);
     stand.gameObject().transform().setLocalPosition({x, 0.55f, 5.5f});
-    GameObject& r = zv::buildRifleRig(w, zv::rifleLook(i));
+    GameObject& r = zv::rifle(i).buildModel(w);
     r.transform().setLocalPosition({x, 1.35f, 5.5f});
     r.transform().setLocalEulerAngles({0.0f, 90.0f * static_cast<float>(i), 0.0f});
     r.transform().setLocalScale(Vec3(1.9f));
@@ -301,7 +303,7 @@ void buildViews(World& w) {
   rc.farClip = 20.0f;
   rc.clearFlags = zv::CameraClear::DepthOnly;
   rc.cullingMask = layer::bit(layer::Rifle);
-  GameObject& held = zv::buildRifleRig(w, zv::rifleLook(1), &rifleCam);
+  GameObject& held = zv::rifle(1).buildModel(w, &rifleCam);
   held.setName("Held Rifle");
   held.transform().setLocalPosition({0.36f, -0.36f, 1.3f});
   held.transform().setLocalEulerAngles({-1.5f, -4.0f, 0.0f});

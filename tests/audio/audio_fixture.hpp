@@ -12,7 +12,6 @@
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/synth_clips.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/world.hpp"
 #include "support/headless_fixture.hpp"

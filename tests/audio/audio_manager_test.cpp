@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "assets/game_sounds.hpp"
 #include "audio_fixture.hpp"
 
 using namespace audiotest;

@@ -7,7 +7,7 @@
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/synth_clips.hpp"
+#include "assets/game_sounds.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
@@ -39,7 +39,7 @@ class GunTest : public RifleFixture {
     r.holder = &g.addComponent<GunHanddle>();
     r.holder->FPScamera = r.cam;
     for (int i = 0; i < rifles; ++i) {
-      zv::GameObject& m = zv::buildRifleRig(world(), zv::rifleLook(i), &eye);
+      zv::GameObject& m = zv::rifle(i).buildModel(world(), &eye);
       m.addComponent<zv::AudioSource>();
       Gun& gun = m.addComponent<Gun>();
       gun.Bullets = bulletPrefab(i);

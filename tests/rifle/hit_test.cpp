@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "enemies/eney.hpp"
-#include "platform/anim/humanoid.hpp"
+#include "assets/humanoid.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/damage_manager.hpp"
 #include "rifle/hit_base.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/anim/animation.hpp"
-#include "platform/anim/rifle_rig.hpp"
+#include "assets/rifles.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/synth_clips.hpp"
+#include "assets/game_sounds.hpp"
 #include "platform/render/line_renderer.hpp"
 #include "rifle/aim_script.hpp"
 #include "rifle/control_selector.hpp"
@@ -285,7 +285,7 @@ class DeskControlsTest : public RifleFixture {
     auto& cam = eye.addComponent<zv::Camera>();
     Rig r{&g.addComponent<FPSController>(), &g.addComponent<GunHanddle>(), nullptr};
     r.holder->FPScamera = &cam;
-    zv::GameObject& m = zv::buildRifleRig(world(), zv::rifleLook(0), &eye);
+    zv::GameObject& m = zv::rifle(0).buildModel(world(), &eye);
     r.gun = &m.addComponent<Gun>();
     r.gun->ZoomFOVLists = {20, 10, 5};
     auto& pc = g.addComponent<FPSInputController>();

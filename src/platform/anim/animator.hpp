@@ -15,7 +15,7 @@
 // triggers bouncing between two states in one frame) goes on where it was,
 // without its enter hooks; a state entered and left within a frame still ran
 // its hooks, so a controller keeps such pairs apart with `from` states or a
-// final state where it matters (see humanoidController()).
+// final state where it matters.
 #pragma once
 
 #include <functional>

@@ -7,7 +7,7 @@
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_source.hpp"
-#include "platform/audio/synth_clips.hpp"
+#include "platform/audio/named_clips.hpp"
 #include "platform/object/register.hpp"
 
 namespace zv {
@@ -90,7 +90,7 @@ void AudioManager::awake() {
 }
 
 void AudioManager::start() {
-  if (!startMusic.empty() && !musicPlaying()) playMusic(SynthClips::get(startMusic));
+  if (!startMusic.empty() && !musicPlaying()) playMusic(clipByName(startMusic));
 }
 
 AudioSource* AudioManager::musicSource() const { return source_.get(); }
@@ -137,8 +137,8 @@ void AudioManager::playMusic(const AudioClipRef& track, float fade) {
 
 void AudioManager::stopMusic(float fade) { playMusic(nullptr, fade); }
 
-void AudioManager::PlayMusic(std::string synthName) {
-  if (AudioClipRef c = SynthClips::get(synthName)) playMusic(c);
+void AudioManager::PlayMusic(std::string clipName) {
+  if (AudioClipRef c = clipByName(clipName)) playMusic(c);
 }
 
 void AudioManager::update() {

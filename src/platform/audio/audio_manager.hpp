@@ -8,7 +8,7 @@
 // The manager plays through the AudioSource on its own object (added when
 // missing, put on the music bus, looping, deaf to the time scale); that
 // source's `volume` is the music level the game may turn down for a scene
-// (the mission set-up's 0.2) without touching the player's stored settings,
+// (a quieter scene's 0.2, say) without touching the player's stored settings,
 // and it scales a fading-out track as well. Music volume and mute act on the music bus,
 // the sound-effect ones on the effects bus, for every source of the run.
 #pragma once
@@ -39,7 +39,7 @@ class AudioManager : public Component {
   bool musicMute = false;
   bool sfxMute = false;
   float fadeSeconds = 1.0f;  // default fade / crossfade time, real seconds
-  std::string startMusic;    // synthesised track played at start ("" none)
+  std::string startMusic;    // clip by name played at start ("" none)
 
   void setMusicVolume(float v);
   void setSfxVolume(float v);
@@ -58,7 +58,7 @@ class AudioManager : public Component {
   void saveSettings();
 
   // Script and button access.
-  void PlayMusic(std::string synthName);
+  void PlayMusic(std::string clipName);
   void StopMusic() { stopMusic(); }
   void SetMusicVolume(float v) { setMusicVolume(v); }
   void SetSfxVolume(float v) { setSfxVolume(v); }

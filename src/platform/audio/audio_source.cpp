@@ -5,7 +5,7 @@
 
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio_device.hpp"
-#include "platform/audio/synth_clips.hpp"
+#include "platform/audio/named_clips.hpp"
 #include "platform/object/register.hpp"
 
 namespace zv {
@@ -142,8 +142,8 @@ void AudioSource::setTime(float seconds) {
   if (AudioDevice* d = device()) d->mixer().setPosition(voice_, seconds);
 }
 
-bool AudioSource::setClip(std::string_view synthName) {
-  AudioClipRef c = SynthClips::get(synthName);
+bool AudioSource::setClip(std::string_view clipName) {
+  AudioClipRef c = clipByName(clipName);
   if (!c) return false;
   clip = std::move(c);
   return true;

@@ -69,8 +69,8 @@ class AudioSource : public Component {
   float time() const;
   void setTime(float seconds);
 
-  // A synthesised clip by name (see SynthClips); false if there is none.
-  bool setClip(std::string_view synthName);
+  // The clip of that name (see named_clips.hpp); false if there is none.
+  bool setClip(std::string_view clipName);
 
   // Script access.
   void Play() { play(); }

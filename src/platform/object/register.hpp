@@ -1,10 +1,10 @@
 // Registration of a class's operations and plain-value fields, in one table
 // beside the class:
 //
-//   ZV_REGISTER(SaveScore) {
-//     b.op("Pausebtn", &SaveScore::Pausebtn);
-//     b.field("targethited", &SaveScore::targethited);
-//     b.staticField("gameover", &SaveScore::gameover);
+//   ZV_REGISTER(Door) {
+//     b.op("Open", &Door::Open);
+//     b.field("openAngle", &Door::openAngle);
+//     b.staticField("lastOpened", &Door::lastOpened);
 //   }
 //
 // Engine classes in a namespace use ZV_REGISTER_AS(zv::BoxCollider, "BoxCollider").

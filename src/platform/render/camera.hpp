@@ -1,9 +1,9 @@
 // A camera: a view of the world from its object's transform (looking along
-// +z, y up). Field of view is vertical, in degrees; narrowing it is how the
-// rifle's scope zooms. Cameras draw in ascending depth order; a camera that
-// clears depth only draws over the ones before it (the rifle model over the
-// city). Screen points are pixels from the bottom-left, z = distance along the
-// view direction in world units, matching the input's touch positions.
+// +z, y up). Field of view is vertical, in degrees; narrowing it zooms in.
+// Cameras draw in ascending depth order; a camera that clears depth only
+// draws over the ones before it (a held model drawn over the world). Screen
+// points are pixels from the bottom-left, z = distance along the view
+// direction in world units, matching the input's touch positions.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Meshes: flat-shaded triangle lists held on the CPU (headless too) and
 // uploaded to the GPU by the renderer on first draw. Every vertex carries its
-// face normal and a colour, so one mesh can be a whole painted car or rifle;
+// face normal and a colour, so one mesh can be a whole painted model;
 // a renderer's colour multiplies it. Units: world units (metres).
 #pragma once
 
@@ -69,7 +69,7 @@ class MeshBuilder {
   MeshBuilder& bevelBox(const Vec3& size, float bevel);
   // Along y, from -height/2 to +height/2. segments >= 3.
   MeshBuilder& cylinder(float radius, float height, int segments = 12, bool caps = true);
-  // Cone frustum along y with different end radii (gun barrels, legs).
+  // Cone frustum along y with different end radii (barrels, limbs, tapering posts).
   MeshBuilder& cone(float bottomRadius, float topRadius, float height, int segments = 12);
   // Along y; height is the whole length including the two half-spheres.
   MeshBuilder& capsule(float radius, float height, int segments = 12, int rings = 4);

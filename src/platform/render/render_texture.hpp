@@ -1,5 +1,5 @@
-// An off-screen image a camera can draw into (the mission screen's mini-map is
-// a top-down camera drawing into one). Headless it is only its size; with a
+// An off-screen image a camera can draw into (a mini-map is a top-down camera
+// drawing into one). Headless it is only its size; with a
 // window the renderer gives it a colour texture and a depth buffer.
 #pragma once
 

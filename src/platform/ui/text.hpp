@@ -22,7 +22,7 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;          // false: lines run past the rect's right edge
   float lineSpacing = 1.0f;  // multiple of the font's line height
-  bool shadow = true;        // a soft dark drop shadow keeps text readable over the city
+  bool shadow = true;        // a soft dark drop shadow keeps text readable over a busy picture
   bool bestFit = false;      // shrink (down to minFontSize) until the text fits its rect
   int minFontSize = 12;
 

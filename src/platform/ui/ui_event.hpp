@@ -3,10 +3,10 @@
 // persistent bindings to a registered operation of a target component, which
 // is how authored scenes wire buttons to game code:
 //
-//   button.bind(mainMenu, "OnStartbtn");            // op with no argument
-//   button.bind(shop, "GunEquiption", Value{2});    // op with a fixed argument
-//   slider.bind(zoom, "onSlide");                   // op without the value
-//   slider.bind(holder, "SetZoom");                 // op taking the float value
+//   button.bind(menu, "Open");                      // op with no argument
+//   button.bind(menu, "ShowPage", Value{2});        // op with a fixed argument
+//   slider.bind(panel, "onSlide");                  // op without the value
+//   slider.bind(mixer, "SetVolume");                // op taking the float value
 //
 // The name is resolved when bound; an unknown operation, or one whose argument
 // does not fit, logs an error and binds nothing (bind returns false). A bound

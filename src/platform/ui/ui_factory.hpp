@@ -2,9 +2,9 @@
 //
 //   zv::World::BuildScope scope(world);
 //   GameObject& root = ui::canvas(world, "MenuCanvas", 0);
-//   GameObject& panel = ui::panel(root, "Shop", ui::Layout::fill({40, 40}, {40, 40}));
-//   Button& buy = ui::button(panel, "Buy", ui::Layout::at(ui::anchor::bottom, {0, 40}, {260, 80}), "Buy");
-//   buy.bind(shop, "buygun2");
+//   GameObject& panel = ui::panel(root, "Settings", ui::Layout::fill({40, 40}, {40, 40}));
+//   Button& ok = ui::button(panel, "Ok", ui::Layout::at(ui::anchor::bottom, {0, 40}, {260, 80}), "OK");
+//   ok.bind(settings, "Close");
 //
 // Each returns the main component; its object is `x.gameObject()`. Children
 // get plain names ("Background", "Text", "Fill", "Handle", "Checkmark") so

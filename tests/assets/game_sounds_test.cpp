@@ -9,7 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "audio_fixture.hpp"
+#include "assets/game_sounds.hpp"
+#include "audio/audio_fixture.hpp"
 #include "platform/audio/wav_file.hpp"
 
 using namespace audiotest;

@@ -1,10 +1,9 @@
 // The procedural low-poly person that every character of the city is made
 // from: a bone hierarchy of named child objects, each drawn by its own mesh,
 // clothes colours per part, an optional shirt pattern (so a target can be
-// told apart without colour), props that can be shown and hidden, the clips
-// that every person plays, and a default state machine fired by the triggers
-// "walk", "run", "idle", "idle2", "text", "talk", "scaredlook", "death" and
-// "applause".
+// told apart without colour), props that can be shown and hidden, collider
+// fits and ragdolls. Its clips and default state machine are in
+// humanoid_clips.hpp.
 //
 //   <root>                      the person; navigation and behaviours go here
 //     Armature                  carries the height scale
@@ -26,8 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/anim/anim_clip.hpp"
-#include "platform/anim/animator.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/component.hpp"
 #include "platform/object/prefab.hpp"
@@ -36,6 +33,9 @@ namespace zv {
 
 class World;
 class Collider;
+
+// The hips' height above the feet on a person of the base height (1.8 units).
+inline constexpr float kHumanoidHipsY = 0.92f;
 
 enum class ShirtPattern { Plain = 0, Stripes = 1, Chevron = 2 };
 
@@ -136,20 +136,5 @@ PrefabRef ragdollTemplate(const HumanoidLook& look, int layer = 0);
 // Every bone name, parents before children.
 const std::vector<std::string>& humanoidBoneNames();
 const char* humanoidPropName(HumanoidProp p);  // the slot object's name
-
-// The shared clips: idle, idle2, walk, run, text, talk, scaredlook, death,
-// applause, WalkForward, RunForward, ShootStraight, Idle, and the names the
-// gunmen ask for besides ("Idle2", "Run", "shoot" play idle2, run and
-// ShootStraight).
-const std::vector<AnimClipRef>& humanoidClips();
-AnimClipRef humanoidClip(std::string_view name);
-// Names a clip player on a person answers to, with the clip each plays.
-const std::vector<std::pair<std::string, std::string>>& humanoidClipAliases();
-
-// The default state machine: one state per clip of the lower-case set, every
-// trigger of the same name leads there from any state; "death" is final.
-// "scaredlook" does not stop someone running (the fright comes before the
-// flight, not after it), so a fleeing person fired both every frame runs.
-AnimatorControllerRef humanoidController();
 
 }  // namespace zv

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "anim/anim_fixture.hpp"
+#include "assets/humanoid.hpp"
+#include "assets/humanoid_clips.hpp"
 #include "platform/object/register.hpp"
-#include "platform/anim/humanoid.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/physics/rigidbody.hpp"

@@ -1,7 +1,9 @@
-// The game's sounds, synthesised by code (noise bursts with envelopes,
-// filtered noise, FM tones), mono at 48 kHz, the same samples on every run.
-// Each clip is made on first use and kept for the run; warmUp() makes them
-// all at start-up.
+// The game's sounds by name, synthesised by code (noise bursts with
+// envelopes, filtered noise, FM tones) from the engine's synthesis
+// primitives, mono at 48 kHz, the same samples on every run. Each clip is
+// made on first use and kept for the run; warmUp() makes them all at
+// start-up. This table also answers zv::clipByName, so a sound source or the
+// music manager that names its clip plays one of these.
 //
 //   name              seconds  what it is
 //   "RifleShot"        1.40    supersonic crack, muzzle boom, city echo tail
@@ -27,12 +29,13 @@
 #include <vector>
 
 #include "platform/audio/audio_clip.hpp"
+#include "platform/audio/synth.hpp"
 
 namespace zv {
 
 class SynthClips {
  public:
-  static constexpr int kSampleRate = 48000;
+  static constexpr int kSampleRate = synth::kSampleRate;
 
   // The clip of that name; null (and a warning in the log) for an unknown name.
   static AudioClipRef get(std::string_view name);

@@ -1,4 +1,5 @@
-// The procedural sniper rifle model and its clips. The rig's root is the
+// The procedural sniper rifle model and its clips; each rifle of the game
+// (rifles.hpp) is built from its own look. The rig's root is the
 // object a rifle behaviour moves (bob, sway); its clips move the parts below
 // it, so the two never fight:
 //
@@ -24,7 +25,6 @@ class World;
 class GameObject;
 
 struct RifleLook {
-  std::string name = "Rifle";
   Vec3 bodyColor{0.18f, 0.19f, 0.17f};
   Vec3 stockColor{0.38f, 0.24f, 0.12f};
   Vec3 metalColor{0.08f, 0.08f, 0.09f};
@@ -38,10 +38,9 @@ struct RifleLook {
   bool thumbholeStock = false;
 };
 
-// The three rifles of the gun shop, by index 0..2 (others clamp).
-RifleLook rifleLook(int index);
-
-GameObject& buildRifleRig(World& world, const RifleLook& look, GameObject* parent = nullptr);
+// A rifle of that look at the origin (or under `parent`); `name` names the
+// root and the meshes.
+GameObject& buildRifleRig(World& world, std::string_view name, const RifleLook& look, GameObject* parent = nullptr);
 
 // Idle (loop, 2 s), Shoot (recoil, 0.35 s), Bolt (handle up, back, forward,
 // down, 1 s), Reload (magazine out and in, 2 s).

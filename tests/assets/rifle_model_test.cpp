@@ -1,9 +1,9 @@
-// The rifle model: its parts, the three looks, and clips that move the parts
+// The rifle model: its parts, the three rifles' looks, and clips that move the parts
 // the firing cycle relies on.
 #include <gtest/gtest.h>
 
 #include "anim/anim_fixture.hpp"
-#include "platform/anim/rifle_rig.hpp"
+#include "assets/rifles.hpp"
 #include "platform/render/mesh_renderer.hpp"
 
 namespace {
@@ -16,8 +16,8 @@ TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
   float lastBarrel = 0.0f;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const zv::RifleLook look = zv::rifleLook(i);
-    zv::GameObject& r = zv::buildRifleRig(engine->world(), look);
+    zv::GameObject& r = zv::rifle(i).buildModel(engine->world());
+    EXPECT_EQ(r.name(), zv::rifle(i).name);
     for (const auto& name : zv::rifleRigPartNames()) EXPECT_NE(r.findDescendant(name), nullptr) << name;
     for (const char* drawn : {"Stock", "Barrel", "Scope", "BoltHandle", "Magazine"})
       EXPECT_NE(r.findDescendant(drawn)->getComponent<zv::MeshRenderer>(), nullptr) << drawn;
@@ -31,11 +31,12 @@ TEST_F(RifleRigTest, EveryLookHasEveryPartAndTheFourClips) {
     EXPECT_GT(muzzle, lastBarrel);
     lastBarrel = muzzle;
   }
-  EXPECT_EQ(zv::rifleLook(7).name, zv::rifleLook(2).name);
+  EXPECT_EQ(zv::rifle(7).name, zv::rifle(2).name);
+  EXPECT_EQ(zv::rifle(-1).name, zv::rifle(0).name);
 }
 
 TEST_F(RifleRigTest, ClipsMoveThePartsTheyAreNamedFor) {
-  zv::GameObject& r = zv::buildRifleRig(engine->world(), zv::rifleLook(0));
+  zv::GameObject& r = zv::rifle(0).buildModel(engine->world());
   auto* a = r.getComponent<zv::Animation>();
   zv::GameObject* bolt = r.findDescendant("BoltHandle");
   zv::GameObject* model = r.findDescendant("Model");
@@ -73,7 +74,7 @@ namespace {
 // The firing cycle as the rifle runs it: a shot, the cooldown, a cross-fade
 // into the bolt, then the case at 0.35 and the next round at 0.9.
 TEST_F(RifleRigTest, BoltMarksComeAtTheirGameTimesAfterTheCrossFade) {
-  zv::GameObject& r = zv::buildRifleRig(engine->world(), zv::rifleLook(1));
+  zv::GameObject& r = zv::rifle(1).buildModel(engine->world());
   auto* a = r.getComponent<zv::Animation>();
   frames(1);
   a->stop();

@@ -1,6 +1,7 @@
-#include "platform/anim/rifle_rig.hpp"
+#include "assets/rifle_model.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/anim/animation.hpp"
 #include "platform/object/game_object.hpp"
@@ -23,7 +24,7 @@ Vec3 shade(const Vec3& c, float f) { return glm::clamp(c * f, Vec3(0.0f), Vec3(1
 // MeshBuilder's cylinders run along y; the rifle's run along z.
 constexpr float kAlongZ = 90.0f;
 
-MeshRef stockMesh(const RifleLook& l) {
+MeshRef stockMesh(const std::string& name, const RifleLook& l) {
   MeshBuilder m;
   // Receiver over the grip, the fore-end under the barrel.
   m.color(l.bodyColor).place({0, 0.03f, 0.07f}).bevelBox({0.05f, 0.05f, 0.3f}, 0.008f);
@@ -38,10 +39,10 @@ MeshRef stockMesh(const RifleLook& l) {
   m.color(shade(l.stockColor, 0.4f)).place({0, -0.02f, -0.02f - len}).box({0.052f, 0.13f, 0.02f});
   if (l.thumbholeStock)
     m.color(shade(l.stockColor, 0.2f)).place({0, -0.02f, -0.06f}).box({0.056f, 0.03f, 0.05f});
-  return m.build("rifle_stock_" + l.name);
+  return m.build("rifle_stock_" + name);
 }
 
-MeshRef barrelMesh(const RifleLook& l) {
+MeshRef barrelMesh(const std::string& name, const RifleLook& l) {
   MeshBuilder m;
   const float len = l.barrelLength;
   m.color(l.metalColor).place({0, 0, len * 0.5f}, {kAlongZ, 0, 0}).cone(l.barrelRadius * 1.4f, l.barrelRadius, len, 10);
@@ -49,10 +50,10 @@ MeshRef barrelMesh(const RifleLook& l) {
   if (l.bipod)
     for (float side : {-1.0f, 1.0f})
       m.color(l.metalColor).place({side * 0.03f, -0.12f, 0.18f}, {-15, 0, side * 15.0f}).box({0.01f, 0.22f, 0.01f});
-  return m.build("rifle_barrel_" + l.name);
+  return m.build("rifle_barrel_" + name);
 }
 
-MeshRef scopeMesh(const RifleLook& l) {
+MeshRef scopeMesh(const std::string& name, const RifleLook& l) {
   MeshBuilder m;
   const float len = l.scopeLength, r = l.scopeRadius;
   m.color(l.metalColor).place({0, 0, 0}, {kAlongZ, 0, 0}).cylinder(r, len * 0.6f, 12);
@@ -61,23 +62,23 @@ MeshRef scopeMesh(const RifleLook& l) {
   m.color(Vec3(0.2f, 0.35f, 0.5f)).place({0, 0, len * 0.445f}, {kAlongZ, 0, 0}).cylinder(r * 1.2f, 0.004f, 12);
   m.color(shade(l.metalColor, 1.4f)).place({0, r + 0.01f, 0}).cylinder(r * 0.35f, 0.03f, 8);  // turret
   for (float z : {-len * 0.22f, len * 0.22f}) m.color(l.metalColor).place({0, -r - 0.015f, z}).box({0.02f, 0.035f, 0.02f});
-  return m.build("rifle_scope_" + l.name);
+  return m.build("rifle_scope_" + name);
 }
 
-MeshRef boltMesh(const RifleLook& l) {
+MeshRef boltMesh(const std::string& name, const RifleLook& l) {
   MeshBuilder m;
   m.color(shade(l.metalColor, 2.2f)).place({0.035f, 0, 0}).box({0.07f, 0.012f, 0.012f});
   m.color(shade(l.metalColor, 2.2f)).place({0.072f, -0.008f, 0}).sphere(0.014f, 8, 5);
-  return m.build("rifle_bolt_" + l.name);
+  return m.build("rifle_bolt_" + name);
 }
 
-MeshRef magazineMesh(const RifleLook& l) {
+MeshRef magazineMesh(const std::string& name, const RifleLook& l) {
   MeshBuilder m;
   if (l.boxMagazine)
     m.color(l.metalColor).place({0, -0.04f, 0}, {-8, 0, 0}).bevelBox({0.035f, 0.09f, 0.08f}, 0.005f);
   else
     m.color(l.metalColor).place({0, -0.012f, 0}).box({0.04f, 0.025f, 0.07f});
-  return m.build("rifle_magazine_" + l.name);
+  return m.build("rifle_magazine_" + name);
 }
 
 GameObject& part(World& w, const char* name, GameObject& parent, const Vec3& at, MeshRef mesh) {
@@ -133,56 +134,22 @@ std::vector<AnimClipRef> buildClips() {
 
 }  // namespace
 
-RifleLook rifleLook(int index) {
-  RifleLook l;
-  switch (std::clamp(index, 0, 2)) {
-    case 0:
-      l.name = "Hunter";
-      l.stockColor = {0.42f, 0.26f, 0.13f};
-      l.bodyColor = {0.16f, 0.17f, 0.18f};
-      l.barrelLength = 0.6f;
-      l.scopeLength = 0.3f;
-      break;
-    case 1:
-      l.name = "Marksman";
-      l.stockColor = {0.3f, 0.34f, 0.22f};
-      l.bodyColor = {0.25f, 0.28f, 0.2f};
-      l.barrelLength = 0.72f;
-      l.scopeLength = 0.36f;
-      l.thumbholeStock = true;
-      l.bipod = true;
-      break;
-    default:
-      l.name = "Longshot";
-      l.stockColor = {0.1f, 0.1f, 0.11f};
-      l.bodyColor = {0.14f, 0.14f, 0.15f};
-      l.metalColor = {0.05f, 0.05f, 0.06f};
-      l.barrelLength = 0.86f;
-      l.barrelRadius = 0.016f;
-      l.scopeLength = 0.42f;
-      l.scopeRadius = 0.034f;
-      l.stockLength = 0.36f;
-      l.bipod = true;
-      break;
-  }
-  return l;
-}
-
 const std::vector<std::string>& rifleRigPartNames() {
   static const std::vector<std::string> names = {"Model", "Stock", "Barrel", "Scope", "BoltHandle",
                                                  "Magazine", "Muzzle", "ShellSpawn"};
   return names;
 }
 
-GameObject& buildRifleRig(World& w, const RifleLook& look, GameObject* parent) {
+GameObject& buildRifleRig(World& w, std::string_view rifleName, const RifleLook& look, GameObject* parent) {
   World::BuildScope scope(w);
-  GameObject& root = w.create(look.name, parent);
+  const std::string name(rifleName);
+  GameObject& root = w.create(name, parent);
   GameObject& model = w.create("Model", &root);
-  part(w, "Stock", model, {0, 0, 0}, stockMesh(look));
-  part(w, "Barrel", model, kBarrelAt, barrelMesh(look));
-  part(w, "Scope", model, kScopeAt, scopeMesh(look));
-  part(w, "BoltHandle", model, kBoltAt, boltMesh(look));
-  part(w, "Magazine", model, kMagazineAt, magazineMesh(look));
+  part(w, "Stock", model, {0, 0, 0}, stockMesh(name, look));
+  part(w, "Barrel", model, kBarrelAt, barrelMesh(name, look));
+  part(w, "Scope", model, kScopeAt, scopeMesh(name, look));
+  part(w, "BoltHandle", model, kBoltAt, boltMesh(name, look));
+  part(w, "Magazine", model, kMagazineAt, magazineMesh(name, look));
   part(w, "Muzzle", model, kBarrelAt + Vec3(0, 0, look.barrelLength), nullptr);
   part(w, "ShellSpawn", model, {0.05f, 0.05f, 0.02f}, nullptr);
 
