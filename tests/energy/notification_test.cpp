@@ -1,6 +1,9 @@
 // The notification service's schedule (one per id, due on the device clock)
 // and the command that hands a notification to the systemd user manager.
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "energy_fixture.hpp"
 
@@ -70,6 +73,33 @@ TEST_F(NotificationTest, HeadlessRunsRecordAndLog) {
   ASSERT_EQ(notifications().delivered().size(), 1u);
   EXPECT_EQ(notifications().delivered()[0].notification.id, 7);
   EXPECT_GT(notifications().pending()[1].dueUtcMicros, notifications().pending()[1].askedUtcMicros);
+}
+
+TEST_F(NotificationTest, WithNoServiceOnTheDesktopItIsSaidOnceAndTheGameGoesOn) {
+  // No bus address and a runtime directory with neither a bus nor a user manager.
+  const std::filesystem::path runtime = std::filesystem::path(::testing::TempDir()) / ("zv_rt-" + std::to_string(getpid()));
+  std::filesystem::create_directories(runtime);
+  std::optional<std::string> oldBus, oldRuntime;
+  if (const char* v = std::getenv("DBUS_SESSION_BUS_ADDRESS")) oldBus = v;
+  if (const char* v = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = v;
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  notifications().setBackend(zv::makeDesktopNotifications(engine->log()));
+  if (oldBus) setenv("DBUS_SESSION_BUS_ADDRESS", oldBus->c_str(), 1);
+  if (oldRuntime) setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+
+  zv::LocalNotification n = EnergyTag1::fullNotification();
+  for (int i = 0; i < 3; ++i) {
+    n.delayMs = 0;
+    notifications().schedule(n);
+    steps(1);
+  }
+  EXPECT_EQ(engine->log().count("no systemd user session"), 1u);
+  EXPECT_EQ(engine->log().count("no session bus"), 1u);
+  EXPECT_TRUE(notifications().delivered().empty());
+  EXPECT_TRUE(notifications().pending().empty());
+  std::filesystem::remove_all(runtime);
 }
 
 TEST(SystemdHandOff, AnArgumentVectorWithTheTextsAfterTheOptions) {
