@@ -27,8 +27,8 @@ CountdownParts countdownParts(double secondsLeft);
 // "{h}:{mm}:{ss}", e.g. 4:59:59.
 std::string countdownLabel(const CountdownParts& p);
 
-// What the two refill classes share: their fields, in the order the design
-// gives them, and the countdown display.
+// What the two refill classes share: their fields (scripts and the
+// inspector know them by these names) and the countdown display.
 class EnergyRefill : public zv::Component {
  public:
   zv::Ref<zv::GameObject> energybars;  // the bar row: children 0-9, an enabled image is a full bar

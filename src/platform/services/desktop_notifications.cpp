@@ -186,8 +186,8 @@ class DesktopBackend : public NotificationBackend {
     if (!initialised_) {
       initialised_ = true;
       ready_ = notify_init("Zarvenko");
-      char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-      if (ready_ && notify_get_server_info(&name, &vendor, &version, &spec)) {
+      char *name = nullptr, *vendor = nullptr, *version = nullptr, *specVersion = nullptr;
+      if (ready_ && notify_get_server_info(&name, &vendor, &version, &specVersion)) {
         log_.info(std::string("notifications: shown by ") + (name ? name : "?") + " " + (version ? version : ""));
       } else {
         ready_ = false;
@@ -195,7 +195,7 @@ class DesktopBackend : public NotificationBackend {
       g_free(name);
       g_free(vendor);
       g_free(version);
-      g_free(spec);
+      g_free(specVersion);
       if (!ready_) sayOnce(serviceSaid_, "notifications: no notification service on the session bus");
     }
     return ready_;
