@@ -61,6 +61,8 @@ std::string TimeMaster::oldText() const { return ticksText(oldDate); }
 
 ZV_REGISTER(TimeMaster) {
   b.op("SaveDate", &TimeMaster::SaveDate);
+  b.readOnlyProperty<std::string>("currentdate", [](const TimeMaster& t) { return t.currentText(); });
+  b.readOnlyProperty<std::string>("oldDate", [](const TimeMaster& t) { return t.oldText(); });
   b.field("saveloc", &TimeMaster::saveloc);
   b.staticField("instance", &TimeMaster::instance);
 }

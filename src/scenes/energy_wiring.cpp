@@ -43,7 +43,9 @@ EnergyCountdowns buildEnergyCountdowns(zv::GameObject& parent, const Layout& lay
 }
 
 void ensureWallClock(zv::World& world) {
-  if (TimeMaster::instance) return;
+  // Looked for in the world, not through its static: inside a scene build the
+  // one just made has not woken yet.
+  if (TimeMaster::instance || world.findObjectOfType<TimeMaster>(true)) return;
   zv::GameObject& g = world.create("TimeMaster");
   g.addComponent<TimeMaster>();
   world.dontDestroyOnLoad(g);

@@ -132,6 +132,19 @@ class ClassBuilder {
     return *this;
   }
 
+  // A value scripts and the inspector can read but not write.
+  template <class F, class Get>
+  ClassBuilder& readOnlyProperty(const std::string& name, Get get) {
+    FieldInfo f;
+    f.kind = kindFor<F>();
+    f.readOnly = true;
+    f.get = [get](const Component& c) { return toValue(F(get(static_cast<const T&>(c)))); };
+    f.set = [](Component&, const Value&) { return false; };
+    info_.fields[name] = std::move(f);
+    info_.fieldOrder.push_back(name);
+    return *this;
+  }
+
   template <class F>
   ClassBuilder& staticField(const std::string& name, F* ptr) {
     StaticInfo s;
