@@ -1,6 +1,6 @@
 #include "energy/clock_overlay.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 
 void ClockOverlay::update() {

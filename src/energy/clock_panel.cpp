@@ -5,7 +5,7 @@
 
 #include "energy/energy_refills.hpp"
 #include "energy/wall_clock_stamp.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/gui.hpp"

@@ -8,7 +8,7 @@
 #include "core/game_keys.hpp"
 #include "core/screen_helpers.hpp"
 #include "energy/wall_clock_stamp.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/image.hpp"

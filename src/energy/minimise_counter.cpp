@@ -8,7 +8,7 @@
 
 #include "core/screen_helpers.hpp"
 #include "energy/date_stamp.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/services/run_in_background.hpp"
 #include "platform/ui/text.hpp"

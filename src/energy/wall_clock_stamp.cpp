@@ -5,7 +5,7 @@
 
 #include "core/game_keys.hpp"
 #include "energy/date_stamp.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 

@@ -17,7 +17,7 @@
 #include "energy/date_stamp.hpp"
 #include "energy/energy_refills.hpp"
 #include "energy/wall_clock_stamp.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/services/notifications.hpp"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/services/device_clock.hpp"
+#include "platform/engine/device_clock.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "energy/clock_overlay.hpp"
 #include "energy/minimise_counter.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zv {
 

@@ -3,7 +3,7 @@
 // a record of the request; a phone build would hand it to its platform.
 #pragma once
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zv {
 
