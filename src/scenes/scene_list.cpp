@@ -6,15 +6,19 @@
 #include "platform/scene/scene_manager.hpp"
 #include "scenes/energy_wiring.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/start_scene.hpp"
 
 namespace {
 
 void buildStart(zv::World& w) {
   ensureClockOverlay(w);
+  buildStartScene(w);
   zv::log().info("Scene 'Start' loaded");
 }
 void buildMenu(zv::World& w) {
   ensureClockOverlay(w);
+  buildMenuScene(w);
   zv::log().info("Scene 'Menu' loaded");
 }
 void buildGameplay(zv::World& w) {
