@@ -288,6 +288,10 @@ class Runner {
           return fail(c, std::string("no advert close or skip button is showing (on screen: ") +
                              engine_.service<HouseAds>().onTopName() + ")");
         return 0;
+      case ScriptOp::App:
+        if (c.word == "pause" || c.word == "resume") engine_.setPaused(c.word == "pause");
+        else engine_.setFocus(c.word == "focus");
+        return 0;
       case ScriptOp::Screenshot:
         if (shotTaken_ != &c) {
           // Nothing drawn since the last present: draw one more frame for it.

@@ -111,6 +111,7 @@ void Engine::step(float raw) {
   // 7. End of frame.
   w.runEndOfFrame(time_.time());
   if (endFrameHook) endFrameHook();
+  for (auto& entry : services_) entry.second->endOfFrame();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
 }

@@ -45,6 +45,8 @@ class EngineService {
   virtual void drawOnTop() {}
   // Before a scene switch, while the old scene is still there.
   virtual void beforeSceneSwitch() {}
+  // At the end of every frame, after the scene's own end-of-frame work.
+  virtual void endOfFrame() {}
 };
 
 class Engine {

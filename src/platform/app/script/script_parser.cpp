@@ -417,6 +417,16 @@ void parseAds(ScriptCommand& c, const std::vector<std::string>& w, const ParseCo
   }
 }
 
+// What a window's minimise / restore and focus changes tell the game.
+void parseApp(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  if (w.size() == 2 && (w[1] == "pause" || w[1] == "resume" || w[1] == "focus" || w[1] == "unfocus")) {
+    c.op = ScriptOp::App;
+    c.word = w[1];
+  } else {
+    bad("usage: app pause|resume|focus|unfocus");
+  }
+}
+
 void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
   argCount(w, 2, 2, "screenshot <file.png>");
   c.op = ScriptOp::Screenshot;
@@ -446,6 +456,7 @@ constexpr std::pair<std::string_view, LineParser> kCommands[] = {
     {"prefs", parsePrefs},
     {"clock", parseClock},
     {"ads", parseAds},
+    {"app", parseApp},
     {"screenshot", parseScreenshot},
 };
 

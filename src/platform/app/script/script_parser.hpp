@@ -35,6 +35,7 @@ enum class ScriptOp {
   PrefsSet, PrefsGet, PrefsDelete, PrefsClear, PrefsSave,
   ClockSet, ClockAdvance,
   AdsReadiness, AdsClose,
+  App,
   Screenshot,
 };
 
