@@ -121,8 +121,10 @@ struct Prefs::Failure {
 
 Prefs::Prefs(Log* log) : log_(log) {}
 
+// The owner's last save (the engine's at quit) is the patient one; this one
+// only catches what a store used on its own left unsaved.
 Prefs::~Prefs() {
-  if (dirty_) save(Wait::Patient);
+  if (dirty_) save();
 }
 
 void Prefs::report(LogLevel level, const std::string& text) const {
@@ -259,7 +261,9 @@ bool Prefs::openFile(bool allowMoveAside) {
   // reach for writing. Read what it holds.
   std::string cause = primary(f.code) == SQLITE_FULL ? "the disk is full" : readOnlyCause();
   std::string reason = f.why + (cause.empty() ? "" : ": " + cause);
+  bool noFolder = !std::filesystem::is_directory(path_.parent_path().empty() ? "." : path_.parent_path(), ec);
   Problem kind = primary(f.code) == SQLITE_FULL ? Problem::DiskFull
+                 : noFolder                     ? Problem::Unavailable
                  : !cause.empty() || isReadOnly(f.code) ? Problem::ReadOnly
                                                         : Problem::Unavailable;
   if (!exists) {
