@@ -1,3 +1,7 @@
+// The bake itself: Recast voxelises the walkable triangles tile by tile on a
+// few threads, Detour packs each tile; makeDetourMesh puts the tiles
+// together. A change to what the bake makes bumps kFormatVersion in
+// nav_bake_cache.cpp, so cached meshes of the old bake miss.
 #include "platform/nav/nav_bake.hpp"
 
 #include <DetourAlloc.h>
@@ -8,13 +12,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <deque>
-#include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,22 +23,7 @@ namespace zv {
 
 namespace {
 
-// Bump whenever the bake or the byte form changes, so old cache files miss.
-constexpr uint32_t kFormatVersion = 1;
-constexpr char kMagic[4] = {'Z', 'V', 'N', 'V'};
 constexpr unsigned short kWalkFlag = 1;
-
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
-  }
-  template <class T> void value(const T& v) { bytes(&v, sizeof v); }
-};
 
 // RAII around the Recast build objects of one tile.
 struct RecastTile {
@@ -223,86 +207,7 @@ TileResult buildTile(const NavInput& in, const std::vector<unsigned char>& triAr
   return out;
 }
 
-// Expected byte size of a tile from the counts in its header.
-bool tileSizeMatches(const unsigned char* data, size_t size) {
-  if (size < sizeof(dtMeshHeader)) return false;
-  dtMeshHeader h;
-  std::memcpy(&h, data, sizeof h);
-  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
-  const int counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
-  for (int c : counts)
-    if (c < 0 || c > (1 << 24)) return false;
-  const size_t expected = static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader))) +
-                          dtAlign4(sizeof(float) * 3 * h.vertCount) + dtAlign4(sizeof(dtPoly) * h.polyCount) +
-                          dtAlign4(sizeof(dtLink) * h.maxLinkCount) +
-                          dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
-                          dtAlign4(sizeof(float) * 3 * h.detailVertCount) +
-                          dtAlign4(sizeof(unsigned char) * 4 * h.detailTriCount) +
-                          dtAlign4(sizeof(dtBVNode) * h.bvNodeCount) +
-                          dtAlign4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-  return expected == size;
-}
-
-class Writer {
- public:
-  std::vector<unsigned char> b;
-  template <class T> void put(const T& v) {
-    auto* p = reinterpret_cast<const unsigned char*>(&v);
-    b.insert(b.end(), p, p + sizeof v);
-  }
-  void putBytes(const std::vector<unsigned char>& v) { b.insert(b.end(), v.begin(), v.end()); }
-};
-
-class Reader {
- public:
-  Reader(const unsigned char* p, size_t n) : p_(p), n_(n) {}
-  template <class T> bool get(T& v) {
-    if (n_ - at_ < sizeof v) return false;
-    std::memcpy(&v, p_ + at_, sizeof v);
-    at_ += sizeof v;
-    return true;
-  }
-  bool getBytes(size_t count, std::vector<unsigned char>& out) {
-    if (n_ - at_ < count) return false;
-    out.assign(p_ + at_, p_ + at_ + count);
-    at_ += count;
-    return true;
-  }
-  bool atEnd() const { return at_ == n_; }
-
- private:
-  const unsigned char* p_;
-  size_t n_;
-  size_t at_ = 0;
-};
-
-constexpr size_t kHeaderBytes = 4 + sizeof(uint32_t) + sizeof(uint64_t) * 2;
-
 }  // namespace
-
-uint64_t navBakeKey(const NavInput& input, const NavBakeSettings& s) {
-  Fnv f;
-  f.value(kFormatVersion);
-  f.value(DT_NAVMESH_VERSION);
-  const float fs[] = {s.cellSize,        s.cellHeight,      s.agentHeight,   s.agentRadius,
-                      s.agentMaxClimb,   s.agentMaxSlope,   s.regionMinSize, s.regionMergeSize,
-                      s.edgeMaxLength,   s.edgeMaxError,    s.detailSampleDistance, s.detailSampleMaxError};
-  f.bytes(fs, sizeof fs);
-  f.value(s.tileSize);
-  const uint64_t counts[] = {input.verts.size(), input.indices.size(), input.areas.size()};
-  f.bytes(counts, sizeof counts);
-  f.bytes(input.verts.data(), input.verts.size() * sizeof(float));
-  f.bytes(input.indices.data(), input.indices.size() * sizeof(int));
-  f.bytes(input.areas.data(), input.areas.size() * sizeof(NavSurface));
-  return f.h;
-}
-
-std::string navBakeKeyText(uint64_t key) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(key));
-  return buf;
-}
 
 NavBakeData bakeNavMesh(const NavInput& in, const NavBakeSettings& sIn, Log* log) {
   NavBakeData out;
@@ -429,74 +334,6 @@ NavBakeData bakeNavMesh(const NavInput& in, const NavBakeSettings& sIn, Log* log
   return out;
 }
 
-std::vector<unsigned char> serializeNavBake(const NavBakeData& d, uint64_t key) {
-  Writer body;
-  for (float f : d.origin) body.put(f);
-  body.put(d.tileWidth);
-  body.put(d.tileHeight);
-  body.put(static_cast<int32_t>(d.maxTiles));
-  body.put(static_cast<int32_t>(d.maxPolys));
-  body.put(static_cast<int32_t>(d.polygonCount));
-  body.put(static_cast<uint32_t>(d.tiles.size()));
-  for (auto& t : d.tiles) {
-    body.put(static_cast<int32_t>(t.x));
-    body.put(static_cast<int32_t>(t.z));
-    body.put(static_cast<uint32_t>(t.data.size()));
-    body.putBytes(t.data);
-  }
-  Fnv sum;
-  sum.bytes(body.b.data(), body.b.size());
-  Writer w;
-  w.b.insert(w.b.end(), kMagic, kMagic + 4);
-  w.put(kFormatVersion);
-  w.put(key);
-  w.put(sum.h);
-  w.putBytes(body.b);
-  return std::move(w.b);
-}
-
-bool deserializeNavBake(const std::vector<unsigned char>& bytes, uint64_t key, NavBakeData& out) {
-  if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) return false;
-  Reader head(bytes.data() + 4, kHeaderBytes - 4);
-  uint32_t version = 0;
-  uint64_t storedKey = 0, checksum = 0;
-  head.get(version);
-  head.get(storedKey);
-  head.get(checksum);
-  if (version != kFormatVersion || storedKey != key) return false;
-  Fnv sum;
-  sum.bytes(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
-  if (sum.h != checksum) return false;
-
-  Reader r(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes);
-  NavBakeData d;
-  int32_t maxTiles = 0, maxPolys = 0, polys = 0;
-  uint32_t count = 0;
-  for (float& f : d.origin)
-    if (!r.get(f)) return false;
-  if (!r.get(d.tileWidth) || !r.get(d.tileHeight) || !r.get(maxTiles) || !r.get(maxPolys) || !r.get(polys) ||
-      !r.get(count))
-    return false;
-  if (!(d.tileWidth > 0.0f) || !(d.tileHeight > 0.0f) || maxTiles <= 0 || maxPolys <= 0 ||
-      static_cast<int64_t>(maxTiles) * maxPolys > (1ll << 22) || count > static_cast<uint32_t>(maxTiles))
-    return false;
-  d.maxTiles = maxTiles;
-  d.maxPolys = maxPolys;
-  d.polygonCount = polys;
-  d.tiles.resize(count);
-  for (auto& t : d.tiles) {
-    int32_t x = 0, z = 0;
-    uint32_t size = 0;
-    if (!r.get(x) || !r.get(z) || !r.get(size) || !r.getBytes(size, t.data)) return false;
-    if (!tileSizeMatches(t.data.data(), t.data.size())) return false;
-    t.x = x;
-    t.z = z;
-  }
-  if (!r.atEnd()) return false;
-  out = std::move(d);
-  return true;
-}
-
 void DtNavMeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
 
 NavMeshPtr makeDetourMesh(const NavBakeData& d, Log* log) {
@@ -523,93 +360,6 @@ NavMeshPtr makeDetourMesh(const NavBakeData& d, Log* log) {
     }
   }
   return mesh;
-}
-
-const char* navBakeSourceName(NavBakeSource s) {
-  switch (s) {
-    case NavBakeSource::None: return "none";
-    case NavBakeSource::Built: return "built";
-    case NavBakeSource::MemoryCache: return "memory cache";
-    case NavBakeSource::FileCache: return "file cache";
-  }
-  return "none";
-}
-
-// ---- cache -------------------------------------------------------------------
-
-namespace {
-std::mutex gMemoryMutex;
-std::deque<std::pair<uint64_t, std::shared_ptr<const NavBakeData>>> gMemory;  // newest first
-constexpr size_t kMemoryEntries = 4;
-}  // namespace
-
-void NavBakeCache::clearMemory() {
-  std::lock_guard lock(gMemoryMutex);
-  gMemory.clear();
-}
-
-std::filesystem::path NavBakeCache::fileFor(uint64_t key) const {
-  return dir_ / "navcache" / (navBakeKeyText(key) + ".bin");
-}
-
-bool NavBakeCache::load(uint64_t key, NavBakeData& out, NavBakeSource& source, Log* log) const {
-  if (dir_.empty()) {
-    std::lock_guard lock(gMemoryMutex);
-    for (auto it = gMemory.begin(); it != gMemory.end(); ++it)
-      if (it->first == key) {
-        out = *it->second;
-        auto entry = *it;
-        gMemory.erase(it);
-        gMemory.push_front(entry);
-        source = NavBakeSource::MemoryCache;
-        return true;
-      }
-    return false;
-  }
-  const auto path = fileFor(key);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return false;
-  std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (!f.good() && !f.eof()) bytes.clear();
-  if (!deserializeNavBake(bytes, key, out)) {
-    if (log) log->warning("Navigation cache " + path.string() + " is damaged; the mesh is built anew");
-    return false;
-  }
-  source = NavBakeSource::FileCache;
-  return true;
-}
-
-void NavBakeCache::store(uint64_t key, const NavBakeData& data, Log* log) const {
-  if (dir_.empty()) {
-    std::lock_guard lock(gMemoryMutex);
-    gMemory.emplace_front(key, std::make_shared<const NavBakeData>(data));
-    while (gMemory.size() > kMemoryEntries) gMemory.pop_back();
-    return;
-  }
-  const auto path = fileFor(key);
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  // Written beside the final name and renamed over it, so a run that stops
-  // half-way never leaves a truncated cache behind, and two runs baking at
-  // once never write into the same file.
-  auto tmp = path;
-  tmp += ".tmp" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-  const auto bytes = serializeNavBake(data, key);
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!f) {
-      if (log) log->warning("Navigation cache could not be written to " + tmp.string());
-      std::filesystem::remove(tmp, ec);
-      return;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    if (log) log->warning("Navigation cache could not be written to " + path.string());
-    std::filesystem::remove(tmp, ec);
-  }
 }
 
 }  // namespace zv

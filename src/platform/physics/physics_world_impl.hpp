@@ -1,0 +1,227 @@
+// What the files of the physics world share: its state (PhysicsWorld::Impl),
+// the query filter and hit records, the Bullet callbacks and small helpers
+// over object trees. Each group of steps is defined in the file named beside
+// it. Only this folder includes it (it brings in Bullet).
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/object/game_object.hpp"
+#include "platform/object/ref.hpp"
+#include "platform/physics/physics_internal.hpp"
+#include "platform/physics/physics_world.hpp"
+
+namespace zv {
+
+class CharacterController;
+
+namespace phys {
+
+// Broadphase groups: static level geometry never pairs with itself.
+constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
+constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kAllGroups = btBroadphaseProxy::AllFilter;
+
+inline bool isAncestor(const GameObject& maybeParent, const GameObject& g) {
+  for (const GameObject* p = g.parent(); p; p = p->parent())
+    if (p == &maybeParent) return true;
+  return false;
+}
+
+// The collider a Bullet object (and, for a compound body, its child index)
+// stands for.
+inline Collider* colliderOf(const btCollisionObject* o, int childIndex) {
+  switch (static_cast<BindingKind>(o->getUserIndex())) {
+    case BindingKind::Collider: return static_cast<ColliderBinding*>(o->getUserPointer())->collider;
+    case BindingKind::Body: {
+      auto* bb = static_cast<BodyBinding*>(o->getUserPointer());
+      if (childIndex >= 0 && childIndex < static_cast<int>(bb->children.size())) return bb->children[childIndex];
+      if (bb->children.size() == 1) return bb->children[0];
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// ---- physics_queries.cpp: filters, hit records and query callbacks --------
+
+// Layer mask and trigger rule of one query.
+struct Filter {
+  int mask = layers::kAll;
+  bool triggers = true;
+  bool onlyTriggers = false;
+  const Rigidbody* skipBody = nullptr;       // a body and the colliders attached to it
+  const btCollisionObject* skipObject = nullptr;
+
+  bool accepts(const Collider* c) const;
+  // Cheap early test on the broadphase candidate; compound bodies are
+  // tested per child when hit.
+  bool object(const btCollisionObject* o) const;
+};
+
+struct RawHit {
+  Collider* collider = nullptr;
+  float fraction = 1.0f;
+  btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};  // sweeps only
+  int part = -1;             // triangle index of mesh colliders
+};
+
+// Either the nearest accepted hit, or the nearest hit of each collider.
+struct HitSink {
+  bool all = false;
+  RawHit best;
+  std::vector<RawHit>* many = nullptr;
+
+  // Returns the fraction the query may still cut its search to.
+  float add(const RawHit& h, float current);
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  Filter filter;
+  HitSink sink;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  Filter filter;
+  HitSink sink;
+  float minFraction = 0.0f;  // starts inside are not hits
+  btVector3 motion{0, 0, 0}; // for the character: ignore surfaces it moves away from
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  Filter filter;
+  const btCollisionObject* probe = nullptr;
+  std::vector<Collider*>* out = nullptr;
+  // Deepest push-out for the character mover: normals point towards the probe.
+  std::vector<std::pair<btVector3, float>>* pushes = nullptr;
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override;
+};
+
+// ---- trigger_events.cpp: which pairs are built, and trigger pairs ---------
+
+// Decides which overlapping boxes Bullet turns into pairs with contact
+// manifolds. Only two kinds of pair matter: one with a trigger (for enter
+// events) and one with a dynamic body (for pushing). Solid colliders that are
+// static or moved by code never push each other, and a trigger never reports
+// a collider of its own object tree (an animated person's trigger and its
+// limbs), so neither is built at all. The check runs whenever a moving box
+// meets another one, so it only reads flags and walks parents.
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  // True when no collider of `a` may raise a trigger event with one of `b`.
+  static bool sameThing(const btCollisionObject* a, const btCollisionObject* b);
+};
+
+// Objects of the dispatcher's pairs that the quick test found touching, in
+// the order Bullet's contact would name them.
+struct Dispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+};
+
+// The dispatcher's near phase: pairs of a trigger and a simple shape get the
+// quick overlap test of shape_overlap.hpp, the rest Bullet's own contacts.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
+
+// Two colliders that touch this step, one of them a trigger.
+struct Pair {
+  uint64_t key;
+  Collider* a;
+  Collider* b;
+  bool operator<(const Pair& o) const { return key < o.key; }
+};
+
+}  // namespace phys
+
+struct PhysicsWorld::Impl {
+  // ---- physics_world.cpp ---------------------------------------------------
+  explicit Impl(PhysicsWorld& s);
+
+  PhysicsWorld& self;
+  phys::PairFilter pairFilter;
+  btDefaultCollisionConfiguration config;
+  phys::Dispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<ColliderBinding*> colliders;
+  std::vector<BodyBinding*> bodies;
+  std::vector<JointBinding*> joints;
+  std::vector<Ref<Collider>> pendingColliders;
+  std::vector<Ref<Rigidbody>> pendingBodies;
+  std::vector<Ref<Joint>> pendingJoints;
+  bool dirty = false;
+  bool orderDirty = false;
+  uint32_t nextId = 1;
+  unsigned bodyEpoch = 1;  // bumped whenever a body is added or removed
+  long stepCount = 0;
+  long syncedFrame = -1, syncedStep = -1;
+  std::vector<uint64_t> overlapping;  // sorted pair keys of the last step
+  std::vector<phys::Pair> scratchPairs;
+  std::vector<phys::RawHit> scratchHits;
+
+  // ---- body_binding.cpp: Bullet objects for colliders, bodies, joints -------
+  float fixedDt() const;
+  // Standalone colliders (static, moved by code, trigger, mesh, character).
+  void placeStandalone(ColliderBinding& cb);
+  void startMoving(ColliderBinding& cb, const btTransform& wt);
+  void removeStandalone(ColliderBinding& cb);
+  void detach(ColliderBinding& cb, bool rebuildNow);
+  void queue(Collider& c);
+  // Bodies.
+  void rebuildBody(BodyBinding& bb);
+  void applySettings(BodyBinding& bb);
+  void teleport(BodyBinding& bb);
+  // Joints.
+  static bool ready(Rigidbody* rb);
+  bool buildJoint(JointBinding& jb);
+  void dropJoint(JointBinding& jb);
+  // Builds what was enabled since the last step.
+  void flush();
+  // Reads the poses code gave the objects (and, in a step, kinematic targets).
+  void sync(bool inStep);
+  void ensureSynced();
+  // Writes dynamic bodies back to their transforms after the step.
+  void writeBack();
+  // Where a fast body's colliders start the step, for their sweeps.
+  void remember(const Rigidbody& rb);
+  btTransform currentFrame(const ColliderBinding& cb) const;
+
+  // ---- trigger_events.cpp: trigger pairs of the step and their events -------
+  struct Event {
+    Ref<Collider> a, b;
+  };
+  static uint64_t pairKey(const Collider& a, const Collider& b);
+  void consider(Collider* a, Collider* b);
+  Rigidbody* attachedOf(ColliderBinding& cb) const;
+  void collectFromManifolds();
+  void collectFromSweeps();
+  std::vector<Event> collectEvents();
+  static void tell(GameObject& g, Ref<Collider>& other);
+  static void tellSide(Ref<Collider>& self, Ref<Collider>& other);
+  void deliver(std::vector<Event>& events);
+
+  // ---- physics_queries.cpp: rays and sweeps ---------------------------------
+  bool hitTriggers(QueryTriggers q) const;
+  static RaycastHit toHit(const phys::RawHit& h, const Vec3& origin, const Vec3& dir, float len, bool sweep);
+  void ray(const Vec3& origin, const Vec3& dir, float len, int mask, QueryTriggers q, phys::HitSink& sink);
+  void sweep(const btConvexShape& shape, const Quat& rot, const Vec3& origin, const Vec3& dir, float len, int mask,
+             QueryTriggers q, phys::HitSink& sink);
+};
+
+}  // namespace zv

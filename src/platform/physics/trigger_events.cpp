@@ -1,0 +1,188 @@
+// Trigger enter events: which broadphase pairs are built at all, the quick
+// overlap test for pairs with a trigger, and after each step the pairs of
+// colliders that began to touch (from contacts and from the sweeps of fast
+// bodies), handed to the components of both objects once per meeting.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+#include "platform/object/component.hpp"
+#include "platform/physics/physics_world_impl.hpp"
+#include "platform/physics/shape_overlap.hpp"
+
+namespace zv {
+
+using namespace phys;
+
+// ---- which pairs are built ---------------------------------------------------
+
+namespace phys {
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    return false;
+  auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (a->hasContactResponse() && b->hasContactResponse())
+    return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+  return !sameThing(a, b) && !sameThing(b, a);
+}
+
+bool PairFilter::sameThing(const btCollisionObject* a, const btCollisionObject* b) {
+  if (static_cast<BindingKind>(a->getUserIndex()) == BindingKind::Body) {
+    // A body without a solid collider stands for nothing.
+    if (static_cast<BodyBinding*>(a->getUserPointer())->children.empty()) return true;
+    if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
+    const Rigidbody& rb = *static_cast<BodyBinding*>(a->getUserPointer())->rb;
+    const Collider& c = *static_cast<ColliderBinding*>(b->getUserPointer())->collider;
+    const GameObject& bodyObj = rb.gameObject();
+    const GameObject& g = c.gameObject();
+    // Above the body or on its object: related to each of its colliders.
+    if (&g == &bodyObj || isAncestor(g, bodyObj)) return true;
+    // Below it: the same body unless a nearer one sits in between.
+    return isAncestor(bodyObj, g) && c.attachedRigidbody() == &rb;
+  }
+  if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
+  const GameObject& ga = static_cast<ColliderBinding*>(a->getUserPointer())->collider->gameObject();
+  const GameObject& gb = static_cast<ColliderBinding*>(b->getUserPointer())->collider->gameObject();
+  return &ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga);
+}
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  Core ca, cb;
+  if ((a->hasContactResponse() && b->hasContactResponse()) ||
+      a->getUserIndex() != static_cast<int>(BindingKind::Collider) ||
+      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || !coreOf(*a, ca) || !coreOf(*b, cb)) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
+  if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
+  if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
+  static_cast<Dispatcher&>(d).touching.emplace_back(a, b);
+}
+
+}  // namespace phys
+
+// ---- the pairs of the step and their events ------------------------------------
+
+uint64_t PhysicsWorld::Impl::pairKey(const Collider& a, const Collider& b) {
+  uint64_t x = a.binding()->id, y = b.binding()->id;
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+
+void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
+  if (!a || !b || a == b || !(a->isTrigger || b->isTrigger)) return;
+  if (!a->binding() || !b->binding() || !a->binding()->world || !b->binding()->world) return;
+  GameObject& ga = a->gameObject();
+  GameObject& gb = b->gameObject();
+  // Parts of one thing do not trigger each other.
+  if (&ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga)) return;
+  Rigidbody* ra = attachedOf(*a->binding());
+  if (ra && ra == attachedOf(*b->binding())) return;
+  scratchPairs.push_back({pairKey(*a, *b), a, b});
+}
+
+// attachedRigidbody() without walking components for every contact: the
+// answer holds until a body comes or goes or the collider changes parents.
+Rigidbody* PhysicsWorld::Impl::attachedOf(ColliderBinding& cb) const {
+  if (cb.attachedEpoch != bodyEpoch || cb.attachedLineage != cb.lineage) {
+    cb.attached = cb.collider->attachedRigidbody();
+    cb.attachedEpoch = bodyEpoch;
+    cb.attachedLineage = cb.lineage;
+  }
+  return cb.attached;
+}
+
+void PhysicsWorld::Impl::collectFromManifolds() {
+  for (auto [o0, o1] : dispatcher.touching) consider(colliderOf(o0, -1), colliderOf(o1, -1));
+  int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // solid on solid: no trigger
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& cp = m->getContactPoint(k);
+      if (cp.getDistance() > 0.0f) continue;
+      consider(colliderOf(o0, cp.m_index0), colliderOf(o1, cp.m_index1));
+    }
+  }
+}
+
+// Fast bodies: sweep each collider from where the step began to where it
+// ended, so crossing a trigger between two steps still counts.
+void PhysicsWorld::Impl::collectFromSweeps() {
+  for (BodyBinding* bb : bodies) {
+    if (!bb->inWorld || !bb->continuous) continue;
+    Rigidbody& rb = *bb->rb;
+    for (Collider* c : rb.getComponentsInChildren<Collider>()) {
+      ColliderBinding* cb = c->binding();
+      if (!cb || !cb->world || !cb->shape || c->attachedRigidbody() != &rb) continue;
+      if (!cb->shape->isConvex() || cb->lastWorldStep != stepCount - 1) continue;
+      btTransform to = currentFrame(*cb);
+      btTransform from(to.getBasis(), cb->lastWorld.getOrigin());
+      if ((to.getOrigin() - from.getOrigin()).length2() < 1e-12f) continue;
+      SweepCallback sweep;
+      sweep.filter.skipBody = &rb;
+      sweep.filter.onlyTriggers = !c->isTrigger;
+      sweep.sink.all = true;
+      scratchHits.clear();
+      sweep.sink.many = &scratchHits;
+      dyn.convexSweepTest(static_cast<const btConvexShape*>(cb->shape.get()), from, to, sweep);
+      for (const RawHit& h : scratchHits) consider(c, h.collider);
+    }
+  }
+}
+
+std::vector<PhysicsWorld::Impl::Event> PhysicsWorld::Impl::collectEvents() {
+  scratchPairs.clear();
+  collectFromManifolds();
+  collectFromSweeps();
+  std::sort(scratchPairs.begin(), scratchPairs.end());
+  std::vector<Event> events;
+  std::vector<uint64_t> now;
+  now.reserve(scratchPairs.size());
+  for (const Pair& p : scratchPairs) {
+    if (!now.empty() && now.back() == p.key) continue;
+    now.push_back(p.key);
+    if (!std::binary_search(overlapping.begin(), overlapping.end(), p.key)) events.push_back({p.a, p.b});
+  }
+  overlapping.swap(now);
+  return events;
+}
+
+void PhysicsWorld::Impl::tell(GameObject& g, Ref<Collider>& other) {
+  std::vector<Ref<Component>> comps;
+  comps.reserve(g.components().size());
+  for (auto& c : g.components()) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    Collider* o = other.get();
+    if (!o) return;
+    if (c && c->isActiveAndEnabled()) c->onTriggerEnter(*o);
+  }
+}
+
+void PhysicsWorld::Impl::tellSide(Ref<Collider>& self, Ref<Collider>& other) {
+  Collider* c = self.get();
+  if (!c || !other) return;
+  Ref<GameObject> own(&c->gameObject());
+  Rigidbody* rb = c->attachedRigidbody();
+  Ref<GameObject> bodyObj(rb && &rb->gameObject() != &c->gameObject() ? &rb->gameObject() : nullptr);
+  if (GameObject* g = own.get()) tell(*g, other);
+  if (GameObject* g = bodyObj.get()) tell(*g, other);
+}
+
+void PhysicsWorld::Impl::deliver(std::vector<Event>& events) {
+  for (Event& e : events) {
+    if (!e.a || !e.b) continue;
+    tellSide(e.a, e.b);
+    tellSide(e.b, e.a);
+  }
+}
+
+}  // namespace zv

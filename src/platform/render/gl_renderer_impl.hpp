@@ -1,0 +1,201 @@
+// What the renderer's files share: the GL objects kept for the whole run
+// (GlRenderer::Impl) with each group of steps defined in the file named
+// beside it, the per-object instance record and the view-volume test. Only
+// this folder includes it (it brings in GL).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/object/game_object.hpp"
+#include "platform/render/gl_renderer.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/particle_emitter.hpp"
+#include "platform/render/render_system.hpp"
+#include "platform/render/render_texture.hpp"
+
+namespace zv {
+
+class Camera;
+
+namespace gl {
+
+// One drawn object as the mesh shader reads it (per instance or as constant
+// attributes): model matrix, colour and alpha, emissive colour with the
+// surface kind in w, window spacing and share of lit windows.
+struct InstanceData {
+  Mat4 model;
+  Vec4 color;
+  Vec4 emissive;
+  Vec4 params;
+};
+static_assert(sizeof(InstanceData) == 112);
+
+struct SpriteVertex {
+  Vec3 pos;
+  Vec2 uv;
+  Vec4 color;
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0;
+  GLsizei count = 0;
+  std::weak_ptr<const Mesh> source;
+};
+
+struct GpuTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int w = 0, h = 0;
+  std::weak_ptr<RenderTexture> source;
+};
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+// Gribb and Hartmann: the six clip planes straight from the matrix.
+inline std::array<Plane, 6> frustumPlanes(const Mat4& m) {
+  std::array<Plane, 6> out;
+  Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(Vec3(p[i]));
+    out[static_cast<size_t>(i)] = {Vec3(p[i]) / len, p[i].w / len};
+  }
+  return out;
+}
+
+inline bool sphereVisible(const std::array<Plane, 6>& planes, const Vec3& c, float r) {
+  for (const Plane& p : planes)
+    if (glm::dot(p.n, c) + p.d < -r) return false;
+  return true;
+}
+
+}  // namespace gl
+
+struct GlRenderer::Impl {
+  // ---- gl_renderer.cpp: programs and the objects every frame uses -----------
+  Engine& engine;
+  bool ready = false;
+  bool failed = false;
+  bool es = false;
+  GLuint meshProg = 0, shadowProg = 0, skyProg = 0, spriteProg = 0;
+  GLuint emptyVao = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+  GLuint spriteVao = 0, spriteVbo = 0;
+  size_t spriteCapacity = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  std::unordered_map<uint64_t, gl::GpuMesh> meshes;
+  std::unordered_map<const RenderTexture*, gl::GpuTarget> targets;
+  long frame = 0;
+
+  // Per pass scratch, kept to avoid reallocating every frame.
+  struct Batch {
+    const gl::GpuMesh* gpu = nullptr;
+    long triangles = 0;
+    std::vector<std::pair<float, uint32_t>> order;  // distance, index into items
+    std::vector<gl::InstanceData> gathered;
+    std::vector<gl::InstanceData> items;  // near to far
+  };
+  std::unordered_map<uint64_t, Batch> batches;
+  std::vector<std::pair<float, const MeshRenderer*>> blended;
+  std::vector<gl::SpriteVertex> sprites;
+  struct SpriteRef {
+    const Particle* p;
+    bool add;
+  };
+  std::vector<std::pair<float, SpriteRef>> particleOrder;
+
+  explicit Impl(Engine& e) : engine(e) {}
+  ~Impl();
+  static void freeTarget(gl::GpuTarget& t);
+  GLuint compile(GLenum type, const std::string& body, const char* what);
+  GLuint program(const std::string& vs, const std::string& fs, const char* what);
+  bool init();
+
+  // ---- gl_resources.cpp: mesh buffers, render targets, instance data --------
+  const gl::GpuMesh* gpuMesh(const MeshRef& mesh);
+  void setInstanceArrays(bool on);
+  // Lets go of the buffers of meshes and render textures nobody holds.
+  void purge();
+  gl::GpuTarget* target(const RenderTextureRef& rt);
+  static gl::InstanceData instanceOf(const MeshRenderer& r) {
+    gl::InstanceData d;
+    d.model = r.transform().localToWorld();
+    d.color = Vec4(r.color, std::clamp(r.alpha, 0.0f, 1.0f));
+    d.emissive = Vec4(r.emissive, static_cast<float>(static_cast<int>(r.surface)));
+    d.params = Vec4(std::max(r.windowSpacing.x, 0.1f), std::max(r.windowSpacing.y, 0.1f), r.windowsLit, 0.0f);
+    return d;
+  }
+  void uploadInstances(const std::vector<gl::InstanceData>& items);
+  static void setConstantInstance(const gl::InstanceData& d);
+
+  // ---- gl_shadow_pass.cpp: the sun's shadow map -------------------------------
+  bool ensureShadowMap(int size);
+  static float firstHit(const RenderSystem& scene, const Camera& cam, const Vec3& eye, const Vec3& dir);
+  Mat4 shadowMatrix(const RenderSystem& scene, const Camera& cam);
+  void shadowPass(RenderSystem& scene, const Mat4& lightVp);
+
+  // ---- gl_camera_pass.cpp: one camera's view ----------------------------------
+  // Groups what passes `visible` by mesh, each group near to far from `eye`
+  // so the depth test throws away hidden facades before they are shaded.
+  template <class Visible>
+  void gather(RenderSystem& scene, uint32_t mask, Visible visible, bool castersOnly, RenderStats* stats,
+              const Vec3& eye);
+  void drawBatches(bool instancing, RenderStats* stats);
+  void setSkyUniforms(GLuint prog, const RenderSystem& scene);
+  void drawCamera(RenderSystem& scene, Camera& cam, RenderStats& stats, bool shadowsReady, const Mat4& lightVp);
+  void drawSky(RenderSystem& scene, Camera& cam);
+  void drawSprites(RenderSystem& scene, Camera& cam, const Mat4& vp, RenderStats& stats);
+};
+
+template <class Visible>
+void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Visible visible, bool castersOnly, RenderStats* stats,
+                              const Vec3& eye) {
+  for (auto& [id, b] : batches) {
+    b.items.clear();
+    b.gathered.clear();
+    b.order.clear();
+  }
+  blended.clear();
+  for (MeshRenderer* r : scene.meshRenderers()) {
+    if (!r->mesh || r->mesh->vertices().empty()) continue;
+    if (!(mask & (1u << static_cast<unsigned>(r->gameObject().layer())))) continue;
+    if (castersOnly && (!r->castShadows || r->alpha < 0.999f)) continue;
+    Bounds b = r->worldBounds();
+    if (!visible(b.center(), b.radius())) {
+      if (stats) ++stats->objectsCulled;
+      continue;
+    }
+    if (!castersOnly && r->alpha < 0.999f) {
+      blended.emplace_back(0.0f, r);
+      continue;
+    }
+    Batch& batch = batches[r->mesh->id()];
+    batch.gpu = gpuMesh(r->mesh);
+    batch.triangles = static_cast<long>(r->mesh->triangleCount());
+    batch.order.emplace_back(glm::dot(b.center() - eye, b.center() - eye), static_cast<uint32_t>(batch.gathered.size()));
+    batch.gathered.push_back(instanceOf(*r));
+  }
+  for (auto& [id, b] : batches) {
+    std::sort(b.order.begin(), b.order.end());
+    b.items.reserve(b.order.size());
+    for (auto& [d, i] : b.order) b.items.push_back(b.gathered[i]);
+  }
+}
+
+}  // namespace zv
