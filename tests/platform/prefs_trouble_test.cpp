@@ -196,6 +196,7 @@ TEST(PrefsTrouble, AReadOnlyFolderOrFileStillReadsTheStore) {
     if (c.folderReadOnly) chmod(dir.c_str(), 0555);
     {
       zvtest::ObeyFilePermissions asAPlayer;
+      if (!asAPlayer.holds()) GTEST_SKIP() << "file modes do not bind this test run";
       auto log = quietLog();
       Prefs p(&log);
       EXPECT_FALSE(p.open(file));
@@ -229,6 +230,7 @@ TEST(PrefsTrouble, CompanionFilesLeftReadOnlyDoNotStopLaterSaves) {
   chmod(file.c_str(), 0444);
   {
     zvtest::ObeyFilePermissions asAPlayer;
+    if (!asAPlayer.holds()) GTEST_SKIP() << "file modes do not bind this test run";
     Prefs readOnly;
     readOnly.open(file);  // SQLite makes its -shm and -wal like the store: 0444
   }
@@ -240,6 +242,8 @@ TEST(PrefsTrouble, CompanionFilesLeftReadOnlyDoNotStopLaterSaves) {
     auto log = quietLog();
     Prefs p(&log);
     EXPECT_TRUE(p.open(file));
+    EXPECT_TRUE(p.movedAside().empty()) << "the store is healthy";
+    EXPECT_EQ(p.getInt("Coins"), 7);
     p.setInt("Coins", 8);
     EXPECT_TRUE(p.save());
   }
@@ -259,6 +263,7 @@ TEST(PrefsTrouble, AReadOnlyCompanionThatCannotBeMendedIsNamed) {
   ASSERT_EQ(chown(shm.c_str(), 65534, 65534), 0);
   chmod(shm.c_str(), 0444);
   zvtest::ObeyFilePermissions asAPlayer;
+  if (!asAPlayer.holds()) GTEST_SKIP() << "file modes do not bind this test run";
   auto log = quietLog();
   Prefs p(&log);
   p.open(file);

@@ -122,10 +122,18 @@ TEST(QuitSignals, TheEngineQuitsAtTheEndOfTheFrameASignalArrivesIn) {
   EXPECT_EQ(storedCoins(dir), 4);
 }
 
+// Whether a game started by startGame meets file modes: always for an
+// ordinary user, and for root when it may give up its powers over files.
+bool gamesObeyFileModes() {
+  if (geteuid() != 0) return true;
+  return prctl(PR_CAPBSET_READ, CAP_SETPCAP, 0, 0, 0) == 1;
+}
+
 // A data folder that cannot hold the store is reported, and a script run that
 // stored something fails instead of ending as a success.
 TEST(UnusableDataFolder, AScriptRunThatCouldNotSaveFails) {
   if (!std::getenv("ZV_BINARY")) GTEST_SKIP() << "ZV_BINARY is set when run through ctest";
+  if (!gamesObeyFileModes()) GTEST_SKIP() << "file modes do not bind the game here";
   fs::path root = zvtest::freshDir();
   zvtest::writeFile(root / "a file", "not a folder");
   fs::create_directories(root / "read-only");
@@ -156,6 +164,7 @@ TEST(UnusableDataFolder, AScriptRunThatCouldNotSaveFails) {
 // A read-only folder still gives the game what its store holds.
 TEST(UnusableDataFolder, AReadOnlyFolderStillReadsTheStore) {
   if (!std::getenv("ZV_BINARY")) GTEST_SKIP() << "ZV_BINARY is set when run through ctest";
+  if (!gamesObeyFileModes()) GTEST_SKIP() << "file modes do not bind the game here";
   fs::path root = zvtest::freshDir();
   fs::path data = root / "data";
   fs::create_directories(data);

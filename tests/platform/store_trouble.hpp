@@ -99,6 +99,9 @@ class ObeyFilePermissions {
       lowered[cap / 32].effective &= ~(1u << (cap % 32));
     active_ = syscall(SYS_capset, &header_, lowered) == 0;
   }
+  // False when file modes still do not bind this thread (root without the
+  // right to give up its powers): tests of read-only files cannot run then.
+  bool holds() const { return active_ || geteuid() != 0; }
   ~ObeyFilePermissions() {
     if (active_) syscall(SYS_capset, &header_, saved_);
   }
