@@ -5,6 +5,7 @@
 #include "actors/audiences_archive.hpp"
 #include "actors/way_points.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
@@ -29,15 +30,18 @@ std::string idlePause() { return "idle"; }
 }  // namespace
 
 std::string crowdEscapeTag(int mission) {
-  if (mission < 1 || mission > 10 || mission == 3 || mission == 6) return {};
-  return finishTag(mission);
+  const Mission* m = missions::find(mission);
+  return m ? std::string(m->escapeTag) : std::string();
+}
+
+std::string bystanderPause(int mission) {
+  const Mission* m = missions::find(mission);
+  return m ? std::string(m->bystanderPause) : idlePause();
 }
 
 std::string watcherEscapeTag(int mission) {
-  switch (mission) {
-    case 1: case 2: case 4: case 5: return finishTag(mission);
-    default: return {};
-  }
+  const Mission* m = missions::find(mission);
+  return m && m->watchersFlee ? std::string(m->escapeTag) : std::string();
 }
 
 void sinkBody(zv::NavMeshAgent* agent, bool reducebaseoffset, float dt) {
@@ -180,7 +184,7 @@ void PatrolWalker::onTriggerEnter(zv::Collider& other) { contact(other.gameObjec
 
 void PatrolWalker::contact(const std::string& tag) {
   if (tag == tags::Bullet) isdead = true;
-  if (rules_.finishLoses && tag == "Finish_L1") SaveScore::gameover = true;
+  if (rules_.finishLoses && tag == tags::finish(1)) SaveScore::gameover = true;
   if (rules_.blastExplodes && tag == tags::Blast_L7) {
     if (zv::NavMeshAgent* a = navmesh.get()) a->speed = 0.0f;
     explodeNow();

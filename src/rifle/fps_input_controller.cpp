@@ -5,7 +5,7 @@
 #include "platform/object/register.hpp"
 #include "rifle/character_motor.hpp"
 #include "rifle/fps_controller.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 
 ZV_REGISTER(FPSInputController) {}
 

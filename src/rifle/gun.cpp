@@ -5,9 +5,9 @@
 
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
-#include "menus/levels_handler.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -66,8 +66,8 @@ ZV_REGISTER(Gun) {
 ZV_STATIC_RESET { Gun::instance = nullptr; }
 
 int Gun::clipForMission(int mission) {
-  static constexpr int kClips[11] = {30, 2, 3, 5, 2, 2, 6, 3, 2, 2, 7};
-  return mission >= 1 && mission <= 10 ? kClips[mission] : 30;
+  const Mission* m = missions::find(mission);
+  return m ? m->clip : 30;
 }
 
 void Gun::awake() {
@@ -79,8 +79,7 @@ void Gun::awake() {
 
 void Gun::start() {
   instance = this;
-  const int mission = LevelsHandler::lvl;
-  if (mission >= 1 && mission <= 10) Clip = clipForMission(mission);
+  if (const Mission* m = missions::current()) Clip = m->clip;
   if (auto* anim = getComponent<zv::Animation>()) anim->cullingType = zv::AnimationCulling::AlwaysAnimate;
   if (!FPSmotor) FPSmotor = getComponentInParent<FPSController>();
   Zooming = false;
@@ -106,7 +105,7 @@ void Gun::play(const zv::AudioClipRef& clip) {
 void Gun::Shoot() {
   zv::Engine& e = engine();
   const double now = e.time().time();
-  if (!Active || !(now > timefire + FireRate) || gunState != kReady) return;
+  if (!Active || !(now > timefire + FireRate) || gunState != GunState::Ready) return;
   if (AmmoIn > 0) {
     if (FPSController* look = FPSmotor.get()) look->Stun(KickPower);
     if (SoundGunFire && audiosource) {
@@ -124,19 +123,19 @@ void Gun::Shoot() {
     }
     timefire = cooldowntime = now;
     if (!SemiAuto) {
-      gunState = kCooldown;
+      gunState = GunState::Cooldown;
       AmmoIn -= 1;
     } else {
       ejectShell();
       if (Clip < 1) {
-        gunState = kReloadRequested;
+        gunState = GunState::ReloadRequested;
       } else {
         Clip -= 1;
         AmmoIn = 1;
       }
     }
   }
-  if (Clip < 1) gunState = kReloadRequested;
+  if (Clip < 1) gunState = GunState::ReloadRequested;
 }
 
 void Gun::fireBullet(zv::Camera& cam) {
@@ -205,10 +204,10 @@ void Gun::currentZoomIndex(int zoomValue) {
 }
 
 void Gun::Reload() {
-  if (gunState != kReady) return;
+  if (gunState != GunState::Ready) return;
   Clip = 0;
   AmmoIn = 0;
-  gunState = kReloadRequested;
+  gunState = GunState::ReloadRequested;
 }
 
 void Gun::outpanel() {
@@ -227,11 +226,11 @@ void Gun::update() {
   if (!anim || !Active) return;
 
   switch (gunState) {
-    case kReady:
+    case GunState::Ready:
       if (AmmoIn <= 0) {
         if (Clip > 0) {
           anim->crossFade(BoltPose, 0.5f);
-          gunState = kBolting;
+          gunState = GunState::Bolting;
           if (Zooming && look) {
             look->CameraForceRotation({0.0f, 0.0f, 20.0f});
             look->Stun(0.2f);
@@ -239,14 +238,14 @@ void Gun::update() {
           play(SoundBoltStart);
           Clip -= 1;
         } else {
-          gunState = kReloadRequested;
+          gunState = GunState::ReloadRequested;
         }
       }
       break;
-    case kCooldown:
-      if (now >= cooldowntime + CooldownTime) gunState = kReady;
+    case GunState::Cooldown:
+      if (now >= cooldowntime + CooldownTime) gunState = GunState::Ready;
       break;
-    case kBolting: {
+    case GunState::Bolting: {
       if (!anim->isPlaying(BoltPose)) anim->crossFade(BoltPose, 0.5f);
       const float t = anim->normalizedTime(BoltPose);
       if (t > BoltTime && !boltout) {
@@ -259,30 +258,30 @@ void Gun::update() {
       }
       if (t > 0.9f) {
         AmmoIn = 1;
-        gunState = kReady;
+        gunState = GunState::Ready;
         anim->crossFade(IdlePose, 0.3f);
         play(SoundBoltEnd);
       }
       break;
     }
-    case kReloadRequested:
+    case GunState::ReloadRequested:
       if (anim->hasClip(ReloadPose) && (AmmoPack >= 1 || InfinityAmmo)) {
         anim->crossFade(ReloadPose, 0.5f);
         Zooming = false;
-        gunState = kReloading;
+        gunState = GunState::Reloading;
         play(SoundReloadStart);
       } else {
-        gunState = kReady;
+        gunState = GunState::Ready;
       }
       break;
-    case kReloading:
+    case GunState::Reloading:
       if (!anim->hasClip(ReloadPose)) {
-        gunState = kReady;
+        gunState = GunState::Ready;
         break;
       }
       if (!anim->isPlaying(ReloadPose)) anim->crossFade(ReloadPose, 0.5f);
       if (anim->normalizedTime(ReloadPose) > 0.8f) {
-        gunState = kReady;
+        gunState = GunState::Ready;
         if (InfinityAmmo) {
           Clip = ClipSize;
         } else {

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "core/missions.hpp"
+#include "core/game_keys.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -62,13 +64,13 @@ enum class CityView { Rifle, Scope, FlightStart };
 // where the intro flight starts.
 void buildCityView(zv::World& w, CityView view) {
   bool fromFlightStart = view == CityView::FlightStart;
-  int mission = LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10 ? LevelsHandler::lvl : 1;
+  int mission = missions::current() ? LevelsHandler::lvl : 1;
   buildCity(w);
   applyCityLook(w);
   const MissionSite& site = missionSite(mission);
   zv::World::BuildScope scope(w);
   zv::GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setPosition(fromFlightStart ? site.flightStart : site.eye());
   cam.transform().lookAt(site.focus);
   auto& c = cam.addComponent<zv::Camera>();

@@ -12,6 +12,7 @@
 #include "actors/player_nav.hpp"
 #include "actors/way_points.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/engine.hpp"
@@ -201,7 +202,7 @@ void buildViews(World& w, float half) {
   sun.transform().setEulerAngles({45.0f, 30.0f, 0.0f});
   sun.addComponent<zv::Light>();
   GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setPosition({0.0f, half * 0.55f, -half * 1.35f});
   cam.transform().lookAt(Vec3{0.0f, 0.0f, half * 0.1f});
   cam.addComponent<zv::Camera>().fieldOfView = 55.0f;
@@ -304,7 +305,9 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
     people.emplace_back(&g);
   }
 
-  buildEscapePoint(w, mission == 3 || mission == 6 ? 1 : mission, {0.0f, 0.0f, half + 3.0f});
+  // A mission with no escape point of its own borrows mission 1's.
+  const Mission* row = missions::find(mission);
+  buildEscapePoint(w, row && !row->escapeTag.empty() ? mission : 1, {0.0f, 0.0f, half + 3.0f});
   buildCrowdArchive(w, {0.0f, 0.0f, 0.0f}, half + 2.0f, crowd);
 
   std::vector<zv::Ref<GameObject>> carObjects;

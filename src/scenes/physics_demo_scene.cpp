@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app/engine.hpp"
+#include "core/game_keys.hpp"
 #include "platform/math/math.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -113,7 +114,7 @@ void buildPhysicsDemo(zv::World& w) {
 
     w.create("Report").addComponent<DemoReport>();
     zv::GameObject& cam = w.create("Main Camera");
-    cam.setTag("MainCamera");
+    cam.setTag(std::string(tags::MainCamera));
     cam.transform().setPosition({0, 70, -85});
     cam.transform().lookAt(zv::Vec3{0, 0, -5});
     cam.addComponent<zv::Camera>();

@@ -8,6 +8,7 @@
 #include "assets/game_sounds.hpp"
 #include "assets/humanoid.hpp"
 #include "assets/rifles.hpp"
+#include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/engine.hpp"
@@ -285,7 +286,7 @@ void buildViews(World& w) {
   sun.addComponent<zv::Light>().intensity = 1.05f;
 
   GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setLocalPosition({0.0f, 4.2f, -4.0f});
   cam.transform().setLocalEulerAngles({6.0f, 0.0f, 0.0f});
   auto& main = cam.addComponent<zv::Camera>();
@@ -411,7 +412,7 @@ void buildCity(World& w) {
   sun.transform().setLocalEulerAngles({40.0f, 30.0f, 0.0f});
   sun.addComponent<zv::Light>();
   GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setLocalPosition({0.0f, 70.0f, -60.0f});
   cam.transform().setLocalEulerAngles({12.0f, 0.0f, 0.0f});
   cam.addComponent<zv::Camera>();

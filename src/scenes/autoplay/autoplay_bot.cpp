@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/app.hpp"
@@ -48,11 +49,11 @@ float pitchOf(const zv::Vec3& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + 
 // nearest parent with a tag.
 const zv::GameObject* taggedOwner(const zv::GameObject* g) {
   for (; g; g = g->parent())
-    if (g->tag() != "Untagged" && !g->tag().empty()) return g;
+    if (g->tag() != tags::Untagged && !g->tag().empty()) return g;
   return nullptr;
 }
 
-bool isPersonTag(const std::string& tag) { return tag == "other" || tag.rfind("Target_L", 0) == 0; }
+bool isPersonTag(const std::string& tag) { return tag == tags::other || tag.starts_with(tags::TargetPrefix); }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ zv::GameObject* AutoplayBot::pickTarget() {
     zv::Camera* cam = zv::Camera::main(world());
     zv::GameObject* best = nullptr;
     float bestD = 1e9f;
-    for (zv::GameObject* g : world().findAllWithTag("other")) {
+    for (zv::GameObject* g : world().findAllWithTag(tags::other)) {
       if (!g->getComponent<zv::NavMeshAgent>() || !cam) continue;
       const zv::Vec3 p = g->transform().position() + zv::Vec3(0, kChest, 0);
       const float d = zv::distance(cam->transform().position(), p);
@@ -115,8 +116,9 @@ zv::GameObject* AutoplayBot::pickTarget() {
     target_ = best;
     return best;
   }
-  if (n == 2 && ctl && ctl->targethited) {
-    target_ = world().findWithTag(tags::Target_L2nd);
+  // With the first man down, a mission with a second man goes for him.
+  if (const Mission* m = missions::find(n); m && !m->secondTargetTag.empty() && ctl && ctl->targethited) {
+    target_ = world().findWithTag(m->secondTargetTag);
     return target_.get();
   }
   target_ = world().findWithTag(tags::target(n));
@@ -156,7 +158,7 @@ bool AutoplayBot::lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& 
   for (const zv::RaycastHit& h : zv::Physics::raycastAll(from + dir * 1.0f, dir, hit.distance + 260.0f,
                                                          zv::layers::kDefaultRaycast, zv::QueryTriggers::Collide)) {
     const zv::GameObject* o = taggedOwner(h.gameObject());
-    if (o && o->tag() == "other" && o->getComponent<zv::NavMeshAgent>()) return false;
+    if (o && o->tag() == tags::other && o->getComponent<zv::NavMeshAgent>()) return false;
   }
   return true;
 }
@@ -167,7 +169,7 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   const float epitch = pitchOf(dir) - pitchOf(fwd);
   const float err = std::sqrt(eyaw * eyaw + epitch * epitch);
 
-  zv::GameObject* rig = world().find("Player");
+  zv::GameObject* rig = world().find(names::Player);
   FPSController* look = rig ? rig->getComponent<FPSController>() : nullptr;
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
@@ -334,7 +336,7 @@ void AutoplayBot::update() {
       const float tolerance = plan == BotPlan::WasteBullets ? 3.0f : std::atan(0.12f / dist) * zv::kRad2Deg;
       steady_ = err < tolerance ? steady_ + 1 : 0;
       Gun* gun = Gun::instance.get();
-      const bool ready = gun && gun->state() == Gun::kReady && gun->AmmoIn > 0;
+      const bool ready = gun && gun->state() == GunState::Ready && gun->AmmoIn > 0;
       if (steady_ >= 3 && ready && lineClear(*cam, *t, point)) {
         tap(kFire);
         ++shots;
