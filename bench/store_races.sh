@@ -9,12 +9,17 @@
 #
 # usage: bench/store_races.sh [BINARY] [KILL_RUNS] [RACES] [JOBS]
 #   defaults: build/zarvenko 1000 100 4
+#   KILL_MIN_MS, KILL_MAX_MS (environment): when a game is killed after its
+#   start, uniformly between them (default 0 and 2000 ms); a start takes
+#   a few tenths of a second, more on a busy machine.
 # Prints one line per check; exits 1 when a committed value was lost.
 set -u
 bin=$(realpath "${1:-build/zarvenko}")
 kills=${2:-1000}
 races=${3:-100}
 jobs=${4:-4}
+kill_min=${KILL_MIN_MS:-0}
+kill_max=${KILL_MAX_MS:-2000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -40,7 +45,8 @@ kill_worker() {
     "$bin" --headless --data-dir "$dir/data" --script "$dir/run.zvs" > "$dir/out-$k.txt" 2> /dev/null &
     local pid=$!
     # From before the store is opened to deep inside the run of saves.
-    sleep "$(( RANDOM % 2 )).$(printf "%03d" $(( RANDOM % 1000 )))"
+    local ms=$(( kill_min + (RANDOM * 32768 + RANDOM) % (kill_max - kill_min + 1) ))
+    sleep "$(( ms / 1000 )).$(printf '%03d' $(( ms % 1000 )))"
     kill -KILL "$pid" 2> /dev/null
     wait "$pid" 2> /dev/null
   done
