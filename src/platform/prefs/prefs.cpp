@@ -216,8 +216,9 @@ bool Prefs::openFile(bool allowMoveAside) {
       sqlite3_busy_timeout(db_->handle, kFrameWaitMillis);
       if (!writable_) {
         std::string cause = readOnlyCause();
+        if (cause.empty()) cause = "SQLite opened it read-only";
         setProblem(Problem::ReadOnly, LogLevel::Warning,
-                   "preference store " + path_.string() + " is read-only (" + (cause.empty() ? "SQLite opened it read-only" : cause) +
+                   "preference store " + path_.string() + " is read-only (" + cause +
                        "); read what it holds, and this run keeps what it stores in memory only");
         return false;
       }
