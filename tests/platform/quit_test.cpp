@@ -11,7 +11,7 @@
 #include <csignal>
 #include <linux/capability.h>
 
-#include "platform/app/quit_signals.hpp"
+#include "platform/engine/quit_signals.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/prefs/prefs.hpp"

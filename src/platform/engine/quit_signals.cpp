@@ -1,4 +1,4 @@
-#include "platform/app/quit_signals.hpp"
+#include "platform/engine/quit_signals.hpp"
 
 #include <signal.h>
 

@@ -1,10 +1,10 @@
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/app/quit_signals.hpp"
+#include "platform/engine/quit_signals.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
@@ -34,7 +34,7 @@ Engine::Engine(EngineOptions options)
   } else {
     prefs_.open({});
   }
-  scenes_ = std::make_unique<SceneManager>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this, log_);
   // Unsaved writes reach the disk whenever a scene changes.
   scenes_->beforeSwitch = [this] { prefs_.save(); };
 }
