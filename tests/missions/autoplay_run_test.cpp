@@ -2,6 +2,7 @@
 // no display, plays each authored mission with the autoplay bot and wins it.
 // One test per mission and seed, so the runs go side by side.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +48,8 @@ TEST_P(BotWins, PrintsItsWinAndExitsZero) {
   if (!std::getenv("ZV_BINARY")) GTEST_SKIP() << "ZV_BINARY is not set";
   const auto [mission, seed] = GetParam();
   const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / ("zv-bot-" + std::to_string(mission) + "-" + std::to_string(seed));
+      std::filesystem::temp_directory_path() / ("zv-bot-" + std::to_string(getpid()) + "-" + std::to_string(mission) +
+                                                "-" + std::to_string(seed));
   std::filesystem::remove_all(data);
   GameRun r = runGame("--headless --mission " + std::to_string(mission) + " --seed " + std::to_string(seed) +
                   " --data-dir " + quoted(data.string()) + " --autoplay");

@@ -277,18 +277,23 @@ void runSql(const fs::path& file, const char* sql) {
   sqlite3_close(db);
 }
 
-TEST(Prefs, AnSQLiteFileOfSomeOtherKindIsKeptAsideUntouched) {
+// Only what SQLite itself calls damage is set aside: a healthy SQLite file of
+// some other program is left where it is, untouched, and the run goes on in memory.
+TEST(Prefs, AnSQLiteFileOfSomeOtherKindIsLeftUntouched) {
   fs::path file = zvtest::freshDir() / "prefs.sqlite";
   runSql(file, "CREATE TABLE scores (v INTEGER); INSERT INTO scores VALUES (3);");
   const std::string before = zvtest::readFile(file);
   zv::Log log;
   log.setEcho(false);
   Prefs p(&log);
-  EXPECT_TRUE(p.open(file));
+  EXPECT_FALSE(p.open(file));
   EXPECT_TRUE(p.all().empty());
-  ASSERT_FALSE(p.movedAside().empty());
+  EXPECT_TRUE(p.movedAside().empty());
+  EXPECT_EQ(p.problem(), Prefs::Problem::Foreign);
   EXPECT_TRUE(log.contains("not a preference store"));
-  EXPECT_TRUE(zvtest::readFile(p.movedAside()) == before);
+  p.setInt("Coins", 1);
+  EXPECT_FALSE(p.save());
+  EXPECT_TRUE(zvtest::readFile(file) == before);
 }
 
 TEST(Prefs, RowsItCannotReadAreSkippedAndTheRestIsKept) {
@@ -353,7 +358,8 @@ TEST(Prefs, AnUnusablePathLeavesAWorkingStoreInMemory) {
   p.setInt("a", 1);
   EXPECT_EQ(p.getInt("a"), 1);
   EXPECT_FALSE(p.save()) << "nothing reached a disk";
-  EXPECT_FALSE(p.dirty()) << "and it is not retried every frame";
+  EXPECT_TRUE(p.dirty()) << "the value is still unsaved, for the end of the run to report";
+  EXPECT_EQ(p.problem(), Prefs::Problem::Unavailable);
 }
 
 // ---- a process killed at any moment -----------------------------------------------

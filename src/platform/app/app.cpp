@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/engine/engine.hpp"
+#include "platform/engine/quit_signals.hpp"
 #include "platform/app/script_runner.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"
@@ -130,6 +131,8 @@ int runApp(const AppOptions& o) {
     return 2;
   }
 
+  // Before the window: SDL leaves signals alone that already have a handler.
+  installQuitSignals();
   std::unique_ptr<Window> window;
   if (!o.headless) {
     std::string why;
@@ -184,8 +187,15 @@ int runApp(const AppOptions& o) {
     for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) engine.step(o.frameTime);
     if (!o.screenshot.empty()) engine.log().error("--screenshot needs a window; nothing written");
   }
-  engine.shutdown();
-  return engine.quitRequested() && engine.exitCode() != 0 ? engine.exitCode() : code;
+  bool saved = engine.shutdown();
+  int result = engine.quitRequested() && engine.exitCode() != 0 ? engine.exitCode() : code;
+  if (!saved) {
+    std::cerr << "zarvenko: what this run stored could not be saved (see the log)\n";
+    // A run that lost stored values did not succeed: a script run fails as a
+    // failed save does, any other run with its own code.
+    if (result == 0) result = o.script.empty() ? kExitUnsaved : 1;
+  }
+  return result;
 }
 
 }  // namespace zv

@@ -50,6 +50,11 @@ struct AppHooks {
 };
 AppHooks& appHooks();
 
+// Exit codes of a run besides 0: 1 a script failed, 2 a bad command line or
+// scene, 3 no display, 4 values stored this run could not be saved, 128 + N
+// ended by signal N (after saving).
+constexpr int kExitUnsaved = 4;
+
 // Runs the whole app; returns the process exit code.
 int runApp(const AppOptions& options);
 

@@ -278,7 +278,7 @@ class Runner {
       case ScriptOp::PrefsDelete: prefs.deleteKey(c.word); return 0;
       case ScriptOp::PrefsClear: prefs.deleteAll(); return 0;
       case ScriptOp::PrefsSave:
-        if (!prefs.save()) return fail(c, "the preference store could not be saved (see the log)");
+        if (!prefs.save(Prefs::Wait::Patient)) return fail(c, "the preference store could not be saved (see the log)");
         return 0;
       case ScriptOp::ClockSet: engine_.clock().setLocal(c.date); return 0;
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;

@@ -119,6 +119,23 @@ void Window::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// While the store cannot save, a line at the top of the screen says so: a
+// player must not find out at the next start that the progress is gone.
+void Window::drawStoreNotice(Engine& engine) const {
+  const std::string& text = engine.prefs().notice();
+  ImDrawList* draw = ImGuiLayer::drawList();
+  if (text.empty() || !draw) return;
+  float px = std::max(14.0f, static_cast<float>(height_) / 40.0f);
+  ImFont* font = ImGuiLayer::font(px, true);
+  if (!font) return;
+  ImVec2 size = font->CalcTextSizeA(px, 1e9f, 0.0f, text.c_str());
+  float pad = px * 0.4f;
+  ImVec2 at((static_cast<float>(width_) - size.x) * 0.5f, pad);
+  draw->AddRectFilled(ImVec2(at.x - pad, at.y - pad * 0.5f), ImVec2(at.x + size.x + pad, at.y + size.y + pad * 0.5f),
+                      IM_COL32(120, 20, 20, 210), pad);
+  draw->AddText(font, px, at, IM_COL32(255, 255, 255, 255), text.c_str());
+}
+
 void Window::attach(Engine& engine) {
   engine.input().setScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   engine.input().setMouseActsAsTouch(true);
@@ -135,6 +152,7 @@ void Window::attach(Engine& engine) {
     stats_.frame(engine.time().unscaledDeltaTime());
     if (ImGuiLayer::inFrame()) {
       if (overlay_) stats_.draw(engine);
+      drawStoreNotice(engine);
       if (inspector_) inspectorWindow_.draw(engine, &inspector_);
     }
     ImGuiLayer::endFrame();

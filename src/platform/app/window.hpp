@@ -50,6 +50,7 @@ class Window {
  private:
   Window() = default;
   void saveSize() const;
+  void drawStoreNotice(Engine& engine) const;
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;

@@ -1,8 +1,10 @@
 #include "platform/engine/engine.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/engine/quit_signals.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
@@ -49,11 +51,27 @@ Engine::~Engine() {
   if (gCurrent == this) gCurrent = nullptr;
 }
 
-void Engine::shutdown() {
-  if (shutDown_) return;
+bool Engine::shutdown() {
+  if (shutDown_) return savedAtShutdown_;
   shutDown_ = true;
   for (auto& entry : services_) entry.second->beforeShutdown();
-  prefs_.save();
+  // The last chance for what is still unsaved: this save may wait for a lock.
+  savedAtShutdown_ = prefs_.save(Prefs::Wait::Patient);
+  if (!savedAtShutdown_) {
+    size_t n = prefs_.unsaved();
+    log_.error("preference store " + prefs_.path().string() + ": " + std::to_string(n) + " change" +
+               (n == 1 ? "" : "s") + " made this run could not be saved and " + (n == 1 ? "is" : "are") + " lost");
+  }
+  return savedAtShutdown_;
+}
+
+static const char* signalName(int s) {
+  switch (s) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+  }
+  return "a signal";
 }
 
 void Engine::setFocus(bool focused) { world().broadcastFocus(focused); }
@@ -114,6 +132,10 @@ void Engine::step(float raw) {
   for (auto& entry : services_) entry.second->endOfFrame();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
+  if (int s = pendingQuitSignal(); s != 0 && !quit_) {
+    log_.info(std::string(signalName(s)) + " received: saving and quitting");
+    requestQuit(exitCodeForSignal(s));
+  }
 }
 
 }  // namespace zv

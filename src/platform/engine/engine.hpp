@@ -82,11 +82,15 @@ class Engine {
   void requestQuit(int exitCode = 0) { quit_ = true; exitCode_ = exitCode; }
   int exitCode() const { return exitCode_; }
   bool quitRequested() const { return quit_; }
+  // A termination signal (quit_signals.hpp) quits at the end of the frame it
+  // arrives in, with exit code 128 + its number.
   // The window lost or regained focus / the app was sent to the background.
   void setFocus(bool focused);
   void setPaused(bool paused);
-  // Saves the store; called on quit.
-  void shutdown();
+  // Saves the store, waiting a moment for another program's lock if it must;
+  // called on quit. False (with a log line) when values set this run could
+  // not be saved: the caller reports that as a failed run.
+  bool shutdown();
 
   // Set by the window: before the 3D view is drawn, and after the GUI pass
   // (where it presents the frame).
@@ -111,6 +115,7 @@ class Engine {
   bool quit_ = false;
   int exitCode_ = 0;
   bool shutDown_ = false;
+  bool savedAtShutdown_ = true;
 };
 
 template <class S>
