@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/app/engine.hpp"
+#include "platform/app/number_text.hpp"
 #include "platform/app/script/script_parser.hpp"
 #include "platform/app/script_hooks.hpp"
 #include "platform/app/window.hpp"
@@ -25,13 +26,6 @@ ScriptHooks& scriptHooks() {
 }
 
 namespace {
-
-// Frames that `seconds s` runs: ceil(s / frame time), without letting the
-// float frame time turn an exact 1 s of 0.02-s frames into 51 frames.
-long framesFor(double seconds, float frameTime) {
-  double x = seconds / static_cast<double>(frameTime);
-  return static_cast<long>(std::ceil(x - 1e-6 * std::max(1.0, x)));
-}
 
 bool parseNumber(const std::string& s, double& out) {
   char* end = nullptr;
@@ -169,9 +163,9 @@ class Runner {
     return comp;
   }
 
-  void stepFrames(long n) {
+  void stepFrames(int64_t n) {
     float dt = engine_.options().frameTime;
-    for (long i = 0; i < n && !engine_.quitRequested(); ++i) {
+    for (int64_t i = 0; i < n && !engine_.quitRequested(); ++i) {
       bool last = i + 1 == n;
       std::function<void()> present = engine_.presentHook;
       if (last && shotAfter_ && window_) {
@@ -208,7 +202,7 @@ class Runner {
         if (!engine_.scenes().loadNow(c.word)) return fail(c, "the scene '" + c.word + "' did not load");
         return 0;
       case ScriptOp::Frames: stepFrames(c.count); return 0;
-      case ScriptOp::Seconds: stepFrames(framesFor(c.number, engine_.options().frameTime)); return 0;
+      case ScriptOp::Seconds: stepFrames(framesForSeconds(c.number, engine_.options().frameTime)); return 0;
       case ScriptOp::Key:
         in.keyEvent(c.key, true);
         tapped_.push_back(c.key);

@@ -77,7 +77,9 @@ class ClassBuilder {
   }
 
   ClassBuilder& op(const std::string& name, void (T::*fn)()) {
-    info_.ops[name] = OpInfo{ValueKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }};
+    info_.ops[name] = OpInfo{ValueKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }, {}};
+    lastOp_ = &info_.ops[name];
+    lastField_ = nullptr;
     return *this;
   }
   template <class A>
@@ -87,7 +89,22 @@ class ClassBuilder {
                                Arg a{};
                                fromValue(v, a);
                                (static_cast<T&>(c).*fn)(a);
-                             }};
+                             }, {}};
+    lastOp_ = &info_.ops[name];
+    lastField_ = nullptr;
+    return *this;
+  }
+
+  // Limits the number the operation or field registered just before takes,
+  // both ends included: b.op("setPositionCount", ...).limit(0, 100000). A
+  // script line outside them is malformed; a field's set() refuses the value.
+  ClassBuilder& limit(double lo, double hi) {
+    const ValueRange r{lo, hi};
+    if (lastOp_) lastOp_->range = r;
+    if (lastField_) {
+      lastField_->range = r;
+      lastField_->set = [set = lastField_->set, r](Component& c, const Value& v) { return r.holds(v) && set(c, v); };
+    }
     return *this;
   }
 
@@ -111,6 +128,8 @@ class ClassBuilder {
     }
     info_.fields[name] = std::move(f);
     info_.fieldOrder.push_back(name);
+    lastField_ = &info_.fields[name];
+    lastOp_ = nullptr;
     return *this;
   }
 
@@ -133,11 +152,15 @@ class ClassBuilder {
       s.set = [ptr](const Value& v) { return fromValue(v, *ptr); };
     }
     info_.statics[name] = std::move(s);
+    lastOp_ = nullptr;
+    lastField_ = nullptr;
     return *this;
   }
 
  private:
   ClassInfo& info_;
+  OpInfo* lastOp_ = nullptr;
+  FieldInfo* lastField_ = nullptr;
 };
 
 template <class T>

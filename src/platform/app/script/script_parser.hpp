@@ -4,6 +4,7 @@
 // halfway through a long run. docs/automation.md describes every command.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ struct ScriptCommand {
   ScriptOp op = ScriptOp::Frames;
 
   std::string word;          // scene, key/axis name, prefs key, file, log text
-  long count = 0;            // frames
+  int64_t count = 0;         // frames [0 .. kMaxFrames]
   double number = 0.0;       // seconds, axis value, clock advance
   bool releaseAxis = false;  // "axis NAME off"
   Key key = Key::None;
