@@ -33,6 +33,7 @@ class ScriptProbe : public zv::Component {
   float axis = 0.0f;
   float mouseX = 0.0f;
   bool mouseHeld = false;
+  int limited = 0;
   static int total;
 
   void bump() { ++count; }
@@ -73,6 +74,7 @@ ZV_REGISTER(ScriptProbe) {
   b.field("axis", &ScriptProbe::axis);
   b.field("mouseX", &ScriptProbe::mouseX);
   b.field("mouseHeld", &ScriptProbe::mouseHeld);
+  b.field("limited", &ScriptProbe::limited).limit(0, 10);
   b.staticField("total", &ScriptProbe::total);
 }
 
@@ -138,12 +140,20 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"frames", "usage: frames"},
       {"frames -2", "whole number"},
       {"frames 1.5", "whole number"},
-      {"seconds -1", "must not be negative"},
+      {"seconds -1", "seconds must be a number from 0 to 100000"},
+      {"seconds 1e300", "seconds must be a number from 0 to 100000"},
+      {"seconds 1.6e17", "seconds must be a number from 0 to 100000"},
+      {"frames 1000000001", "from 0 to 1000000000"},
+      {"frames 99999999999999999999", "whole number"},
       {"seconds soon", "must be a number"},
       {"load NoSuchScene", "no scene 'NoSuchScene'"},
       {"key Spacebar", "no key named 'Spacebar'"},
       {"touch 0 tap 1 2", "not a touch phase"},
       {"touch 0 begin 1", "usage: touch"},
+      {"touch 0 begin 1e39 5", "x must be a number from -1000000 to 1000000"},
+      {"mouse 5 nan", "y must be a number"},
+      {"axis Horizontal inf", "an axis value must be a number"},
+      {"clock advance 1e300", "seconds must be a number from -1000000000 to 1000000000"},
       {"mousebutton 3 down", "mouse button"},
       {"call Probe ScriptProbe.fly", "has no operation 'fly'"},
       {"call Probe ScriptProbe.add", "takes a int argument"},
@@ -154,7 +164,13 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"get ScriptProbe.count", "has no static 'count'"},
       {"get Probe count", "should be Class.member"},
       {"set Probe ScriptProbe.count lots", "is not a int value"},
-      {"set Probe ScriptProbe.count 99999999999", "whole number"},
+      {"set Probe ScriptProbe.count 99999999999", "whole number from -2147483648 to 2147483647"},
+      {"set Probe ScriptProbe.speed 1e39", "is not a float value"},
+      {"set Probe ScriptProbe.speed nan", "is not a float value"},
+      {"set Probe ScriptProbe.where (1, inf, 3)", "is not a vec3 value"},
+      {"call Tracer LineRenderer.setPositionCount 2147483647", "LineRenderer.setPositionCount takes 0 to 10000"},
+      {"call Tracer LineRenderer.setPositionCount -1", "takes 0 to 10000"},
+      {"set Probe ScriptProbe.limited 11", "ScriptProbe.limited takes 0 to 10, not '11'"},
       {"set ScriptProbe.total", "usage: set"},
       {"expect Probe ScriptProbe.count ~ 3", "not a comparison"},
       {"expect Probe ScriptProbe.count == three", "is not a number"},
@@ -195,6 +211,19 @@ TEST_F(ScriptTest, FilesFromOtherEditorsReadTheSame) {
   ScriptRun r = run("\xEF\xBB\xBF" "frames 2\r\n  set Probe ScriptProbe.count 3\t\r\n\r\nexpect Probe ScriptProbe.count == 3\r\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(probe().updates, 2);
+  // Lines of nothing but a vertical tab, a form feed or a mix are blank too.
+  r = run("\v\n\f\n \v\f\t\r\n\vframes 1\f\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(probe().updates, 3);
+}
+
+TEST_F(ScriptTest, LimitedFieldsRefuseValuesOutsideTheirRange) {
+  ASSERT_EQ(run("set Probe ScriptProbe.limited 10\nexpect Probe ScriptProbe.limited == 10").code, 0);
+  const zv::FieldInfo* f = ScriptProbe::staticClass().findField("limited");
+  ASSERT_TRUE(f && f->range);
+  EXPECT_FALSE(f->set(probe(), zv::Value{-1}));
+  EXPECT_TRUE(f->set(probe(), zv::Value{0}));
+  EXPECT_EQ(probe().limited, 0);
 }
 
 TEST_F(ScriptTest, ComparisonsHoldOrFailAsNumbersOrText) {
