@@ -8,7 +8,7 @@ zv::Ref<Audience> Audience::instance;
 
 Audience::Audience()
     : PatrolWalker({.escapeTag = [] { return crowdEscapeTag(LevelsHandler::lvl); },
-                    .pauseTrigger = [] { return std::string(LevelsHandler::lvl == 1 ? "text" : "idle"); },
+                    .pauseTrigger = [] { return bystanderPause(LevelsHandler::lvl); },
                     .alarm = AlarmReaction::Ignore,
                     .walkOnlyAlive = true,
                     .blastExplodes = true,

@@ -31,7 +31,7 @@ void AudiencesArchive::onTriggerEnter(zv::Collider& other) {
     volume->setEnabled(false);
     world().destroy(*volume);
     if (zv::AudioSource* cry = audcrysnd.get()) cry->play();
-  } else if (tag == "Target_L7") {
+  } else if (tag == tags::target(7)) {  // the bomber reached the gathering
     ishit = true;
     volume->setEnabled(false);
   }

@@ -5,10 +5,11 @@
 #include "actors/audiences_archive.hpp"
 #include "actors/way_points.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/collider.hpp"
@@ -29,15 +30,18 @@ std::string idlePause() { return "idle"; }
 }  // namespace
 
 std::string crowdEscapeTag(int mission) {
-  if (mission < 1 || mission > 10 || mission == 3 || mission == 6) return {};
-  return finishTag(mission);
+  const Mission* m = missions::find(mission);
+  return m ? std::string(m->escapeTag) : std::string();
+}
+
+std::string bystanderPause(int mission) {
+  const Mission* m = missions::find(mission);
+  return m ? std::string(m->bystanderPause) : idlePause();
 }
 
 std::string watcherEscapeTag(int mission) {
-  switch (mission) {
-    case 1: case 2: case 4: case 5: return finishTag(mission);
-    default: return {};
-  }
+  const Mission* m = missions::find(mission);
+  return m && m->watchersFlee ? std::string(m->escapeTag) : std::string();
 }
 
 void sinkBody(zv::NavMeshAgent* agent, bool reducebaseoffset, float dt) {
@@ -73,12 +77,12 @@ void PatrolWalker::start() {
     return;
   }
   if (!navmesh) {
-    engine().log().error("The nav mesh agent is not attach to" + gameObject().name());
+    zv::log().error("The nav mesh agent is not attach to" + gameObject().name());
     inert_ = true;
     return;
   }
   if (patrolpoints.size() < 2) {
-    engine().log().warning("Insufficient patrol points for basic patroling behaviour.");
+    zv::log().warning("Insufficient patrol points for basic patroling behaviour.");
     return;
   }
   currentpatrolindex = 0;
@@ -99,7 +103,7 @@ void PatrolWalker::SetDestination() {
 void PatrolWalker::ChangePatrolPoint() {
   const int n = static_cast<int>(patrolpoints.size());
   if (n == 0) return;
-  if (reverses(engine().random().value(), switchprobability)) patrolforward = !patrolforward;
+  if (reverses(zv::random().value(), switchprobability)) patrolforward = !patrolforward;
   currentpatrolindex = nextIndex(currentpatrolindex, n, patrolforward);
 }
 
@@ -139,7 +143,7 @@ void PatrolWalker::arrivalStep() {
 void PatrolWalker::pauseStep() {
   if (!waiting) return;
   if (zv::NavMeshAgent* a = navmesh.get()) a->speed = 0.0f;
-  waittimer += engine().time().deltaTime();
+  waittimer += zv::gameTime().deltaTime();
   if (waittimer < totalwaittime) return;
   waiting = false;
   if (zv::NavMeshAgent* a = navmesh.get()) a->speed = kSpeedAfterPause;
@@ -173,14 +177,14 @@ void PatrolWalker::deathStep() {
   if (!rules_.sinks) return;
   invoke("baseoffset", kSinkDelay);
   bool* sinking = sinkingFlag();
-  sinkBody(a, sinking && *sinking, engine().time().deltaTime());
+  sinkBody(a, sinking && *sinking, zv::gameTime().deltaTime());
 }
 
 void PatrolWalker::onTriggerEnter(zv::Collider& other) { contact(other.gameObject().tag()); }
 
 void PatrolWalker::contact(const std::string& tag) {
   if (tag == tags::Bullet) isdead = true;
-  if (rules_.finishLoses && tag == "Finish_L1") SaveScore::gameover = true;
+  if (rules_.finishLoses && tag == tags::finish(1)) SaveScore::gameover = true;
   if (rules_.blastExplodes && tag == tags::Blast_L7) {
     if (zv::NavMeshAgent* a = navmesh.get()) a->speed = 0.0f;
     explodeNow();

@@ -186,7 +186,9 @@ class Audiences_L5 : public PatrolWalker {
   Audiences_L5();
 };
 
-// The escape tags by mission: the bystanders' table (every mission with a
-// crowd) and the standing watcher's (missions 1, 2, 4 and 5 only).
+// The escape tags by mission, from its row: the bystanders' and, where the
+// row lets them flee, the standing watchers'.
 std::string crowdEscapeTag(int mission);
 std::string watcherEscapeTag(int mission);
+// The trigger a walking bystander fires at each of its points ("idle" outside the table).
+std::string bystanderPause(int mission);

@@ -1,13 +1,15 @@
 #include "core/animate_camera.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "core/camera_follow.hpp"
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
@@ -17,25 +19,15 @@ zv::Ref<AnimateCamera> AnimateCamera::instance;
 
 namespace {
 
-// Missions 2 and 3 keep the rig's authored heading here; mission 2's comes
-// from the follow camera.
-const AnimateCamera::FiringPosition kFiringPositions[10] = {
-    {{90.69f, 27.42f, -46.56f}, true, 0.0f},   {{356.02f, 35.0f, 62.0f}, false, 0.0f},
-    {{-280.2f, 29.43f, -411.0f}, false, 0.0f}, {{-20.36f, 20.21f, -212.6f}, true, -90.0f},
-    {{155.4f, 34.76f, -185.04f}, true, 0.0f},  {{-39.34f, 35.5f, -420.25f}, true, 160.0f},
-    {{241.7f, 32.4f, -524.9f}, true, 0.0f},    {{-258.0f, 18.8f, 66.48f}, true, 130.0f},
-    {{21.04f, 38.12f, -57.24f}, true, 0.0f},   {{-125.6f, 16.25f, 300.0f}, true, 0.0f},
-};
-
 // "fp3" -> 3, "fpr10" -> 10 for the given prefix; 0 for anything else.
-int markerMission(const std::string& tag, const std::string& prefix) {
+int markerMission(const std::string& tag, std::string_view prefix) {
   if (tag.size() <= prefix.size() || tag.compare(0, prefix.size(), prefix) != 0) return 0;
-  std::string digits = tag.substr(prefix.size());
+  const std::string digits = tag.substr(prefix.size());
   if (digits.size() > 2) return 0;
   for (char c : digits)
     if (c < '0' || c > '9') return 0;
   int n = std::stoi(digits);
-  return (n >= 1 && n <= 10 && std::to_string(n) == digits) ? n : 0;
+  return (missions::find(n) && std::to_string(n) == digits) ? n : 0;
 }
 
 void face(zv::Transform& t, const zv::Ref<zv::GameObject>& point) {
@@ -43,11 +35,6 @@ void face(zv::Transform& t, const zv::Ref<zv::GameObject>& point) {
 }
 
 }  // namespace
-
-const AnimateCamera::FiringPosition* AnimateCamera::firingPosition(int mission) {
-  if (mission < 1 || mission > 10) return nullptr;
-  return &kFiringPositions[mission - 1];
-}
 
 void AnimateCamera::start() {
   instance = this;
@@ -59,10 +46,10 @@ void AnimateCamera::start() {
   const int n = LevelsHandler::lvl;
   target = world().findWithTag(tags::fp(n));
   pointtolook = world().findWithTag(tags::target(n));
-  if (const FiringPosition* fp = firingPosition(n)) {
+  if (const Mission* m = missions::find(n)) {
     if (zv::GameObject* rig = Player.get()) {
-      rig->transform().setPosition(fp->position);
-      if (fp->turns) rig->transform().setEulerAngles({0.0f, fp->heading, 0.0f});
+      rig->transform().setPosition(m->firing.position);
+      if (m->firing.introHeading) rig->transform().setEulerAngles({0.0f, *m->firing.introHeading, 0.0f});
     }
   }
 }
@@ -97,7 +84,7 @@ void AnimateCamera::MoveTowardsTarget(zv::GameObject* goal) {
   if (inposition) {
     face(t, pointtolook);
     if (zv::GameObject* to = torot.get()) {
-      const float k = zv::clamp01(static_cast<float>(engine().time().time()) * lerpspeed);
+      const float k = zv::clamp01(static_cast<float>(zv::gameTime().time()) * lerpspeed);
       zv::Quat from = t.rotation();
       zv::Quat goal = to->transform().rotation();
       if (glm::dot(from, goal) < 0.0f) goal = -goal;  // the short way round
@@ -108,11 +95,11 @@ void AnimateCamera::MoveTowardsTarget(zv::GameObject* goal) {
 
 void AnimateCamera::onTriggerEnter(zv::Collider& other) {
   const std::string& tag = other.gameObject().tag();
-  if (markerMission(tag, "fpr") != 0) {
+  if (markerMission(tag, tags::HandOverPrefix) != 0) {
     camerarot = true;
     setEnabled(false);
     if (CameraFollow* follow = getComponent<CameraFollow>()) follow->setEnabled(true);
-  } else if (markerMission(tag, "fp") != 0) {
+  } else if (markerMission(tag, tags::FlightPointPrefix) != 0) {
     inposition = true;
   }
 }
@@ -132,8 +119,9 @@ void AnimateCamera::skipbtn() {
 }
 
 void positioning::awake() {
-  if (LevelsHandler::lvl != 3) return;
-  pointtolook = world().findWithTag(tags::target(3));
+  const Mission* m = missions::current();
+  if (!m || !m->facesSnipers) return;
+  pointtolook = world().findWithTag(tags::target(m->number));
   if (zv::GameObject* p = pointtolook.get()) transform().lookAt(p->transform().position());
 }
 

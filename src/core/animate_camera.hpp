@@ -15,16 +15,6 @@ class AnimateCamera : public zv::Component {
   // Seconds from parking to the hand-over.
   static constexpr float kParkedHandOver = 10.0f;
 
-  // Where the rig stands for a mission, and its heading when the intro camera
-  // turns it (`turns` false: the heading is left alone).
-  struct FiringPosition {
-    zv::Vec3 position;
-    bool turns;
-    float heading;
-  };
-  // Missions 1 to 10; null for any other number.
-  static const FiringPosition* firingPosition(int mission);
-
   // The flight's speeds; the mission controller writes them after a restart.
   float movespeed = 35.0f;
   bool movingtowardstarget = false;

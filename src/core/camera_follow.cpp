@@ -2,10 +2,12 @@
 
 #include "core/animate_camera.hpp"
 #include "core/game_keys.hpp"
+#include "core/image_fade.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
@@ -25,18 +27,15 @@ void showImage(const zv::Ref<zv::Image>& image, bool on) {
 
 void CameraFollow::start() {
   instance = this;
-  if (engine().input().getKeyDown(zv::Key::S)) player();
+  if (zv::input().getKeyDown(zv::Key::S)) player();
 
   const int n = LevelsHandler::lvl;
   target = world().findWithTag(tags::target(n));
-  // Mission 1's rig is placed by the intro camera alone.
-  if (n >= 2 && n <= 10) {
-    const AnimateCamera::FiringPosition* fp = AnimateCamera::firingPosition(n);
+  const Mission* m = missions::find(n);
+  if (m && m->firing.followPlaces) {
     if (zv::GameObject* rig = Player.get()) {
-      rig->transform().setPosition(fp->position);
-      // Mission 3 keeps its authored heading; mission 2's differs from the flight's table.
-      if (n == 2) rig->transform().setEulerAngles({0.0f, -100.0f, 0.0f});
-      else if (fp->turns) rig->transform().setEulerAngles({0.0f, fp->heading, 0.0f});
+      rig->transform().setPosition(m->firing.position);
+      if (m->firing.followHeading) rig->transform().setEulerAngles({0.0f, *m->firing.followHeading, 0.0f});
     }
   }
 }
@@ -58,28 +57,12 @@ void CameraFollow::fixedUpdate() {
 void CameraFollow::fade() { startCoroutine(FadeTextToFullAlpha(kFadeSeconds, showoff)); }
 
 zv::Task CameraFollow::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
-  if (zv::Image* img = i.get()) img->setAlpha(0.0f);
-  for (;;) {
-    zv::Image* img = i.get();
-    if (!img) co_return;
-    if (img->alpha() < 1.0f) {
-      img->setAlpha(img->alpha() + engine().time().deltaTime() / t);
-      co_await zv::nextFrame();
-    } else {
-      showImage(showoff, false);
-      co_return;
-    }
-  }
+  // Once in full, the card goes: the hand-over follows shortly after.
+  return fadeImageAlpha(zv::gameTime(), i, t, 0.0f, 1.0f, [card = showoff] { showImage(card, false); });
 }
 
 zv::Task CameraFollow::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
-  if (zv::Image* img = i.get()) img->setAlpha(1.0f);
-  for (;;) {
-    zv::Image* img = i.get();
-    if (!img || img->alpha() <= 0.0f) co_return;
-    img->setAlpha(img->alpha() - engine().time().deltaTime() / t);
-    co_await zv::nextFrame();
-  }
+  return fadeImageAlpha(zv::gameTime(), i, t, 1.0f, 0.0f);
 }
 
 void CameraFollow::player() {

@@ -1,6 +1,6 @@
 #include "core/game_keys.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace keys {
 
@@ -18,9 +18,9 @@ bool StringKey::exists() const { return zv::prefs().hasKey(name); }
 
 namespace tags {
 
-std::string target(int mission) { return "Target_L" + std::to_string(mission); }
+std::string target(int mission) { return std::string(TargetPrefix) + std::to_string(mission); }
 std::string finish(int mission) { return "Finish_L" + std::to_string(mission); }
-std::string fp(int mission) { return "fp" + std::to_string(mission); }
-std::string fpr(int mission) { return "fpr" + std::to_string(mission); }
+std::string fp(int mission) { return std::string(FlightPointPrefix) + std::to_string(mission); }
+std::string fpr(int mission) { return std::string(HandOverPrefix) + std::to_string(mission); }
 
 }  // namespace tags

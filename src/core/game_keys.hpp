@@ -73,11 +73,17 @@ inline constexpr std::string_view Target_L2nd = "Target_L2nd";
 inline constexpr std::string_view Blast_L7 = "Blast_L7";
 inline constexpr std::string_view shootclip = "shootclip";
 inline constexpr std::string_view scene = "scene";
+// The engine's own: an object nobody tagged, and the camera the view is drawn from.
+inline constexpr std::string_view Untagged = "Untagged";
+inline constexpr std::string_view MainCamera = "MainCamera";
 
 // "Target_L7" and friends: the mission number travels in the tag.
+inline constexpr std::string_view TargetPrefix = "Target_L";
 std::string target(int mission);
 std::string finish(int mission);
-// End point and hand-over marker of a mission's intro flight.
+// End point and hand-over marker of a mission's intro flight ("fp7", "fpr7").
+inline constexpr std::string_view FlightPointPrefix = "fp";
+inline constexpr std::string_view HandOverPrefix = "fpr";
 std::string fp(int mission);
 std::string fpr(int mission);
 

@@ -4,17 +4,18 @@
 #include <cstdio>
 
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/text.hpp"
 
 float GameTimerScript::limitFor(int mission) {
-  static constexpr float kLimits[11] = {0, 300, 300, 300, 600, 600, 800, 800, 900, 90, 100};
-  return mission >= 1 && mission <= 10 ? kLimits[mission] : 0.0f;
+  const Mission* m = missions::find(mission);
+  return m ? m->timeLimit : 0.0f;
 }
 
 namespace {

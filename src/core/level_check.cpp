@@ -5,11 +5,11 @@
 #include "core/ad_calls.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_timer_script.hpp"
+#include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "enemies/eney.hpp"
-#include "menus/levels_handler.hpp"
 #include "menus/main_menu.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
@@ -20,46 +20,6 @@ zv::Ref<LevelCheck> LevelCheck::instance;
 bool LevelCheck::starttime = false;
 int LevelCheck::totalenemiestoshoot = 0;
 int LevelCheck::energycnt = 0;
-
-namespace {
-
-const MissionSetup kMissions[10] = {
-    {4, 2, 0, "Mobile Holder", "The man texting on mobile phone.", "Target: Mobile Holder",
-     "Shoot the person wearing green shirt texting with someone.\n We believe he is behind the attacks of karvo_strix.",
-     "Shoot the person texting with someone.\n We believe he is behind the attacks of karvo_strix."},
-    {3, 3, 0, "The Meeting", "Two men meeting.", "Target: Two Men Meeting",
-     "Kill two men arguing with each other, \n they are discussing about smuggling n bargaining.", nullptr},
-    {1, 5, 4, "The Sniper", "Sniper Shooters on the Buildings roof.", "Target: The Sniper",
-     "Clear out all the snipers! They are taking the city to odds, they are responsible for the collapse of city.",
-     nullptr},
-    {4, 2, 0, "The Green Shirt", "Knock off the man wearing green shirt.", "Target: The Green Shirt",
-     "Kill the man wearing green shirt which is coming towards you. He is a double agent, knock him down.", nullptr},
-    {4, 2, 0, "The Red Bag", "Confidential files are missing.", "Target: The Red Bag",
-     "Shoot out the man wearing red bag pack. We believe this man stolen the confidential files which is a threat "
-     "to our security.",
-     nullptr},
-    {0, 6, 5, "The Sniper Holders", "Stop the bargaining.", "Target: The Sniper Holders",
-     "Kill all the four snipers, don't let them see you. The are bargainig the most precious amount of drugs.",
-     nullptr},
-    {3, 3, 0, "Suicide Bomber", "Kill the Suicide Bomber.", "Target: Suicide Bomber",
-     "Slowly and silently kill the suicide bomber, the suicide attacker is heading towards the gathering to kill "
-     "dozens of people. Clear out him before he attacks.",
-     nullptr},
-    {4, 2, 0, "The Runner", "Shoot the person running.", "Target: The Runner",
-     "Shoot the man running. Last night he broke out from prison, he is the asset of their gang.", nullptr},
-    {4, 2, 0, "The Breifcase Holder", "Take down the brown breifcase holder.", "Target: The Breifcase Holder",
-     "Kill the man holding brown breifcase and towards its meeting. We believe there is confidential files in it "
-     "which are very important for the security of the company.",
-     nullptr},
-    {-1, 7, 5, "VIP", "These VIP's are the dirt of the city.", "Target: VIP",
-     "Clear out the man talking on the phone and hey, also take down all the security gaurds of him", nullptr},
-};
-
-}  // namespace
-
-const MissionSetup* LevelCheck::setupFor(int mission) {
-  return mission >= 1 && mission <= 10 ? &kMissions[mission - 1] : nullptr;
-}
 
 void LevelCheck::awake() {
   // The display is fixed to the phone layout by the window itself (1280 x 720
@@ -86,18 +46,18 @@ void LevelCheck::start() {
 
   if (zv::GameObject* am = world().find(names::AudioManager)) setVolume(*am, 0.2f);
 
-  const int mission = LevelsHandler::lvl;
-  if (const MissionSetup* m = setupFor(mission)) {
-    if (static_cast<size_t>(mission - 1) < level.size()) show(level[mission - 1], true);
+  if (const Mission* m = missions::current()) {
+    if (static_cast<size_t>(m->number - 1) < level.size()) show(level[m->number - 1], true);
     keys::magazine.set(m->magazine);
-    setText(instructiontxt, m->briefing);
-    setText(pauseddesctxt, m->pausedBriefing ? m->pausedBriefing : m->briefing);
-    if (m->enemiesToShoot > 0) totalenemiestoshoot = m->enemiesToShoot;
-    setText(institletxt, m->title);
-    setText(insttitletxt1, m->subtitle);
+    const MissionTexts& t = m->texts;
+    setText(instructiontxt, t.briefing);
+    setText(pauseddesctxt, t.pausedBriefing ? t.pausedBriefing : t.briefing);
+    if (m->gunmenToShoot > 0) totalenemiestoshoot = m->gunmenToShoot;
+    setText(institletxt, t.title);
+    setText(insttitletxt1, t.subtitle);
     setText(pausedtitletxt, kPausedTitle);
-    setText(pausedtitletxt1, m->subtitle);
-    setText(targettxt, m->targetCard);
+    setText(pausedtitletxt1, t.subtitle);
+    setText(targettxt, t.targetCard);
   }
 
   const int spent = keys::magazine.get();

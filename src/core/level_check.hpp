@@ -17,25 +17,10 @@ class Text;
 
 class GameTimerScript;
 
-// What a mission sets up: the stored "magazine" (6 minus its bullets), the
-// enemies to shoot (0: none counted) and its texts.
-struct MissionSetup {
-  int magazine;
-  int bullets;
-  int enemiesToShoot;
-  const char* title;
-  const char* subtitle;
-  const char* targetCard;
-  const char* briefing;
-  const char* pausedBriefing;  // the pause screen's description
-};
-
 class LevelCheck : public zv::Component {
   ZV_COMPONENT(LevelCheck)
  public:
   static constexpr const char* kPausedTitle = "Game Paused";
-  // The set-up of missions 1 to 10; null for any other number.
-  static const MissionSetup* setupFor(int mission);
 
   static zv::Ref<LevelCheck> instance;
   static bool starttime;            // the mission clock runs

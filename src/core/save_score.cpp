@@ -9,10 +9,11 @@
 #include "core/game_keys.hpp"
 #include "core/game_timer_script.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "enemies/eney.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/canvas.hpp"
@@ -37,24 +38,16 @@ constexpr const char* kEscapeReason = "You didn't clear out the taget!";
 constexpr const char* kInnocentReason = "You have shot innocent person!";
 constexpr const char* kHealthReason = "Your health is down!";
 
-// The snipers' missions have no crowd, so no crying to stop.
-bool hasCrowd(int mission) { return mission != 3 && mission != 6; }
-
 }  // namespace
 
-int SaveScore::rewardFor(int mission) { return mission >= 1 && mission <= 10 ? kRewards[mission] : 0; }
+int SaveScore::rewardFor(int mission) {
+  const Mission* m = missions::find(mission);
+  return m ? m->reward : 0;
+}
 
 bool SaveScore::winRuleHolds(int mission, bool hit, bool hit1, int shot) {
-  switch (mission) {
-    case 1: case 4: case 5: case 7: case 8: case 9: return hit;
-    case 2: return hit && hit1;
-    // Counts are tested for equality: a count that passes the number between
-    // two frame tests does not win.
-    case 3: return shot == 4;
-    case 6: return shot == 5;
-    case 10: return hit && shot == 5;
-    default: return false;
-  }
+  const Mission* m = missions::find(mission);
+  return m && missions::won(*m, hit, hit1, shot);
 }
 
 void SaveScore::awake() {
@@ -160,7 +153,9 @@ void SaveScore::update() {
 }
 
 void SaveScore::stopCrowdCrying() {
-  if (!hasCrowd(LevelsHandler::lvl)) return;
+  // The snipers' missions have no crowd, so no crying to stop.
+  const Mission* m = missions::current();
+  if (!m || !m->crowd) return;
   if (AudiencesArchive* crowd = AudiencesArchive::instance.get()) stopSound(crowd->audcrysnd.get());
 }
 

@@ -23,8 +23,7 @@ class SaveScore : public zv::Component {
   // Seconds of game time from the first frame of a result to its screen.
   static constexpr float kWonDelay = 7.0f;
   static constexpr float kLostDelay = 5.0f;
-  // Coins paid for a won mission, by mission number (index 0 unused).
-  static constexpr int kRewards[11] = {0, 102, 139, 150, 170, 220, 190, 249, 249, 275, 310};
+  // Coins paid for a won mission (its row's reward); 0 outside the table.
   static int rewardFor(int mission);
   // True when the win rule of `mission` holds for these flags and count.
   static bool winRuleHolds(int mission, bool targethited, bool targethited1, int shot);

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
-#include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
@@ -142,7 +142,7 @@ void AS_Bullet::start() {
 
 void AS_Bullet::fixedUpdate() {
   zv::Rigidbody* rb = rigidBodyComp.get();
-  const float dt = engine().time().deltaTime();
+  const float dt = zv::gameTime().deltaTime();
   if (rb) {
     if (Homing) {
       if (zv::GameObject* t = targetLocked.get()) {
@@ -320,33 +320,18 @@ void AS_Bullet::onTriggerEnter(zv::Collider& other) {
   SaveScore* ctl = SaveScore::ins.get();
   if (!ctl) return;
   const std::string& tag = other.gameObject().tag();
-  const int lvl = LevelsHandler::lvl;
-  const bool innocent = tag == tags::other;
+  const Mission* m = missions::current();
+  if (!m) return;
+  // Only the running mission's own target tags count; an innocent always loses
+  // the mission, and only some missions take the bullet away for it.
   bool destroy = false;
-  switch (lvl) {
-    case 1:
-      if (tag == tags::target(1)) ctl->targethited = destroy = true;
-      else if (innocent) ctl->wrongcarhit = destroy = true;
-      break;
-    case 2:
-      if (tag == tags::target(2)) ctl->targethited = destroy = true;
-      else if (tag == tags::Target_L2nd) ctl->targethited1 = destroy = true;
-      else if (innocent) ctl->wrongcarhit = true;
-      break;
-    case 3:
-    case 6:
-      if (innocent) ctl->wrongcarhit = true;
-      break;
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-      if (tag == tags::target(lvl)) ctl->targethited = destroy = true;
-      else if (innocent) ctl->wrongcarhit = true;
-      break;
-    default: break;
+  if (!m->targetTag.empty() && tag == m->targetTag) {
+    ctl->targethited = destroy = true;
+  } else if (!m->secondTargetTag.empty() && tag == m->secondTargetTag) {
+    ctl->targethited1 = destroy = true;
+  } else if (tag == tags::other) {
+    ctl->wrongcarhit = true;
+    destroy = m->innocentEndsBullet;
   }
   if (destroy) removeSelf(0.3f);
 }

@@ -11,6 +11,7 @@
 
 #include "core/game_layers.hpp"
 #include "platform/math/math.hpp"
+#include "core/game_keys.hpp"
 #include "platform/object/component.hpp"
 #include "platform/object/prefab.hpp"
 #include "platform/object/ref.hpp"
@@ -57,8 +58,8 @@ class AS_Bullet : public zv::Component {
   float RunningRaylength = 40.0f;
   float FirstRaylength = 20.0f;
   float DetectorLength = 2000.0f;
-  std::vector<std::string> IgnoreTag{"Player"};
-  std::vector<std::string> DestroyerTag{"scene"};
+  std::vector<std::string> IgnoreTag{std::string(tags::Player)};
+  std::vector<std::string> DestroyerTag{std::string(tags::scene)};
   zv::Vec3 WindSpeed{0.0f};
   zv::PrefabRef lineRenderer;
   float HitDistance = 0.0f;

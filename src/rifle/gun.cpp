@@ -5,11 +5,11 @@
 
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
-#include "menus/levels_handler.hpp"
 #include "platform/anim/animation.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
@@ -67,8 +67,8 @@ ZV_REGISTER(Gun) {
 ZV_STATIC_RESET { Gun::instance = nullptr; }
 
 int Gun::clipForMission(int mission) {
-  static constexpr int kClips[11] = {30, 2, 3, 5, 2, 2, 6, 3, 2, 2, 7};
-  return mission >= 1 && mission <= 10 ? kClips[mission] : 30;
+  const Mission* m = missions::find(mission);
+  return m ? m->clip : 30;
 }
 
 void Gun::awake() {
@@ -80,8 +80,7 @@ void Gun::awake() {
 
 void Gun::start() {
   instance = this;
-  const int mission = LevelsHandler::lvl;
-  if (mission >= 1 && mission <= 10) Clip = clipForMission(mission);
+  if (const Mission* m = missions::current()) Clip = m->clip;
   if (auto* anim = getComponent<zv::Animation>()) anim->cullingType = zv::AnimationCulling::AlwaysAnimate;
   if (!FPSmotor) FPSmotor = getComponentInParent<FPSController>();
   Zooming = false;
@@ -105,9 +104,8 @@ void Gun::play(const zv::AudioClipRef& clip) {
 }
 
 void Gun::Shoot() {
-  zv::Engine& e = engine();
-  const double now = e.time().time();
-  if (!Active || !(now > timefire + FireRate) || gunState != kReady) return;
+  const double now = zv::gameTime().time();
+  if (!Active || !(now > timefire + FireRate) || gunState != GunState::Ready) return;
   if (AmmoIn > 0) {
     if (FPSController* look = FPSmotor.get()) look->Stun(KickPower);
     if (SoundGunFire && audiosource) {
@@ -125,32 +123,31 @@ void Gun::Shoot() {
     }
     timefire = cooldowntime = now;
     if (!SemiAuto) {
-      gunState = kCooldown;
+      gunState = GunState::Cooldown;
       AmmoIn -= 1;
     } else {
       ejectShell();
       if (Clip < 1) {
-        gunState = kReloadRequested;
+        gunState = GunState::ReloadRequested;
       } else {
         Clip -= 1;
         AmmoIn = 1;
       }
     }
   }
-  if (Clip < 1) gunState = kReloadRequested;
+  if (Clip < 1) gunState = GunState::ReloadRequested;
 }
 
 void Gun::fireBullet(zv::Camera& cam) {
   if (!Bullets) return;
-  zv::Engine& e = engine();
-  const zv::Vec2 screen = e.input().screenSize();
+  const zv::Vec2 screen = zv::input().screenSize();
   const float cx = static_cast<float>(static_cast<int>(screen.x) / 2);
   const float cy = static_cast<float>(static_cast<int>(screen.y) / 2);
   const zv::Vec3 from = cam.screenToWorldPoint({cx, cy, 0.0f});
   const zv::Quat rot = cam.transform().rotation();
-  const int r1 = Spread != 0 ? e.random().range(-Spread, Spread) : 0;
-  const int r2 = Spread != 0 ? e.random().range(-Spread, Spread) : 0;
-  const int r3 = Spread != 0 ? e.random().range(-Spread, Spread) : 0;
+  const int r1 = Spread != 0 ? zv::random().range(-Spread, Spread) : 0;
+  const int r2 = Spread != 0 ? zv::random().range(-Spread, Spread) : 0;
+  const int r3 = Spread != 0 ? zv::random().range(-Spread, Spread) : 0;
   const zv::Vec3 dir = cam.transform().forward() +
                        zv::Vec3(Offset.x + static_cast<float>(r1), Offset.y + static_cast<float>(r2),
                                 static_cast<float>(r3)) * 0.001f;
@@ -172,7 +169,7 @@ void Gun::ejectShell() {
   if (!shell) return;
   if (auto* rb = shell->getComponent<zv::Rigidbody>()) {
     rb->addForce(at.right() * 2.0f, zv::ForceMode::VelocityChange);
-    zv::Random& r = engine().random();
+    zv::Random& r = zv::random();
     const zv::Vec3 spin = zv::toEuler(zv::fromEuler(r.range(0.0f, 360.0f), r.range(0.0f, 360.0f), r.range(0.0f, 360.0f)));
     // Degrees of a random turn, scaled to a lively tumble in radians per second.
     rb->setAngularVelocity(spin * 10.0f * zv::kDeg2Rad * 0.1f);
@@ -206,10 +203,10 @@ void Gun::currentZoomIndex(int zoomValue) {
 }
 
 void Gun::Reload() {
-  if (gunState != kReady) return;
+  if (gunState != GunState::Ready) return;
   Clip = 0;
   AmmoIn = 0;
-  gunState = kReloadRequested;
+  gunState = GunState::ReloadRequested;
 }
 
 void Gun::outpanel() {
@@ -217,8 +214,7 @@ void Gun::outpanel() {
 }
 
 void Gun::update() {
-  zv::Engine& e = engine();
-  const double now = e.time().time();
+  const double now = zv::gameTime().time();
   show(zcoom, Zooming);
   FPSController* look = FPSmotor.get();
   zv::Camera* cam = NormalCamera.get();
@@ -228,11 +224,11 @@ void Gun::update() {
   if (!anim || !Active) return;
 
   switch (gunState) {
-    case kReady:
+    case GunState::Ready:
       if (AmmoIn <= 0) {
         if (Clip > 0) {
           anim->crossFade(BoltPose, 0.5f);
-          gunState = kBolting;
+          gunState = GunState::Bolting;
           if (Zooming && look) {
             look->CameraForceRotation({0.0f, 0.0f, 20.0f});
             look->Stun(0.2f);
@@ -240,14 +236,14 @@ void Gun::update() {
           play(SoundBoltStart);
           Clip -= 1;
         } else {
-          gunState = kReloadRequested;
+          gunState = GunState::ReloadRequested;
         }
       }
       break;
-    case kCooldown:
-      if (now >= cooldowntime + CooldownTime) gunState = kReady;
+    case GunState::Cooldown:
+      if (now >= cooldowntime + CooldownTime) gunState = GunState::Ready;
       break;
-    case kBolting: {
+    case GunState::Bolting: {
       if (!anim->isPlaying(BoltPose)) anim->crossFade(BoltPose, 0.5f);
       const float t = anim->normalizedTime(BoltPose);
       if (t > BoltTime && !boltout) {
@@ -260,30 +256,30 @@ void Gun::update() {
       }
       if (t > 0.9f) {
         AmmoIn = 1;
-        gunState = kReady;
+        gunState = GunState::Ready;
         anim->crossFade(IdlePose, 0.3f);
         play(SoundBoltEnd);
       }
       break;
     }
-    case kReloadRequested:
+    case GunState::ReloadRequested:
       if (anim->hasClip(ReloadPose) && (AmmoPack >= 1 || InfinityAmmo)) {
         anim->crossFade(ReloadPose, 0.5f);
         Zooming = false;
-        gunState = kReloading;
+        gunState = GunState::Reloading;
         play(SoundReloadStart);
       } else {
-        gunState = kReady;
+        gunState = GunState::Ready;
       }
       break;
-    case kReloading:
+    case GunState::Reloading:
       if (!anim->hasClip(ReloadPose)) {
-        gunState = kReady;
+        gunState = GunState::Ready;
         break;
       }
       if (!anim->isPlaying(ReloadPose)) anim->crossFade(ReloadPose, 0.5f);
       if (anim->normalizedTime(ReloadPose) > 0.8f) {
-        gunState = kReady;
+        gunState = GunState::Ready;
         if (InfinityAmmo) {
           Clip = ClipSize;
         } else {
@@ -317,11 +313,10 @@ void Gun::update() {
     }
   }
 
-  if (zv::AudioSource* src = audiosource.get()) src->pitch = std::max(0.5f, e.time().timeScale());
+  if (zv::AudioSource* src = audiosource.get()) src->pitch = std::max(0.5f, zv::gameTime().timeScale());
 }
 
 void Gun::fixedUpdate() {
-  zv::Engine& e = engine();
   if (Clip < 1 && !SaveScore::completelevel) {
     if (!once) {
       if (SaveScore* ctl = SaveScore::ins.get()) {
@@ -346,8 +341,8 @@ void Gun::fixedUpdate() {
     a = 0.1f;
     f = 1.0f;
   }
-  const float t = static_cast<float>(e.time().time());
-  const float dt = e.time().deltaTime();
+  const float t = static_cast<float>(zv::gameTime().time());
+  const float dt = zv::gameTime().deltaTime();
   const zv::Vec3 bob(a * std::sin(f * t * 5.0f) * 0.2f, a * std::cos(f * t * 10.0f) * 0.3f, 0.0f);
   zv::Transform& tr = transform();
   tr.setLocalPosition(zv::lerp(tr.localPosition(), positionTemp + bob, dt * 4.0f));

@@ -20,12 +20,13 @@ class Camera;
 }  // namespace zv
 class FPSController;
 
+// The bolt-action cycle; the numbers are the ones scripts and the inspector see.
+enum class GunState { Ready = 0, Cooldown = 1, Bolting = 2, ReloadRequested = 3, Reloading = 4 };
+
 class Gun : public zv::Component {
   ZV_COMPONENT(Gun)
  public:
-  // Firing states.
-  static constexpr int kReady = 0, kCooldown = 1, kBolting = 2, kReloadRequested = 3, kReloading = 4;
-  // Cartridges a mission gives (index = mission number; 0 and others keep the default).
+  // Cartridges a mission gives (its row's clip); other numbers keep the default.
   static int clipForMission(int mission);
 
   static zv::Ref<Gun> instance;  // the rifle that started last
@@ -69,9 +70,9 @@ class Gun : public zv::Component {
   bool once = false;
   int magzine = 0;
   zv::Ref<zv::GameObject> zcoom;
-  // The firing cycle's state (k... above); read by the bot and the inspector,
-  // written only by the cycle itself.
-  int gunState = kReady;
+  // The firing cycle's state; read by the bot and the inspector, written only
+  // by the cycle itself.
+  GunState gunState = GunState::Ready;
 
   void Shoot();
   void ZoomToggle();
@@ -88,7 +89,7 @@ class Gun : public zv::Component {
   void fixedUpdate() override;
   void onGui() override;
 
-  int state() const { return gunState; }
+  GunState state() const { return gunState; }
   float zoomSensitivity() const { return MouseSensitiveZoom; }
 
  private:

@@ -1,5 +1,6 @@
 #include "rifle/hit_markers.hpp"
 
+#include "core/game_keys.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -14,7 +15,7 @@ ZV_REGISTER(PlaySoundScript) {
 
 void Bullet::onTriggerEnter(zv::Collider& other) {
   // What should follow a bullet touching an enemy is still open.
-  if (other.gameObject().compareTag("Enemy")) return;
+  if (other.gameObject().compareTag(tags::Enemy)) return;
 }
 
 void PlaySoundScript::OnStateEnter(std::string stateName) {

@@ -2,7 +2,7 @@
 
 #include "platform/object/register.hpp"
 #include "platform/ui/slider.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 
 ZV_REGISTER(SliderSelector) {
   b.field("sliderType", &SliderSelector::sliderType);

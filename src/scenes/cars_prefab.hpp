@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/carhhitcounter.hpp"
+#include "actors/car_hit_counter.hpp"
+#include "core/game_keys.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/prefab.hpp"
@@ -17,7 +18,7 @@ class World;
 
 struct CarSettings {
   CarColour colour = CarColour::Grey;
-  std::string tag = "Untagged";  // "other" makes a hit an innocent hit
+  std::string tag = std::string(tags::Untagged);  // "other" makes a hit an innocent hit
   zv::Vec3 position{0.0f};
   float yaw = 0.0f;               // degrees
   std::vector<zv::Ref<zv::GameObject>> path;  // empty: the car stands

@@ -10,8 +10,9 @@
 #include "core/game_timer_script.hpp"
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
@@ -51,20 +52,14 @@ void bind(zv::Button* b, zv::Component& target, const char* op) {
 // started). Its tag makes it the mission's escape point too.
 void finishZone(zv::World& world, zv::GameObject& group, int mission) {
   zv::GameObject& zone = world.create("FinishZone_L" + std::to_string(mission), &group);
-  // Missions 3 and 6 have no escaping target; their zone carries no escape tag.
-  if (mission != 3 && mission != 6) zone.setTag(tags::finish(mission));
+  // A mission with no escaping target has a zone with no escape tag.
+  if (const Mission* m = missions::find(mission); m && !m->escapeTag.empty()) zone.setTag(std::string(m->escapeTag));
   zone.transform().setPosition({40.0f * static_cast<float>(mission - 5), 0.0f, 120.0f});
   zone.addComponent<GameHandler>();
   zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
   volume.isTrigger = true;
   volume.size = {8.0f, 4.0f, 8.0f};
   volume.center = {0.0f, 2.0f, 0.0f};
-}
-
-// Missions whose people and places are authored; the others keep a bare finish zone.
-bool hasAuthoredGroup(int mission) {
-  return mission == 1 || mission == 2 || mission == 4 || mission == 5 || mission == 7 || mission == 8 ||
-         mission == 9;
 }
 
 // The intro camera: it starts over the city where the running mission's group
@@ -88,7 +83,7 @@ zv::GameObject& buildIntroCamera(zv::World& world, MissionScreens& s, zv::GameOb
   orbit.Player = &player;
   orbit.smoothSpeed = 0.3f;
   orbit.showoff = &buildPresentationCard(s, mission);
-  orbit.skipbtn = s.skipbtn;
+  orbit.skipbtn = s.skipButton;
   return cam;
 }
 
@@ -111,14 +106,14 @@ void buildGameplayScene(zv::World& world) {
   // Under the mission screen (its fire button, labels and map draw over the
   // scope picture), shown with it.
   zv::GameObject& rigCanvas = zv::ui::canvas(world, "RigCanvas", 9);
-  rigCanvas.addComponent<ShowWithPanel>().panel = s.gameplaypanel;
-  if (zv::Canvas* map = s.map ? s.map->getComponent<zv::Canvas>() : nullptr) {
+  rigCanvas.addComponent<ShowWithPanel>().panel = s.missionPanel;
+  if (zv::Canvas* map = s.miniMap ? s.miniMap->getComponent<zv::Canvas>() : nullptr) {
     map->sortingOrder = 11;
     // The map belongs to play: it goes with the mission screen at a result.
-    s.map->addComponent<ShowWithPanel>().panel = s.gameplaypanel;
+    s.miniMap->addComponent<ShowWithPanel>().panel = s.missionPanel;
   }
   rigSettings.canvas = &rigCanvas;
-  rigSettings.fireButton = s.shootbtn;
+  rigSettings.fireButton = s.fireButton;
   zv::GameObject& player = buildPlayerRig(world, rigSettings);
   world.create(std::string(names::MiniMapCircle), &player);
   // The mini-map's markers are for the map alone.
@@ -129,55 +124,55 @@ void buildGameplayScene(zv::World& world) {
   // The mission clock, disabled until the briefing is dismissed.
   zv::GameObject& gm = world.create(std::string(names::GameManager));
   GameTimerScript& clock = gm.addComponent<GameTimerScript>();
-  clock.gametimertxt = s.timer;
-  clock.timeuppanel = s.timeuppanel;
+  clock.gametimertxt = s.clockText;
+  clock.timeuppanel = s.timeUpPanel;
   clock.setEnabled(false);
-  bind(s.okbtn, clock, "okbtn");
+  bind(s.timeUpOkButton, clock, "okbtn");
 
   zv::GameObject& ctlObj = world.create("MissionController");
   SaveScore& ctl = ctlObj.addComponent<SaveScore>();
-  ctl.carhitstxt = s.carhits;
-  ctl.gameplaypanel = s.gameplaypanel;
-  ctl.pausepanel = s.pausepanel;
-  ctl.completepanel = s.completepanel;
-  ctl.gameoverpanel = s.gameoverpanel;
-  ctl.gameplayinstpanel = s.instpanel;
-  ctl.completedlvltxt = s.completedLevel;
-  ctl.totalcarshittxt = s.wonCarHits;
-  ctl.totalenemieshittxt = s.wonEnemyHits;
-  ctl.rewardstxt = s.wonReward;
-  ctl.gmovrcrshttxt = s.lostCarHits;
-  ctl.gmovrenmshttxt = s.lostEnemyHits;
-  ctl.gmovrrewardstxt = s.lostReward;
-  ctl.onwtbasisgmovr = s.reason;
-  ctl.playerhealthslider = s.health;
+  ctl.carhitstxt = s.carHitsText;
+  ctl.gameplaypanel = s.missionPanel;
+  ctl.pausepanel = s.pausePanel;
+  ctl.completepanel = s.wonPanel;
+  ctl.gameoverpanel = s.lostPanel;
+  ctl.gameplayinstpanel = s.instructionsPanel;
+  ctl.completedlvltxt = s.wonLevelText;
+  ctl.totalcarshittxt = s.wonCarHitsText;
+  ctl.totalenemieshittxt = s.wonEnemyHitsText;
+  ctl.rewardstxt = s.wonRewardText;
+  ctl.gmovrcrshttxt = s.lostCarHitsText;
+  ctl.gmovrenmshttxt = s.lostEnemyHitsText;
+  ctl.gmovrrewardstxt = s.lostRewardText;
+  ctl.onwtbasisgmovr = s.lostReasonText;
+  ctl.playerhealthslider = s.healthSlider;
   ctl.btnsnd = &uiSound(ctlObj, "ButtonSound", "ButtonClick");
   ctl.msncmpltsnd = &uiSound(ctlObj, "MissionCompleteSound", "MissionComplete");
   ctl.msnfldsnd = &uiSound(ctlObj, "MissionFailedSound", "MissionFailed");
-  ctl.blackhittxt = s.colourHits[0];
-  ctl.redhittxt = s.colourHits[1];
-  ctl.yellowhittxt = s.colourHits[2];
-  ctl.bluehittxt = s.colourHits[3];
-  ctl.whitehittxt = s.colourHits[4];
-  ctl.brownhittxt = s.colourHits[5];
-  ctl.greyhittxt = s.colourHits[6];
-  ctl.playerdeadpanel = s.playerdeadpanel;
-  ctl.wrongcarhitpanel = s.wrongcarhitpanel;
-  ctl.Oninstbtn = s.oninstbtn;
-  ctl.Offintbtn = s.offintbtn;
-  ctl.map = s.map;
-  ctl.outenergypanel = s.outenergypanel;
-  ctl.outammopanel = s.outammopanel;
-  ctl.shootbtn = s.shootbtn;
-  bind(s.pausebtn, ctl, "Pausebtn");
-  bind(s.resumebtn, ctl, "Resumebtn");
-  for (zv::Button* b : {s.pauseRestartbtn, s.wonRestartbtn, s.lostRestartbtn}) bind(b, ctl, "Restart");
-  bind(s.nextLevelbtn, ctl, "NextLevel");
-  for (zv::Button* b : {s.pauseMenubtn, s.wonMenubtn, s.lostMenubtn}) bind(b, ctl, "MainMenu");
-  bind(s.oninstbtn, ctl, "OnInstbtn");
-  bind(s.offintbtn, ctl, "OnInstResumebtn");
-  bind(s.instClosebtn, ctl, "OnInstbtn2");
-  bind(s.outEnergyClosebtn, ctl, "OnCrossOutEnergyPnl");
+  ctl.blackhittxt = s.colourHitTexts[0];
+  ctl.redhittxt = s.colourHitTexts[1];
+  ctl.yellowhittxt = s.colourHitTexts[2];
+  ctl.bluehittxt = s.colourHitTexts[3];
+  ctl.whitehittxt = s.colourHitTexts[4];
+  ctl.brownhittxt = s.colourHitTexts[5];
+  ctl.greyhittxt = s.colourHitTexts[6];
+  ctl.playerdeadpanel = s.healthDownPanel;
+  ctl.wrongcarhitpanel = s.innocentShotPanel;
+  ctl.Oninstbtn = s.openInstructionsButton;
+  ctl.Offintbtn = s.closeInstructionsButton;
+  ctl.map = s.miniMap;
+  ctl.outenergypanel = s.outOfEnergyPanel;
+  ctl.outammopanel = s.outOfAmmoPanel;
+  ctl.shootbtn = s.fireButton;
+  bind(s.pauseButton, ctl, "Pausebtn");
+  bind(s.resumeButton, ctl, "Resumebtn");
+  for (zv::Button* b : {s.pauseRestartButton, s.wonRestartButton, s.lostRestartButton}) bind(b, ctl, "Restart");
+  bind(s.nextLevelButton, ctl, "NextLevel");
+  for (zv::Button* b : {s.pauseMenuButton, s.wonMenuButton, s.lostMenuButton}) bind(b, ctl, "MainMenu");
+  bind(s.openInstructionsButton, ctl, "OnInstbtn");
+  bind(s.closeInstructionsButton, ctl, "OnInstResumebtn");
+  bind(s.instructionsPanelCloseButton, ctl, "OnInstbtn2");
+  bind(s.outOfEnergyCloseButton, ctl, "OnCrossOutEnergyPnl");
 
   zv::GameObject& setupObj = world.create("LevelSetup");
   // Mission groups first: the set-up activates one of them at start.
@@ -185,50 +180,50 @@ void buildGameplayScene(zv::World& world) {
   zv::GameObject& missions = world.create("Missions");
   MissionWiring wiring;
   wiring.chaseImage = &buildChaseBadge(s);
-  for (int n = 1; n <= 10; ++n) {
+  for (int n = 1; n <= missions::kCount; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
     group.setActive(false);
-    if (hasAuthoredGroup(n)) buildMissionGroup(world, group, n, wiring);
-    else finishZone(world, group, n);
+    // Missions whose people and places are not authored yet keep a bare finish zone.
+    if (!buildMissionGroup(world, group, n, wiring)) finishZone(world, group, n);
     groups.push_back(&group);
   }
   LevelCheck& setup = setupObj.addComponent<LevelCheck>();
   setup.env = cityPrefab();
   setup.level = std::move(groups);
-  setup.instructionpanel = s.briefing;
-  setup.gameplaypanel = s.gameplaypanel;
-  setup.instructiontxt = s.briefText;
-  setup.pauseddesctxt = s.pausedText;
-  setup.totalenemiestxt = s.enemies;
-  setup.institletxt = s.briefTitle;
-  setup.insttitletxt1 = s.briefSubtitle;
-  setup.pausedtitletxt = s.pausedTitle;
-  setup.pausedtitletxt1 = s.pausedSubtitle;
-  setup.map = s.map;
+  setup.instructionpanel = s.briefingPanel;
+  setup.gameplaypanel = s.missionPanel;
+  setup.instructiontxt = s.briefingText;
+  setup.pauseddesctxt = s.pausedBriefingText;
+  setup.totalenemiestxt = s.enemiesText;
+  setup.institletxt = s.briefingTitle;
+  setup.insttitletxt1 = s.briefingSubtitle;
+  setup.pausedtitletxt = s.pausedTitleText;
+  setup.pausedtitletxt1 = s.pausedSubtitleText;
+  setup.map = s.miniMap;
   setup.Player = &player;
-  setup.skipbtn = s.skipbtn;
-  setup.energybars = s.energybars;
-  setup.upperbar = s.upperbar;
-  setup.totalcoinstxt = s.coins;
+  setup.skipbtn = s.skipButton;
+  setup.energybars = s.energyBars;
+  setup.upperbar = s.topBar;
+  setup.totalcoinstxt = s.coinsText;
   setup.btnstrtmsn = &uiSound(setupObj, "StartMissionSound", "ButtonClick");
-  setup.targettxt = s.targetCard;
-  setup.magazine = s.magazine;
-  setup.plusenrgybtn = s.plusenergybtn;
-  setup.pluscoinpanel = s.pluscoinpanel;
-  s.briefing->addComponent<InstructionsPanel>();
-  bind(s.startbtn, setup, "HideInstructionPanel");
+  setup.targettxt = s.targetCardText;
+  setup.magazine = s.ammoBar;
+  setup.plusenrgybtn = s.plusEnergyButton;
+  setup.pluscoinpanel = s.plusCoinsPanel;
+  s.briefingPanel->addComponent<InstructionsPanel>();
+  bind(s.startMissionButton, setup, "HideInstructionPanel");
 
-  bind(s.plusenergybtn, setup, "RefOnPlusEnergybtn");
-  bind(s.outEnergyVideobtn, setup, "RefOnPlusEnergybtn");
-  bind(s.pluscoinsbtn, setup, "OnPlusCoinsPanel");
-  bind(s.coinsVideobtn, setup, "RefOnPlusCoinsbtn");
-  bind(s.coinsClosebtn, setup, "OnCrossCoinsPanel");
+  bind(s.plusEnergyButton, setup, "RefOnPlusEnergybtn");
+  bind(s.outOfEnergyVideoButton, setup, "RefOnPlusEnergybtn");
+  bind(s.plusCoinsButton, setup, "OnPlusCoinsPanel");
+  bind(s.coinsVideoButton, setup, "RefOnPlusCoinsbtn");
+  bind(s.coinsCloseButton, setup, "OnCrossCoinsPanel");
 
   zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
   setup.refcam = &intro;
   // The skip goes through the follow camera's hand-over, which also takes the
   // presentation card away.
-  bind(s.skipbtn, *intro.getComponent<AnimateCamera>(), "skipbtn");
-  s.briefing->setActive(false);
+  bind(s.skipButton, *intro.getComponent<AnimateCamera>(), "skipbtn");
+  s.briefingPanel->setActive(false);
   buildMiniMapView(world, s, player, mission);
 }

@@ -23,7 +23,7 @@ void buildWorld(zv::World& world) {
 
 zv::GameObject& addViewCamera(zv::GameObject& rig) {
   zv::GameObject& eye = rig.world().create("Main Camera", &rig);
-  eye.setTag("MainCamera");
+  eye.setTag(std::string(tags::MainCamera));
   eye.addComponent<zv::Camera>();
   return eye;
 }

@@ -10,6 +10,7 @@
 
 #include "actors/way_points.hpp"
 #include "assets/humanoid.hpp"
+#include "core/game_keys.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/ref.hpp"
@@ -21,7 +22,7 @@ class World;
 
 struct PersonSettings {
   zv::HumanoidLook look;
-  std::string tag = "other";  // what the bullet's rules and the finish zones read
+  std::string tag = std::string(tags::other);  // what the bullet's rules and the finish zones read
   zv::Vec3 position{0.0f};    // feet, on the walkable ground
   float yaw = 0.0f;           // degrees
   float speed = 1.4f;         // the agent's configured walking speed, units/s

@@ -4,6 +4,7 @@
 
 #include "assets/game_sounds.hpp"
 #include "assets/rifles.hpp"
+#include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/audio/audio.hpp"
@@ -22,7 +23,7 @@
 #include "rifle/fps_controller.hpp"
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle/hit_markers.hpp"
 #include "rifle/zoom_slider.hpp"
 
@@ -76,7 +77,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
   const float muzzleVelocity = zv::rifle(i).muzzleVelocity;
   made[i] = zv::makePrefab("Bullet", [damage, muzzleVelocity](World& w) -> GameObject& {
     GameObject& g = w.create("Bullet");
-    g.setTag("Bullet");
+    g.setTag(std::string(tags::Bullet));
     // Its own rays never see it, nor other bullets in flight.
     g.setLayer(layer::IgnoreRays);
     auto& col = g.addComponent<zv::SphereCollider>();
@@ -239,7 +240,7 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
 GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   World::BuildScope scope(w);
   GameObject& rig = w.create("Player");
-  rig.setTag("Player");
+  rig.setTag(std::string(tags::Player));
   rig.transform().setPosition(s.position);
 
   GameObject& head = w.create("Head", &rig);
@@ -247,7 +248,7 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
   head.transform().setLocalEulerAngles({0.0f, s.yaw, 0.0f});
 
   GameObject& eye = w.create("Main Camera", &head);
-  eye.setTag("MainCamera");
+  eye.setTag(std::string(tags::MainCamera));
   auto& cam = eye.addComponent<zv::Camera>();
   cam.fieldOfView = 60.0f;
   cam.cullingMask = layer::allBut(layer::Rifle);

@@ -9,10 +9,12 @@
 
 #include "assets/game_sounds.hpp"
 #include "assets/humanoid.hpp"
+#include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
@@ -20,6 +22,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/services/action_camera.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/damage_manager.hpp"
@@ -44,7 +47,7 @@ class RangeWalker : public zv::Component {
   }
   void update() override {
     const Vec3 goal = forward_ ? to : from;
-    const Vec3 p = zv::moveTowards(transform().position(), goal, speed * engine().time().deltaTime());
+    const Vec3 p = zv::moveTowards(transform().position(), goal, speed * zv::gameTime().deltaTime());
     const Vec3 d = goal - p;
     if (zv::length(d) > 0.01f) transform().setRotation(zv::lookRotation(zv::normalized(d)));
     transform().setPosition(p);
@@ -63,12 +66,12 @@ ZV_REGISTER(RangeWalker) {
 
 namespace {
 
-zv::MeshRenderer& box(World& w, const std::string& name, Vec3 pos, Vec3 size, Vec3 color, const char* tag = nullptr,
+zv::MeshRenderer& box(World& w, const std::string& name, Vec3 pos, Vec3 size, Vec3 color, std::string_view tag = {},
                       bool solid = true) {
   GameObject& g = w.create(name);
   g.transform().setPosition(pos);
   g.transform().setLocalScale(size);
-  if (tag) g.setTag(tag);
+  if (!tag.empty()) g.setTag(std::string(tag));
   auto& r = g.addComponent<zv::MeshRenderer>(zv::meshes::box());
   r.color = color;
   if (solid) g.addComponent<zv::BoxCollider>();
@@ -130,11 +133,11 @@ void buildRange(World& w) {
   sun.addComponent<zv::Light>().intensity = 1.05f;
 
   const Vec3 grass{0.36f, 0.45f, 0.3f}, sand{0.72f, 0.64f, 0.48f}, concrete{0.62f, 0.62f, 0.6f};
-  box(w, "Ground", {0.0f, -0.5f, 120.0f}, {400.0f, 1.0f, 400.0f}, grass, "scene").castShadows = false;
-  box(w, "Lane", {0.0f, 0.01f, 110.0f}, {24.0f, 0.02f, 220.0f}, sand, nullptr, false).castShadows = false;
-  box(w, "Berm", {0.0f, 6.0f, 232.0f}, {90.0f, 12.0f, 6.0f}, {0.45f, 0.38f, 0.3f}, "scene");
-  box(w, "WallLeft", {-30.0f, 2.5f, 115.0f}, {1.0f, 5.0f, 230.0f}, concrete, "scene");
-  box(w, "WallRight", {30.0f, 2.5f, 115.0f}, {1.0f, 5.0f, 230.0f}, concrete, "scene");
+  box(w, "Ground", {0.0f, -0.5f, 120.0f}, {400.0f, 1.0f, 400.0f}, grass, tags::scene).castShadows = false;
+  box(w, "Lane", {0.0f, 0.01f, 110.0f}, {24.0f, 0.02f, 220.0f}, sand, {}, false).castShadows = false;
+  box(w, "Berm", {0.0f, 6.0f, 232.0f}, {90.0f, 12.0f, 6.0f}, {0.45f, 0.38f, 0.3f}, tags::scene);
+  box(w, "WallLeft", {-30.0f, 2.5f, 115.0f}, {1.0f, 5.0f, 230.0f}, concrete, tags::scene);
+  box(w, "WallRight", {30.0f, 2.5f, 115.0f}, {1.0f, 5.0f, 230.0f}, concrete, tags::scene);
   // Distance boards beside the lane.
   for (int d : {50, 100, 150, 200})
     box(w, "Marker" + std::to_string(d), {-13.0f, 1.0f, static_cast<float>(d)}, {0.2f, 2.0f, 0.2f},
@@ -142,8 +145,8 @@ void buildRange(World& w) {
 
   // The firing platform, and a post tagged as the player's own right in the
   // line of fire to the near dummy: shots pass through it.
-  box(w, "Platform", {0.0f, 2.0f, -1.0f}, {6.0f, 4.0f, 6.0f}, concrete, "scene");
-  box(w, "FriendlyPost", {-2.4f, 2.0f, 30.0f}, {0.2f, 4.0f, 0.2f}, {0.3f, 0.45f, 0.75f}, "Player");
+  box(w, "Platform", {0.0f, 2.0f, -1.0f}, {6.0f, 4.0f, 6.0f}, concrete, tags::scene);
+  box(w, "FriendlyPost", {-2.4f, 2.0f, 30.0f}, {0.2f, 4.0f, 0.2f}, {0.3f, 0.45f, 0.75f}, tags::Player);
 
   const Vec3 khaki{0.55f, 0.5f, 0.36f}, dark{0.2f, 0.2f, 0.24f};
   dummy(w, lookOf("Dummy50", {0.75f, 0.3f, 0.2f}, dark), {-4.0f, 0.0f, 50.0f}, 180.0f, "", "idle");
@@ -151,12 +154,12 @@ void buildRange(World& w) {
   dummy(w, lookOf("Dummy200", khaki, dark, zv::ShirtPattern::Stripes), {0.0f, 0.0f, 200.0f}, 180.0f, "", "idle");
 
   GameObject& target = dummy(w, lookOf("Target", {0.25f, 0.6f, 0.3f}, dark), {-8.0f, 0.0f, 120.0f}, 90.0f,
-                             "Target_L1", "walk");
+                             tags::target(1), "walk");
   auto& tw = target.addComponent<RangeWalker>();
   tw.from = {-8.0f, 0.0f, 120.0f};
   tw.to = {8.0f, 0.0f, 120.0f};
   GameObject& other = dummy(w, lookOf("Passerby", {0.9f, 0.88f, 0.8f}, {0.3f, 0.3f, 0.5f}, zv::ShirtPattern::Chevron),
-                            {9.0f, 0.0f, 160.0f}, -90.0f, "other", "walk");
+                            {9.0f, 0.0f, 160.0f}, -90.0f, std::string(tags::other), "walk");
   auto& ow = other.addComponent<RangeWalker>();
   ow.from = {9.0f, 0.0f, 160.0f};
   ow.to = {-9.0f, 0.0f, 160.0f};
@@ -172,10 +175,10 @@ void buildRange(World& w) {
 
   // A mission set before the range loads brings a mission controller, so the
   // bullet's marks land as they would in that mission.
-  if (LevelsHandler::lvl >= 1 && LevelsHandler::lvl <= 10) w.create("MissionController").addComponent<SaveScore>();
-  w.engine().log().info("Scene 'range' loaded");
+  if (missions::current()) w.create("MissionController").addComponent<SaveScore>();
+  zv::log().info("Scene 'range' loaded");
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "range", buildRange});
-
 }  // namespace
+
+void addRangeScene(zv::SceneRegistry& scenes) { scenes.add({-1, "range", buildRange}); }

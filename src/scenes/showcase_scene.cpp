@@ -8,9 +8,10 @@
 #include "assets/game_sounds.hpp"
 #include "assets/humanoid.hpp"
 #include "assets/rifles.hpp"
+#include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -22,6 +23,7 @@
 #include "platform/render/particle_emitter.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/ui_factory.hpp"
 
@@ -38,7 +40,7 @@ class ShowcaseTurntable : public zv::Component {
  public:
   float degreesPerSecond = 25.0f;
   void update() override {
-    transform().rotate(Vec3(0.0f, degreesPerSecond * engine().time().deltaTime(), 0.0f), true);
+    transform().rotate(Vec3(0.0f, degreesPerSecond * zv::gameTime().deltaTime(), 0.0f), true);
   }
 };
 
@@ -285,7 +287,7 @@ void buildViews(World& w) {
   sun.addComponent<zv::Light>().intensity = 1.05f;
 
   GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setLocalPosition({0.0f, 4.2f, -4.0f});
   cam.transform().setLocalEulerAngles({6.0f, 0.0f, 0.0f});
   auto& main = cam.addComponent<zv::Camera>();
@@ -375,7 +377,7 @@ void buildShowcase(World& w) {
   buildActors(w);
   buildEffects(w);
   buildViews(w);
-  w.engine().log().info("Scene 'showcase' loaded");
+  zv::log().info("Scene 'showcase' loaded");
 }
 
 // The same street through the scope: a 2 degree view of people and a car
@@ -411,14 +413,16 @@ void buildCity(World& w) {
   sun.transform().setLocalEulerAngles({40.0f, 30.0f, 0.0f});
   sun.addComponent<zv::Light>();
   GameObject& cam = w.create("Main Camera");
-  cam.setTag("MainCamera");
+  cam.setTag(std::string(tags::MainCamera));
   cam.transform().setLocalPosition({0.0f, 70.0f, -60.0f});
   cam.transform().setLocalEulerAngles({12.0f, 0.0f, 0.0f});
   cam.addComponent<zv::Camera>();
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase}) &&
-                        zv::SceneRegistry::get().add({-1, "showcase_scope", buildScopeView}) &&
-                        zv::SceneRegistry::get().add({-1, "showcase_city", buildCity});
-
 }  // namespace
+
+void addShowcaseScenes(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "showcase", buildShowcase});
+  scenes.add({-1, "showcase_scope", buildScopeView});
+  scenes.add({-1, "showcase_city", buildCity});
+}

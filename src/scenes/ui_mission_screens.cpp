@@ -75,59 +75,59 @@ zv::GameObject& coinRow(zv::GameObject& parent, const std::string& name, float f
 
 void buildMissionScreen(zv::GameObject& canvas, MissionScreens& s) {
   zv::GameObject& g = ui::group(canvas, "GameplayPanel");
-  s.gameplaypanel = &g;
+  s.missionPanel = &g;
 
-  s.pausebtn = &ui::button(g, "PauseButton", Layout::at(anchor::topLeft, {20.0f, -20.0f}, {84.0f, 84.0f}), "II",
+  s.pauseButton = &ui::button(g, "PauseButton", Layout::at(anchor::topLeft, {20.0f, -20.0f}, {84.0f, 84.0f}), "II",
                            palette::panel, 34);
-  s.oninstbtn = &ui::button(g, "InstructionsButton", Layout::at(anchor::topLeft, {20.0f, -116.0f}, {84.0f, 84.0f}),
+  s.openInstructionsButton = &ui::button(g, "InstructionsButton", Layout::at(anchor::topLeft, {20.0f, -116.0f}, {84.0f, 84.0f}),
                             "?", palette::panel, 38);
-  s.offintbtn = &ui::button(g, "CloseInstructionsButton",
+  s.closeInstructionsButton = &ui::button(g, "CloseInstructionsButton",
                             Layout::at(anchor::topLeft, {20.0f, -116.0f}, {84.0f, 84.0f}), "X", palette::accentDark, 34);
-  s.offintbtn->gameObject().setActive(false);
+  s.closeInstructionsButton->gameObject().setActive(false);
 
   zv::GameObject& healthBox = ui::panel(g, "HealthBox", Layout::at(anchor::topLeft, {120.0f, -20.0f}, {340.0f, 84.0f}));
   ui::text(healthBox, "Label", Layout::at(anchor::topLeft, {18.0f, -8.0f}, {300.0f, 28.0f}), "HEALTH", 20,
            zv::TextAnchor::MiddleLeft, palette::textDim, true);
-  s.health = &ui::slider(healthBox, "HealthSlider", Layout::at(anchor::bottom, {0.0f, 12.0f}, {304.0f, 30.0f}), 0.0f,
+  s.healthSlider = &ui::slider(healthBox, "HealthSlider", Layout::at(anchor::bottom, {0.0f, 12.0f}, {304.0f, 30.0f}), 0.0f,
                          1.0f, 1.0f, false, palette::success);
   // The health bar is a gauge: it shows the value and never takes a drag.
-  s.health->interactable = false;
-  s.health->disabledColor = palette::white;
-  if (zv::GameObject* handle = s.health->gameObject().findDescendant("Handle")) handle->setActive(false);
+  s.healthSlider->interactable = false;
+  s.healthSlider->disabledColor = palette::white;
+  if (zv::GameObject* handle = s.healthSlider->gameObject().findDescendant("Handle")) handle->setActive(false);
 
   zv::GameObject& clock = ui::panel(g, "TimerBox", Layout::at(anchor::top, {0.0f, -20.0f}, {230.0f, 84.0f}));
   ui::text(clock, "Label", Layout::at(anchor::top, {0.0f, -6.0f}, {200.0f, 24.0f}), "TIME LEFT", 18,
            zv::TextAnchor::MiddleCenter, palette::textDim, true);
-  s.timer = &ui::text(clock, "Time", Layout::at(anchor::bottom, {0.0f, 6.0f}, {210.0f, 52.0f}),
+  s.clockText = &ui::text(clock, "Time", Layout::at(anchor::bottom, {0.0f, 6.0f}, {210.0f, 52.0f}),
                       GameTimerScript::display(0.0f), 40, zv::TextAnchor::MiddleCenter, palette::text, true);
 
   zv::GameObject& tally = ui::panel(g, "TallyBox", Layout::at(anchor::topRight, {-20.0f, -20.0f}, {250.0f, 120.0f}));
   ui::text(tally, "EnemiesLabel", Layout::at(anchor::topLeft, {18.0f, -10.0f}, {140.0f, 44.0f}), "ENEMIES", 20,
            zv::TextAnchor::MiddleLeft, palette::textDim, true);
-  s.enemies = &ui::text(tally, "Enemies", Layout::at(anchor::topRight, {-18.0f, -10.0f}, {100.0f, 44.0f}), "0/0", 32,
+  s.enemiesText = &ui::text(tally, "Enemies", Layout::at(anchor::topRight, {-18.0f, -10.0f}, {100.0f, 44.0f}), "0/0", 32,
                         zv::TextAnchor::MiddleRight, palette::accent, true);
   ui::text(tally, "CarsLabel", Layout::at(anchor::bottomLeft, {18.0f, 10.0f}, {140.0f, 44.0f}), "CARS HIT", 20,
            zv::TextAnchor::MiddleLeft, palette::textDim, true);
-  s.carhits = &ui::text(tally, "CarHits", Layout::at(anchor::bottomRight, {-18.0f, 10.0f}, {100.0f, 44.0f}), "0", 32,
+  s.carHitsText = &ui::text(tally, "CarHits", Layout::at(anchor::bottomRight, {-18.0f, 10.0f}, {100.0f, 44.0f}), "0", 32,
                         zv::TextAnchor::MiddleRight, palette::text, true);
 
   zv::GameObject& ammoBox = ui::panel(g, "AmmoBox", Layout::at(anchor::bottomLeft, {20.0f, 20.0f}, {300.0f, 96.0f}));
   ui::text(ammoBox, "Label", Layout::at(anchor::topLeft, {16.0f, -6.0f}, {200.0f, 24.0f}), "BULLETS", 18,
            zv::TextAnchor::MiddleLeft, palette::textDim, true);
-  s.magazine = &ui::group(ammoBox, "Magazine", Layout::at(anchor::bottom, {0.0f, 8.0f}, {266.0f, 58.0f}));
+  s.ammoBar = &ui::group(ammoBox, "Magazine", Layout::at(anchor::bottom, {0.0f, 8.0f}, {266.0f, 58.0f}));
   for (int i = 0; i < 7; ++i) {
     const float a = i / 7.0f, b = (i + 1) / 7.0f;
-    ui::image(*s.magazine, std::to_string(i), Layout{{a, 0.0f}, {b, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-8.0f, 0.0f}},
+    ui::image(*s.ammoBar, std::to_string(i), Layout{{a, 0.0f}, {b, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-8.0f, 0.0f}},
               zv::Sprite::of(zv::SpriteShape::BulletIcon), palette::gold);
   }
 
   zv::Image& fire = ui::image(g, "ShootButton", Layout::at(anchor::bottomRight, {-40.0f, 40.0f}, {190.0f, 190.0f}),
                               zv::Sprite::of(zv::SpriteShape::Circle), palette::accent.withAlpha(0.9f));
-  s.shootbtn = &fire.gameObject().addComponent<zv::Button>();
+  s.fireButton = &fire.gameObject().addComponent<zv::Button>();
   ui::text(fire.gameObject(), "Text", Layout::fill(), "FIRE", 40, zv::TextAnchor::MiddleCenter, palette::text, true);
   g.setActive(false);
 
-  s.skipbtn = &ui::button(canvas, "SkipButton", Layout::at(anchor::bottomRight, {-30.0f, 30.0f}, {200.0f, 72.0f}),
+  s.skipButton = &ui::button(canvas, "SkipButton", Layout::at(anchor::bottomRight, {-30.0f, 30.0f}, {200.0f, 72.0f}),
                           "SKIP  >>", palette::panel, 28);
 }
 
@@ -135,12 +135,12 @@ void buildUpperBar(zv::GameObject& canvas, MissionScreens& s) {
   zv::GameObject& bar = ui::panel(canvas, "UpperBar",
                                   Layout{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 80.0f}},
                                   palette::panel, 0.0f);
-  s.upperbar = &bar;
+  s.topBar = &bar;
   ui::image(bar, "Coin", Layout::at(anchor::left, {24.0f, 0.0f}, {48.0f, 48.0f}), zv::Sprite::of(zv::SpriteShape::Coin),
             palette::gold);
-  s.coins = &ui::text(bar, "Coins", Layout::at(anchor::left, {84.0f, 0.0f}, {180.0f, 52.0f}), "0", 34,
+  s.coinsText = &ui::text(bar, "Coins", Layout::at(anchor::left, {84.0f, 0.0f}, {180.0f, 52.0f}), "0", 34,
                       zv::TextAnchor::MiddleLeft, palette::gold, true);
-  s.pluscoinsbtn = &ui::button(bar, "PlusCoinsButton", Layout::at(anchor::left, {270.0f, 0.0f}, {56.0f, 56.0f}), "+",
+  s.plusCoinsButton = &ui::button(bar, "PlusCoinsButton", Layout::at(anchor::left, {270.0f, 0.0f}, {56.0f, 56.0f}), "+",
                                palette::accent, 36);
 
   ui::text(bar, "EnergyLabel", Layout::at(anchor::right, {-560.0f, 0.0f}, {130.0f, 52.0f}), "ENERGY", 22,
@@ -152,35 +152,35 @@ void buildUpperBar(zv::GameObject& canvas, MissionScreens& s) {
     ui::image(track, "Slot" + std::to_string(i), Layout{{a, 0.0f}, {b, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-6.0f, 0.0f}},
               zv::Sprite::of(zv::SpriteShape::EnergyBar), palette::panelLight);
   }
-  s.energybars = &ui::energyRow(bar, "EnergyBars", Layout::at(anchor::right, {-100.0f, 0.0f}, {440.0f, 40.0f}));
-  s.plusenergybtn = &ui::button(bar, "PlusEnergyButton", Layout::at(anchor::right, {-24.0f, 0.0f}, {56.0f, 56.0f}), "+",
+  s.energyBars = &ui::energyRow(bar, "EnergyBars", Layout::at(anchor::right, {-100.0f, 0.0f}, {440.0f, 40.0f}));
+  s.plusEnergyButton = &ui::button(bar, "PlusEnergyButton", Layout::at(anchor::right, {-24.0f, 0.0f}, {56.0f, 56.0f}), "+",
                                 palette::energy, 36);
 }
 
 void buildBriefing(zv::GameObject& canvas, MissionScreens& s) {
   Modal m = modal(canvas, "InstructionPanel", {880.0f, 540.0f});
-  s.briefing = m.root;
+  s.briefingPanel = m.root;
   zv::GameObject& c = *m.card;
   line(c, "Kicker", 30.0f, 800.0f, 30.0f, "MISSION BRIEFING", 22, palette::accent, true);
-  s.briefTitle = &line(c, "Title", 62.0f, 800.0f, 64.0f, "", 50, palette::text, true);
-  s.briefSubtitle = &line(c, "Subtitle", 128.0f, 800.0f, 40.0f, "", 28, palette::textDim);
+  s.briefingTitle = &line(c, "Title", 62.0f, 800.0f, 64.0f, "", 50, palette::text, true);
+  s.briefingSubtitle = &line(c, "Subtitle", 128.0f, 800.0f, 40.0f, "", 28, palette::textDim);
   zv::GameObject& card = ui::panel(c, "TargetCard", Layout::at(anchor::top, {0.0f, -182.0f}, {620.0f, 58.0f}),
                                    palette::panelLight, 14.0f);
-  s.targetCard = &ui::text(card, "Text", Layout::fill({16.0f, 0.0f}, {16.0f, 0.0f}), "", 30,
+  s.targetCardText = &ui::text(card, "Text", Layout::fill({16.0f, 0.0f}, {16.0f, 0.0f}), "", 30,
                            zv::TextAnchor::MiddleCenter, palette::gold, true);
-  s.briefText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -262.0f}, {780.0f, 170.0f}), "", 27,
+  s.briefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -262.0f}, {780.0f, 170.0f}), "", 27,
                           zv::TextAnchor::UpperCenter);
-  s.startbtn = &bottomButton(c, "StartMissionButton", 0.0f, 380.0f, "START MISSION");
+  s.startMissionButton = &bottomButton(c, "StartMissionButton", 0.0f, 380.0f, "START MISSION");
   m.root->setActive(false);
 }
 
 void buildPause(zv::GameObject& canvas, MissionScreens& s) {
   Modal m = modal(canvas, "PausePanel", {840.0f, 560.0f});
-  s.pausepanel = m.root;
+  s.pausePanel = m.root;
   zv::GameObject& c = *m.card;
-  s.pausedTitle = &line(c, "Title", 30.0f, 760.0f, 66.0f, "Game Paused", 52, palette::text, true);
-  s.pausedSubtitle = &line(c, "Subtitle", 100.0f, 760.0f, 40.0f, "", 28, palette::accent, true);
-  s.pausedText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -156.0f}, {740.0f, 170.0f}), "", 27,
+  s.pausedTitleText = &line(c, "Title", 30.0f, 760.0f, 66.0f, "Game Paused", 52, palette::text, true);
+  s.pausedSubtitleText = &line(c, "Subtitle", 100.0f, 760.0f, 40.0f, "", 28, palette::accent, true);
+  s.pausedBriefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -156.0f}, {740.0f, 170.0f}), "", 27,
                            zv::TextAnchor::UpperCenter);
 
   // Cars hit by colour: a swatch and a count each.
@@ -198,13 +198,13 @@ void buildPause(zv::GameObject& canvas, MissionScreens& s) {
                                      Layout{{a, 0.0f}, {b, 0.0f}, {0.5f, 0.0f}, {0.0f, 10.0f}, {0.0f, 52.0f}});
     ui::image(cell, "Swatch", Layout::at(anchor::left, {14.0f, 0.0f}, {30.0f, 30.0f}),
               zv::Sprite::of(zv::SpriteShape::Circle), kSwatches[i]);
-    s.colourHits[i] = &ui::text(cell, "Count", Layout::fill({52.0f, 0.0f}, {4.0f, 0.0f}), "0", 30,
+    s.colourHitTexts[i] = &ui::text(cell, "Count", Layout::fill({52.0f, 0.0f}, {4.0f, 0.0f}), "0", 30,
                                 zv::TextAnchor::MiddleLeft, palette::text, true);
   }
 
-  s.pauseMenubtn = &bottomButton(c, "MainMenuButton", -250.0f, 220.0f, "MAIN MENU", kSecondary);
-  s.pauseRestartbtn = &bottomButton(c, "RestartButton", 0.0f, 220.0f, "RESTART", kSecondary);
-  s.resumebtn = &bottomButton(c, "ResumeButton", 250.0f, 220.0f, "RESUME");
+  s.pauseMenuButton = &bottomButton(c, "MainMenuButton", -250.0f, 220.0f, "MAIN MENU", kSecondary);
+  s.pauseRestartButton = &bottomButton(c, "RestartButton", 0.0f, 220.0f, "RESTART", kSecondary);
+  s.resumeButton = &bottomButton(c, "ResumeButton", 250.0f, 220.0f, "RESUME");
   m.root->setActive(false);
 }
 
@@ -212,7 +212,7 @@ void buildInstructions(zv::GameObject& canvas, MissionScreens& s) {
   // No backdrop: the mission screen's own close button beside the card stays
   // within reach.
   Modal m = modal(canvas, "GameplayInstructions", {820.0f, 440.0f}, true, false);
-  s.instpanel = m.root;
+  s.instructionsPanel = m.root;
   zv::GameObject& c = *m.card;
   line(c, "Title", 30.0f, 760.0f, 60.0f, "HOW TO PLAY", 46, palette::text, true);
   ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -104.0f}, {720.0f, 200.0f}),
@@ -222,78 +222,78 @@ void buildInstructions(zv::GameObject& canvas, MissionScreens& s) {
            "Take the target down before it escapes or the time runs out.\n"
            "Never shoot an innocent person.",
            27, zv::TextAnchor::UpperLeft);
-  s.instClosebtn = &bottomButton(c, "CloseButton", 0.0f, 280.0f, "GOT IT");
+  s.instructionsPanelCloseButton = &bottomButton(c, "CloseButton", 0.0f, 280.0f, "GOT IT");
   m.root->setActive(false);
 }
 
 void buildResults(zv::GameObject& canvas, MissionScreens& s) {
   {
     Modal m = modal(canvas, "CompletePanel", {820.0f, 560.0f});
-    s.completepanel = m.root;
+    s.wonPanel = m.root;
     zv::GameObject& c = *m.card;
     line(c, "Title", 30.0f, 760.0f, 70.0f, "MISSION COMPLETE", 54, palette::success, true);
-    s.completedLevel = &line(c, "CompletedLevel", 110.0f, 700.0f, 46.0f, "", 32, palette::text, true);
-    s.wonCarHits = &line(c, "CarsHitScore", 170.0f, 700.0f, 40.0f, "", 28, palette::textDim);
-    s.wonEnemyHits = &line(c, "EnemiesHitScore", 214.0f, 700.0f, 40.0f, "", 28, palette::textDim);
+    s.wonLevelText = &line(c, "CompletedLevel", 110.0f, 700.0f, 46.0f, "", 32, palette::text, true);
+    s.wonCarHitsText = &line(c, "CarsHitScore", 170.0f, 700.0f, 40.0f, "", 28, palette::textDim);
+    s.wonEnemyHitsText = &line(c, "EnemiesHitScore", 214.0f, 700.0f, 40.0f, "", 28, palette::textDim);
     line(c, "RewardLabel", 280.0f, 700.0f, 30.0f, "REWARD", 22, palette::accent, true);
-    coinRow(c, "Reward", 318.0f, &s.wonReward);
-    s.wonMenubtn = &bottomButton(c, "MainMenuButton", -250.0f, 220.0f, "MAIN MENU", kSecondary);
-    s.wonRestartbtn = &bottomButton(c, "RestartButton", 0.0f, 220.0f, "RESTART", kSecondary);
-    s.nextLevelbtn = &bottomButton(c, "NextLevelButton", 250.0f, 220.0f, "NEXT LEVEL");
+    coinRow(c, "Reward", 318.0f, &s.wonRewardText);
+    s.wonMenuButton = &bottomButton(c, "MainMenuButton", -250.0f, 220.0f, "MAIN MENU", kSecondary);
+    s.wonRestartButton = &bottomButton(c, "RestartButton", 0.0f, 220.0f, "RESTART", kSecondary);
+    s.nextLevelButton = &bottomButton(c, "NextLevelButton", 250.0f, 220.0f, "NEXT LEVEL");
     m.root->setActive(false);
   }
   {
     Modal m = modal(canvas, "GameOverPanel", {820.0f, 560.0f});
-    s.gameoverpanel = m.root;
+    s.lostPanel = m.root;
     zv::GameObject& c = *m.card;
     line(c, "Title", 30.0f, 760.0f, 70.0f, "MISSION FAILED", 54, palette::danger, true);
-    s.reason = &line(c, "Reason", 112.0f, 740.0f, 52.0f, "", 30, palette::accent, true);
-    s.lostCarHits = &line(c, "CarsHitScore", 176.0f, 700.0f, 40.0f, "", 28, palette::textDim);
-    s.lostEnemyHits = &line(c, "EnemiesHitScore", 220.0f, 700.0f, 40.0f, "", 28, palette::textDim);
+    s.lostReasonText = &line(c, "Reason", 112.0f, 740.0f, 52.0f, "", 30, palette::accent, true);
+    s.lostCarHitsText = &line(c, "CarsHitScore", 176.0f, 700.0f, 40.0f, "", 28, palette::textDim);
+    s.lostEnemyHitsText = &line(c, "EnemiesHitScore", 220.0f, 700.0f, 40.0f, "", 28, palette::textDim);
     line(c, "RewardLabel", 280.0f, 700.0f, 30.0f, "REWARD", 22, palette::accent, true);
-    coinRow(c, "Reward", 318.0f, &s.lostReward);
-    s.lostMenubtn = &bottomButton(c, "MainMenuButton", -140.0f, 250.0f, "MAIN MENU", kSecondary);
-    s.lostRestartbtn = &bottomButton(c, "RestartButton", 140.0f, 250.0f, "RESTART");
+    coinRow(c, "Reward", 318.0f, &s.lostRewardText);
+    s.lostMenuButton = &bottomButton(c, "MainMenuButton", -140.0f, 250.0f, "MAIN MENU", kSecondary);
+    s.lostRestartButton = &bottomButton(c, "RestartButton", 140.0f, 250.0f, "RESTART");
     m.root->setActive(false);
   }
 }
 
 void buildPopups(zv::GameObject& canvas, MissionScreens& s) {
-  s.wrongcarhitpanel = &banner(canvas, "WrongHitPanel", "You have shot innocent person!", palette::danger);
-  s.playerdeadpanel = &banner(canvas, "PlayerDeadPanel", "Your health is down!", palette::danger);
-  s.outammopanel = &banner(canvas, "OutOfAmmoPanel", "Out of Ammo!", palette::accent, &s.outammotxt);
+  s.innocentShotPanel = &banner(canvas, "WrongHitPanel", "You have shot innocent person!", palette::danger);
+  s.healthDownPanel = &banner(canvas, "PlayerDeadPanel", "Your health is down!", palette::danger);
+  s.outOfAmmoPanel = &banner(canvas, "OutOfAmmoPanel", "Out of Ammo!", palette::accent, &s.outOfAmmoText);
   {
     Modal m = modal(canvas, "TimeUpPanel", {640.0f, 340.0f}, true);
-    s.timeuppanel = m.root;
+    s.timeUpPanel = m.root;
     line(*m.card, "Title", 30.0f, 580.0f, 64.0f, "TIME UP!", 50, palette::danger, true);
     line(*m.card, "Text", 110.0f, 560.0f, 90.0f, GameTimerScript::kTimeUpReason, 28);
-    s.okbtn = &bottomButton(*m.card, "OkButton", 0.0f, 240.0f, "OK");
+    s.timeUpOkButton = &bottomButton(*m.card, "OkButton", 0.0f, 240.0f, "OK");
     m.root->setActive(false);
   }
   {
     Modal m = modal(canvas, "OutOfEnergyPanel", {660.0f, 360.0f}, true);
-    s.outenergypanel = m.root;
+    s.outOfEnergyPanel = m.root;
     line(*m.card, "Title", 30.0f, 600.0f, 64.0f, "OUT OF ENERGY", 46, palette::energy, true);
     line(*m.card, "Text", 104.0f, 580.0f, 110.0f,
          "Every start and restart takes one bar.\nWatch a video to get a bar back.", 27);
-    s.outEnergyClosebtn = &bottomButton(*m.card, "CloseButton", -150.0f, 240.0f, "CLOSE", kSecondary);
-    s.outEnergyVideobtn = &bottomButton(*m.card, "WatchVideoButton", 150.0f, 240.0f, "WATCH VIDEO", palette::energy);
+    s.outOfEnergyCloseButton = &bottomButton(*m.card, "CloseButton", -150.0f, 240.0f, "CLOSE", kSecondary);
+    s.outOfEnergyVideoButton = &bottomButton(*m.card, "WatchVideoButton", 150.0f, 240.0f, "WATCH VIDEO", palette::energy);
     m.root->setActive(false);
   }
   {
     Modal m = modal(canvas, "PlusCoinsPanel", {660.0f, 360.0f}, true);
-    s.pluscoinpanel = m.root;
+    s.plusCoinsPanel = m.root;
     line(*m.card, "Title", 30.0f, 600.0f, 64.0f, "FREE COINS", 46, palette::gold, true);
     line(*m.card, "Text", 104.0f, 580.0f, 110.0f, "Watch a video to get 100 coins.", 28);
-    s.coinsClosebtn = &bottomButton(*m.card, "CloseButton", -150.0f, 240.0f, "CLOSE", kSecondary);
-    s.coinsVideobtn = &bottomButton(*m.card, "WatchVideoButton", 150.0f, 240.0f, "WATCH VIDEO");
+    s.coinsCloseButton = &bottomButton(*m.card, "CloseButton", -150.0f, 240.0f, "CLOSE", kSecondary);
+    s.coinsVideoButton = &bottomButton(*m.card, "WatchVideoButton", 150.0f, 240.0f, "WATCH VIDEO");
     m.root->setActive(false);
   }
 }
 
 void buildMiniMap(zv::World& world, MissionScreens& s) {
   zv::GameObject& layer = ui::canvas(world, "MiniMap", 5);
-  s.map = &layer;
+  s.miniMap = &layer;
   zv::GameObject& frame = ui::image(layer, "Frame", Layout::at(anchor::topRight, {-24.0f, -156.0f}, {200.0f, 200.0f}),
                                     zv::Sprite::of(zv::SpriteShape::Circle), palette::panel)
                               .gameObject();

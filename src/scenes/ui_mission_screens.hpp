@@ -18,81 +18,81 @@ struct MissionScreens {
   zv::GameObject* canvas = nullptr;
 
   // Mission screen.
-  zv::GameObject* gameplaypanel = nullptr;
-  zv::Button* pausebtn = nullptr;
-  zv::Button* oninstbtn = nullptr;
-  zv::Button* offintbtn = nullptr;
-  zv::Slider* health = nullptr;
-  zv::Text* timer = nullptr;
-  zv::Text* enemies = nullptr;
-  zv::Text* carhits = nullptr;
-  zv::GameObject* magazine = nullptr;  // seven bullet icons "0" to "6"
-  zv::Button* shootbtn = nullptr;
-  zv::Button* skipbtn = nullptr;
+  zv::GameObject* missionPanel = nullptr;
+  zv::Button* pauseButton = nullptr;
+  zv::Button* openInstructionsButton = nullptr;
+  zv::Button* closeInstructionsButton = nullptr;
+  zv::Slider* healthSlider = nullptr;
+  zv::Text* clockText = nullptr;
+  zv::Text* enemiesText = nullptr;
+  zv::Text* carHitsText = nullptr;
+  zv::GameObject* ammoBar = nullptr;  // seven bullet icons "0" to "6"
+  zv::Button* fireButton = nullptr;
+  zv::Button* skipButton = nullptr;
 
   // Top bar: coins and energy.
-  zv::GameObject* upperbar = nullptr;
-  zv::Text* coins = nullptr;
-  zv::Button* pluscoinsbtn = nullptr;
-  zv::GameObject* energybars = nullptr;  // ten bar images "0" to "9"
-  zv::Button* plusenergybtn = nullptr;
+  zv::GameObject* topBar = nullptr;
+  zv::Text* coinsText = nullptr;
+  zv::Button* plusCoinsButton = nullptr;
+  zv::GameObject* energyBars = nullptr;  // ten bar images "0" to "9"
+  zv::Button* plusEnergyButton = nullptr;
 
   // Briefing.
-  zv::GameObject* briefing = nullptr;
-  zv::Text* briefTitle = nullptr;
-  zv::Text* briefSubtitle = nullptr;
-  zv::Text* briefText = nullptr;
-  zv::Text* targetCard = nullptr;
-  zv::Button* startbtn = nullptr;
+  zv::GameObject* briefingPanel = nullptr;
+  zv::Text* briefingTitle = nullptr;
+  zv::Text* briefingSubtitle = nullptr;
+  zv::Text* briefingText = nullptr;
+  zv::Text* targetCardText = nullptr;
+  zv::Button* startMissionButton = nullptr;
 
   // Pause.
-  zv::GameObject* pausepanel = nullptr;
-  zv::Text* pausedTitle = nullptr;
-  zv::Text* pausedSubtitle = nullptr;
-  zv::Text* pausedText = nullptr;
-  zv::Text* colourHits[7] = {};  // black, red, yellow, blue, white, brown, grey
-  zv::Button* resumebtn = nullptr;
-  zv::Button* pauseRestartbtn = nullptr;
-  zv::Button* pauseMenubtn = nullptr;
+  zv::GameObject* pausePanel = nullptr;
+  zv::Text* pausedTitleText = nullptr;
+  zv::Text* pausedSubtitleText = nullptr;
+  zv::Text* pausedBriefingText = nullptr;
+  zv::Text* colourHitTexts[7] = {};  // black, red, yellow, blue, white, brown, grey
+  zv::Button* resumeButton = nullptr;
+  zv::Button* pauseRestartButton = nullptr;
+  zv::Button* pauseMenuButton = nullptr;
 
-  zv::GameObject* instpanel = nullptr;
-  zv::Button* instClosebtn = nullptr;
+  zv::GameObject* instructionsPanel = nullptr;
+  zv::Button* instructionsPanelCloseButton = nullptr;
 
   // Won.
-  zv::GameObject* completepanel = nullptr;
-  zv::Text* completedLevel = nullptr;
-  zv::Text* wonCarHits = nullptr;
-  zv::Text* wonEnemyHits = nullptr;
-  zv::Text* wonReward = nullptr;
-  zv::Button* wonRestartbtn = nullptr;
-  zv::Button* wonMenubtn = nullptr;
-  zv::Button* nextLevelbtn = nullptr;
+  zv::GameObject* wonPanel = nullptr;
+  zv::Text* wonLevelText = nullptr;
+  zv::Text* wonCarHitsText = nullptr;
+  zv::Text* wonEnemyHitsText = nullptr;
+  zv::Text* wonRewardText = nullptr;
+  zv::Button* wonRestartButton = nullptr;
+  zv::Button* wonMenuButton = nullptr;
+  zv::Button* nextLevelButton = nullptr;
 
   // Lost.
-  zv::GameObject* gameoverpanel = nullptr;
-  zv::Text* reason = nullptr;
-  zv::Text* lostCarHits = nullptr;
-  zv::Text* lostEnemyHits = nullptr;
-  zv::Text* lostReward = nullptr;
-  zv::Button* lostRestartbtn = nullptr;
-  zv::Button* lostMenubtn = nullptr;
+  zv::GameObject* lostPanel = nullptr;
+  zv::Text* lostReasonText = nullptr;
+  zv::Text* lostCarHitsText = nullptr;
+  zv::Text* lostEnemyHitsText = nullptr;
+  zv::Text* lostRewardText = nullptr;
+  zv::Button* lostRestartButton = nullptr;
+  zv::Button* lostMenuButton = nullptr;
 
   // Pop-ups.
-  zv::GameObject* playerdeadpanel = nullptr;
-  zv::GameObject* wrongcarhitpanel = nullptr;
-  zv::GameObject* outammopanel = nullptr;
-  zv::Text* outammotxt = nullptr;
-  zv::GameObject* outenergypanel = nullptr;
-  zv::Button* outEnergyVideobtn = nullptr;
-  zv::Button* outEnergyClosebtn = nullptr;
-  zv::GameObject* timeuppanel = nullptr;
-  zv::Button* okbtn = nullptr;
-  zv::GameObject* pluscoinpanel = nullptr;
-  zv::Button* coinsVideobtn = nullptr;
-  zv::Button* coinsClosebtn = nullptr;
+  zv::GameObject* healthDownPanel = nullptr;
+  zv::GameObject* innocentShotPanel = nullptr;
+  zv::GameObject* outOfAmmoPanel = nullptr;
+  zv::Text* outOfAmmoText = nullptr;
+  zv::GameObject* outOfEnergyPanel = nullptr;
+  zv::Button* outOfEnergyVideoButton = nullptr;
+  zv::Button* outOfEnergyCloseButton = nullptr;
+  zv::GameObject* timeUpPanel = nullptr;
+  zv::Button* timeUpOkButton = nullptr;
+  zv::GameObject* plusCoinsPanel = nullptr;
+  zv::Button* coinsVideoButton = nullptr;
+  zv::Button* coinsCloseButton = nullptr;
 
   // The mini-map layer (its own canvas, hidden while paused).
-  zv::GameObject* map = nullptr;
+  zv::GameObject* miniMap = nullptr;
 };
 
 MissionScreens buildMissionScreens(zv::World& world);

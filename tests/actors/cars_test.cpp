@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/car_follow_path.hpp"
-#include "actors/carhhitcounter.hpp"
+#include "actors/car_hit_counter.hpp"
 #include "actors/show_cars.hpp"
 #include "core/save_score.hpp"
 #include "platform/audio/audio_source.hpp"

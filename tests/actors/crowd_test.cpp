@@ -3,7 +3,7 @@
 
 #include "actors/audience.hpp"
 #include "actors/audiences_archive.hpp"
-#include "actors/chasedrunner.hpp"
+#include "actors/chased_runner.hpp"
 #include "actors/npc_move.hpp"
 #include "actors/player_nav.hpp"
 #include "actors_fixture.hpp"

@@ -5,7 +5,7 @@
 
 #include "actors/audience.hpp"
 #include "actors/car_follow_path.hpp"
-#include "actors/carhhitcounter.hpp"
+#include "actors/car_hit_counter.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"

@@ -9,7 +9,7 @@
 #include "platform/object/world.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "scenes/player_rig.hpp"
 #include "support/headless_fixture.hpp"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/missions.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/statics.hpp"
@@ -106,7 +107,7 @@ TEST_F(CityTest, GunmenRoofsOnlyWhereThereAreGunmen) {
   for (int m = 1; m <= 10; ++m) {
     SCOPED_TRACE("mission " + std::to_string(m));
     const MissionSite& s = missionSite(m);
-    bool gunmen = m == 3 || m == 6 || m == 10;
+    bool gunmen = missions::find(m)->gunmenToShoot > 0;
     EXPECT_EQ(!s.rooftopCover.empty(), gunmen);
     if (gunmen) {
       EXPECT_GE(s.rooftopCover.size(), 4u);

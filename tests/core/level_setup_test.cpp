@@ -4,6 +4,7 @@
 #include "core/button_settings.hpp"
 #include "core/clear_prefs.hpp"
 #include "core/level_manager_unlocked.hpp"
+#include "core/missions.hpp"
 #include "core/start_timer.hpp"
 #include "menus/main_menu.hpp"
 #include "mission_fixture.hpp"
@@ -52,13 +53,10 @@ TEST_F(LevelSetup, BriefingTextsAndThePauseVariant) {
   EXPECT_EQ(text(setup->pauseddesctxt),
             "Shoot the person texting with someone.\n We believe he is behind the attacks of karvo_strix.");
   for (int m = 2; m <= 10; ++m) {
-    const MissionSetup* s = LevelCheck::setupFor(m);
+    const Mission* s = missions::find(m);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->pausedBriefing, nullptr) << m;
-    EXPECT_EQ(s->bullets, 6 - s->magazine) << m;
+    EXPECT_EQ(s->texts.pausedBriefing, nullptr) << m;
   }
-  EXPECT_EQ(LevelCheck::setupFor(0), nullptr);
-  EXPECT_EQ(LevelCheck::setupFor(11), nullptr);
 }
 
 TEST_F(LevelSetup, EnergyRowAndPlusEnergyButton) {

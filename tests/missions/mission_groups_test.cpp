@@ -13,6 +13,7 @@
 #include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "mission_fixture.hpp"
 #include "platform/physics/collider.hpp"
 #include "scenes/city/city.hpp"
@@ -28,6 +29,16 @@ bool inGroup(const zv::GameObject* g, const zv::GameObject* grp) {
   for (; g; g = g->parent())
     if (g == grp) return true;
   return false;
+}
+
+// The row names the group; the snipers' missions and the VIP are still bare.
+TEST(MissionGroupNames, EachRowsGroupHasItsBuilderOnceAuthored) {
+  for (const Mission& m : missions::all()) {
+    const bool authored = m.number != 3 && m.number != 6 && m.number != 10;
+    EXPECT_EQ(missionGroupBuilder(m.group) != nullptr, authored) << m.number << " " << m.group;
+  }
+  EXPECT_EQ(missionGroupBuilder("NoSuchGroup"), nullptr);
+  EXPECT_EQ(missionGroupBuilder(""), nullptr);
 }
 
 TEST_P(MissionGroups, OpensWithItsOwnGroupOnly) {

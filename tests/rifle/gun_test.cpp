@@ -8,13 +8,14 @@
 #include "menus/levels_handler.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "assets/game_sounds.hpp"
+#include "platform/object/class_info.hpp"
 #include "platform/prefs/prefs.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/text.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/fps_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle_fixture.hpp"
 #include "scenes/player_rig.hpp"
 
@@ -109,7 +110,7 @@ TEST_F(GunTest, MissionOneGivesTwoShotsThenOutOfAmmo) {
 
   r.holder->Shoot();
   EXPECT_EQ(bullets(), 1) << "the chambered cartridge";
-  EXPECT_EQ(gun.state(), Gun::kCooldown);
+  EXPECT_EQ(gun.state(), GunState::Cooldown);
   EXPECT_EQ(gun.AmmoIn, 0);
   EXPECT_EQ(zv::prefs().getInt("magazine"), 1);
   EXPECT_FLOAT_EQ(r.look->stun(), 10.0f) << "the kick";
@@ -117,12 +118,12 @@ TEST_F(GunTest, MissionOneGivesTwoShotsThenOutOfAmmo) {
   r.holder->Shoot();
   EXPECT_EQ(bullets(), 1) << "a shot in the cooldown is ignored, not queued";
   seconds(0.5f);
-  EXPECT_EQ(gun.state(), Gun::kBolting);
+  EXPECT_EQ(gun.state(), GunState::Bolting);
   EXPECT_EQ(gun.Clip, 1) << "the bolt takes the magazine from 2 to 1";
   r.holder->Shoot();
   EXPECT_EQ(bullets(), 1) << "nor during the bolt";
   seconds(1.0f);
-  EXPECT_EQ(gun.state(), Gun::kReady);
+  EXPECT_EQ(gun.state(), GunState::Ready);
   EXPECT_EQ(gun.AmmoIn, 1);
   EXPECT_EQ(shells(), 1) << "the case of the first shot";
 
@@ -157,6 +158,25 @@ TEST_F(GunTest, ACompletedMissionIsNotLostToTheEmptyMagazine) {
   EXPECT_FALSE(ctl.outammopanel->activeSelf());
 }
 
+// Scripts and the inspector see the firing state as its number and may set it.
+TEST_F(GunTest, FiringStateReadsAndWritesAsItsNumber) {
+  Rig r = build();
+  frame();
+  ASSERT_TRUE(r.holder->CurrentGun);
+  Gun& gun = *r.holder->CurrentGun.get();
+  const zv::ClassInfo* info = zv::ClassRegistry::get().find("Gun");
+  ASSERT_NE(info, nullptr);
+  const zv::FieldInfo* f = info->findField("gunState");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->kind, zv::ValueKind::Int);
+  gun.gunState = GunState::Bolting;
+  EXPECT_EQ(f->get(gun), zv::Value{2});
+  EXPECT_TRUE(f->set(gun, zv::Value{3}));
+  EXPECT_EQ(gun.state(), GunState::ReloadRequested);
+  EXPECT_TRUE(f->set(gun, zv::Value{4.0f}));
+  EXPECT_EQ(gun.state(), GunState::Reloading);
+}
+
 TEST_F(GunTest, CartridgesPerMission) {
   const int want[] = {30, 2, 3, 5, 2, 2, 6, 3, 2, 2, 7, 30};
   for (int m = 0; m <= 11; ++m) EXPECT_EQ(Gun::clipForMission(m), want[m]) << m;
@@ -179,7 +199,7 @@ TEST_F(GunTest, ReloadWhenReadyEmptiesTheMagazineAndRefillsFromTheClip) {
   r.holder->Reload();
   EXPECT_EQ(gun.Clip, 0);
   EXPECT_EQ(gun.AmmoIn, 0);
-  EXPECT_EQ(gun.state(), Gun::kReloadRequested);
+  EXPECT_EQ(gun.state(), GunState::ReloadRequested);
   frame();
   EXPECT_TRUE(SaveScore::gameover) << "an empty magazine counts as out of ammunition";
   seconds(2.5f);

@@ -9,7 +9,7 @@
 #include "platform/scene/scene_manager.hpp"
 #include "rifle/fps_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle/score_manager.hpp"
 #include "rifle_fixture.hpp"
 

@@ -10,7 +10,7 @@
 #include "rifle/fps_controller.hpp"
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle/gun_rotator.hpp"
 #include "rifle/touch_screen_val.hpp"
 #include "rifle_fixture.hpp"
@@ -317,7 +317,7 @@ TEST_F(DeskControlsTest, MouseButtonsWheelAndShiftReachTheRifle) {
   EXPECT_FLOAT_EQ(r.look->breathTarget(), 1.0f) << "set back every frame";
   input().mouseButton(0, true);
   frame();
-  EXPECT_EQ(r.gun->state(), Gun::kCooldown) << "the left button fires";
+  EXPECT_EQ(r.gun->state(), GunState::Cooldown) << "the left button fires";
   input().mouseButton(0, false);
   input().keyEvent(zv::Key::C, true);
   frame();

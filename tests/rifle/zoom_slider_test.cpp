@@ -3,7 +3,7 @@
 
 #include "platform/ui/slider.hpp"
 #include "rifle/gun.hpp"
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 #include "rifle/zoom_slider.hpp"
 #include "rifle_fixture.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"

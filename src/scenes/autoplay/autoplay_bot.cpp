@@ -6,10 +6,11 @@
 #include <string>
 
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/app.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"
@@ -48,11 +49,11 @@ float pitchOf(const zv::Vec3& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + 
 // nearest parent with a tag.
 const zv::GameObject* taggedOwner(const zv::GameObject* g) {
   for (; g; g = g->parent())
-    if (g->tag() != "Untagged" && !g->tag().empty()) return g;
+    if (g->tag() != tags::Untagged && !g->tag().empty()) return g;
   return nullptr;
 }
 
-bool isPersonTag(const std::string& tag) { return tag == "other" || tag.rfind("Target_L", 0) == 0; }
+bool isPersonTag(const std::string& tag) { return tag == tags::other || tag.starts_with(tags::TargetPrefix); }
 
 }  // namespace
 
@@ -67,11 +68,11 @@ std::string AutoplayBot::formatResult(int mission, bool won, const std::string& 
 }
 
 void AutoplayBot::start() {
-  rng_.setSeed(engine().random().seed() * 7919u + 17u);
+  rng_.setSeed(zv::random().seed() * 7919u + 17u);
   // Some runs sit through the whole intro, the others skip it part way.
   introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
   if (skipIntroAfter >= 0.0f) introWait_ = skipIntroAfter;
-  phaseStart_ = engine().time().time();
+  phaseStart_ = zv::gameTime().time();
 }
 
 bool AutoplayBot::visible(const std::string& path) const {
@@ -83,13 +84,13 @@ void AutoplayBot::tap(const std::string& path) {
   zv::GameObject* g = world().findPath(path);
   if (!g || tapFinger_ >= 0) return;
   tapAt_ = zv::uiScreenRect(*g).center();
-  engine().input().touchDown(kTapFinger, tapAt_);
+  zv::input().touchDown(kTapFinger, tapAt_);
   tapFinger_ = kTapFinger;
 }
 
 void AutoplayBot::liftFinger() {
   if (!fingerDown_) return;
-  engine().input().touchUp(kPadFinger, finger_);
+  zv::input().touchUp(kPadFinger, finger_);
   fingerDown_ = false;
   owed_ = zv::Vec2(0.0f);
 }
@@ -103,7 +104,7 @@ zv::GameObject* AutoplayBot::pickTarget() {
     zv::Camera* cam = zv::Camera::main(world());
     zv::GameObject* best = nullptr;
     float bestD = 1e9f;
-    for (zv::GameObject* g : world().findAllWithTag("other")) {
+    for (zv::GameObject* g : world().findAllWithTag(tags::other)) {
       if (!g->getComponent<zv::NavMeshAgent>() || !cam) continue;
       const zv::Vec3 p = g->transform().position() + zv::Vec3(0, kChest, 0);
       const float d = zv::distance(cam->transform().position(), p);
@@ -115,8 +116,9 @@ zv::GameObject* AutoplayBot::pickTarget() {
     target_ = best;
     return best;
   }
-  if (n == 2 && ctl && ctl->targethited) {
-    target_ = world().findWithTag(tags::Target_L2nd);
+  // With the first man down, a mission with a second man goes for him.
+  if (const Mission* m = missions::find(n); m && !m->secondTargetTag.empty() && ctl && ctl->targethited) {
+    target_ = world().findWithTag(m->secondTargetTag);
     return target_.get();
   }
   target_ = world().findWithTag(tags::target(n));
@@ -126,7 +128,7 @@ zv::GameObject* AutoplayBot::pickTarget() {
 zv::Vec3 AutoplayBot::aimPoint(zv::GameObject& t, float seconds) {
   const zv::Vec3 p = t.transform().position();
   if (haveVel_ && &t == target_.get()) {
-    targetVel_ = zv::lerp(targetVel_, (p - lastTargetPos_) / std::max(engine().time().deltaTime(), 1e-4f), 0.2f);
+    targetVel_ = zv::lerp(targetVel_, (p - lastTargetPos_) / std::max(zv::gameTime().deltaTime(), 1e-4f), 0.2f);
   } else {
     targetVel_ = zv::Vec3(0.0f);
   }
@@ -156,7 +158,7 @@ bool AutoplayBot::lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& 
   for (const zv::RaycastHit& h : zv::Physics::raycastAll(from + dir * 1.0f, dir, hit.distance + 260.0f,
                                                          zv::layers::kDefaultRaycast, zv::QueryTriggers::Collide)) {
     const zv::GameObject* o = taggedOwner(h.gameObject());
-    if (o && o->tag() == "other" && o->getComponent<zv::NavMeshAgent>()) return false;
+    if (o && o->tag() == tags::other && o->getComponent<zv::NavMeshAgent>()) return false;
   }
   return true;
 }
@@ -167,7 +169,7 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   const float epitch = pitchOf(dir) - pitchOf(fwd);
   const float err = std::sqrt(eyaw * eyaw + epitch * epitch);
 
-  zv::GameObject* rig = world().find("Player");
+  zv::GameObject* rig = world().find(names::Player);
   FPSController* look = rig ? rig->getComponent<FPSController>() : nullptr;
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
@@ -184,11 +186,11 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   move.x = zv::clamp(move.x, -maxStep, maxStep);
   move.y = zv::clamp(move.y, -maxStep, maxStep);
 
-  const zv::Vec2 screen = engine().input().screenSize();
+  const zv::Vec2 screen = zv::input().screenSize();
   const zv::Vec2 centre{screen.x * 0.33f, screen.y * 0.5f};
   if (!fingerDown_) {
     finger_ = centre;
-    engine().input().touchDown(kPadFinger, finger_);
+    zv::input().touchDown(kPadFinger, finger_);
     fingerDown_ = true;
     fingerFresh_ = true;
     owed_ = zv::Vec2(0.0f);
@@ -204,10 +206,10 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   }
   if (move != zv::Vec2(0.0f)) {
     finger_ = next;
-    engine().input().touchMove(kPadFinger, finger_);
+    zv::input().touchMove(kPadFinger, finger_);
     owed_ += move;
   } else {
-    engine().input().touchStationary(kPadFinger, finger_);
+    zv::input().touchStationary(kPadFinger, finger_);
   }
   return err;
 }
@@ -216,7 +218,7 @@ void AutoplayBot::finish(bool w, const std::string& reason) {
   if (finished) return;
   finished = true;
   won = w;
-  const double end = resultAt_ >= 0.0 ? resultAt_ : engine().time().time();
+  const double end = resultAt_ >= 0.0 ? resultAt_ : zv::gameTime().time();
   const double begun = missionStart_ >= 0.0 ? missionStart_ : 0.0;
   resultLine = formatResult(LevelsHandler::lvl, w, reason, end - begun, shots);
   liftFinger();
@@ -229,9 +231,8 @@ void AutoplayBot::finish(bool w, const std::string& reason) {
 }
 
 void AutoplayBot::update() {
-  zv::Engine& e = engine();
-  zv::Input& in = e.input();
-  const double now = e.time().time();
+  zv::Input& in = zv::input();
+  const double now = zv::gameTime().time();
   if (tapFinger_ >= 0) {
     in.touchUp(tapFinger_, tapAt_);
     tapFinger_ = -1;
@@ -326,7 +327,7 @@ void AutoplayBot::update() {
       }
       const zv::Vec3 dir = zv::normalized(point - cam->transform().position());
       const float err = steer(*cam, dir);
-      if (std::getenv("ZV_BOT_DEBUG") && (e.time().frameCount() % 20) == 0)
+      if (std::getenv("ZV_BOT_DEBUG") && (zv::gameTime().frameCount() % 20) == 0)
         std::fprintf(stderr, "aim t=%.1f err=%.3f fov=%.1f clear=%d\n", now, err, cam->fieldOfView,
                      int(lineClear(*cam, *t, point)));
       const float dist = zv::distance(cam->transform().position(), point);
@@ -334,7 +335,7 @@ void AutoplayBot::update() {
       const float tolerance = plan == BotPlan::WasteBullets ? 3.0f : std::atan(0.12f / dist) * zv::kRad2Deg;
       steady_ = err < tolerance ? steady_ + 1 : 0;
       Gun* gun = Gun::instance.get();
-      const bool ready = gun && gun->state() == Gun::kReady && gun->AmmoIn > 0;
+      const bool ready = gun && gun->state() == GunState::Ready && gun->AmmoIn > 0;
       if (steady_ >= 3 && ready && lineClear(*cam, *t, point)) {
         tap(kFire);
         ++shots;
@@ -377,15 +378,3 @@ AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {
   bot.plan = plan;
   return bot;
 }
-
-namespace {
-
-const bool hooked = [] {
-  zv::appHooks().startAutoplay = [](zv::Engine& e) { startAutoplayBot(e); };
-  // Until the menus come, a plain start opens mission 1.
-  zv::appHooks().firstScene = "Gameplay";
-  if (LevelsHandler::lvl == 0) LevelsHandler::lvl = 1;
-  return true;
-}();
-
-}  // namespace

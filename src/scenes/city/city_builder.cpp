@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/nav/nav_world.hpp"
+#include "core/game_keys.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/random/random.hpp"
@@ -35,7 +36,7 @@ using namespace cityplan;
 
 namespace {
 
-constexpr const char* kSceneTag = "scene";
+const std::string kSceneTag(tags::scene);
 constexpr uint64_t kCitySeed = 0x5a52564e4b4f3131ull;  // the city never changes with the run's seed
 constexpr float kDistrict = 144.0f;                    // side of a merged-mesh district
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/missions.hpp"
 #include "scenes/city/city.hpp"
 #include "scenes/city/city_plan.hpp"
 
@@ -44,21 +45,22 @@ struct FiringSpot {
   float heading;
 };
 
-// The rig's feet and heading per mission. Mission 3 has no heading of its
-// own in the game; it faces the court where its gunmen are.
+// The rig's feet per mission come from its row, and so does its heading where
+// the game turns the rig. A rig the game never turns (mission 3) keeps the
+// heading of its roof, which faces the court where its gunmen are.
+constexpr float kUnturnedRoofHeading = 75.0f;
+static_assert(missions::kCount == 10, "one firing roof per mission row");
+
 const std::array<FiringSpot, 10>& firingSpots() {
-  static const std::array<FiringSpot, 10> spots{{
-      {{90.69f, 27.42f, -46.56f}, 0.0f},
-      {{356.02f, 35.0f, 62.0f}, -100.0f},
-      {{-280.2f, 29.43f, -411.0f}, 75.0f},
-      {{-20.36f, 20.21f, -212.6f}, -90.0f},
-      {{155.4f, 34.76f, -185.04f}, 0.0f},
-      {{-39.34f, 35.5f, -420.25f}, 160.0f},
-      {{241.7f, 32.4f, -524.9f}, 0.0f},
-      {{-258.0f, 18.8f, 66.48f}, 130.0f},
-      {{21.04f, 38.12f, -57.24f}, 0.0f},
-      {{-125.6f, 16.25f, 300.0f}, 0.0f},
-  }};
+  static const std::array<FiringSpot, 10> spots = [] {
+    std::array<FiringSpot, 10> out{};
+    for (const Mission& m : missions::all()) {
+      const FiringPosition& f = m.firing;
+      const float heading = f.followHeading ? *f.followHeading : f.introHeading.value_or(kUnturnedRoofHeading);
+      out[static_cast<size_t>(m.number - 1)] = {f.position, heading};
+    }
+    return out;
+  }();
   return spots;
 }
 

@@ -1,7 +1,7 @@
 // Mission 8, "The Runner": the prison breaker runs across the park towards
 // the east road with two men chasing him; the chase badge flashes on the
 // mission screen.
-#include "actors/chasedrunner.hpp"
+#include "actors/chased_runner.hpp"
 #include "actors/player_nav.hpp"
 #include "core/game_keys.hpp"
 #include "platform/ui/image.hpp"

@@ -6,6 +6,7 @@
 #include "actors/patrol_walker.hpp"
 #include "actors/way_points.hpp"
 #include "core/game_keys.hpp"
+#include "core/missions.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
@@ -127,17 +128,33 @@ void MissionKit::flight(const zv::Vec3& lookAt) {
   start.transform().setPosition(site.flightStart);
 }
 
-void buildMissionGroup(zv::World& world, zv::GameObject& group, int mission, const MissionWiring& wiring) {
+namespace {
+
+// The authored groups by the name a mission's row gives them.
+struct AuthoredGroup {
+  std::string_view name;
+  void (*build)(MissionKit&);
+};
+constexpr AuthoredGroup kAuthoredGroups[] = {
+    {"TextingMan", buildMission1},    {"Meeting", buildMission2}, {"GreenShirt", buildMission4},
+    {"RedBag", buildMission5},        {"SuicideBomber", buildMission7}, {"Runner", buildMission8},
+    {"BriefcaseHolder", buildMission9},
+};
+
+}  // namespace
+
+MissionGroupBuilder missionGroupBuilder(std::string_view group) {
+  for (const AuthoredGroup& g : kAuthoredGroups)
+    if (g.name == group) return g.build;
+  return nullptr;
+}
+
+bool buildMissionGroup(zv::World& world, zv::GameObject& group, int mission, const MissionWiring& wiring) {
+  const Mission* m = missions::find(mission);
+  MissionGroupBuilder build = m ? missionGroupBuilder(m->group) : nullptr;
+  if (!build) return false;
   zv::World::BuildScope scope(world);
   MissionKit kit(world, group, mission, wiring);
-  switch (mission) {
-    case 1: buildMission1(kit); break;
-    case 2: buildMission2(kit); break;
-    case 4: buildMission4(kit); break;
-    case 5: buildMission5(kit); break;
-    case 7: buildMission7(kit); break;
-    case 8: buildMission8(kit); break;
-    case 9: buildMission9(kit); break;
-    default: break;
-  }
+  build(kit);
+  return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -63,9 +64,14 @@ class MissionKit {
   zv::Vec3 inArea(int area);  // a random walkable point in crowd area `area`
 };
 
-// Builds the authored content of `mission` into its group; missions without
-// authored content get nothing.
-void buildMissionGroup(zv::World& world, zv::GameObject& group, int mission, const MissionWiring& wiring);
+// The builder of the authored group a mission's row names; null when that
+// group is not authored yet.
+using MissionGroupBuilder = void (*)(MissionKit&);
+MissionGroupBuilder missionGroupBuilder(std::string_view group);
+
+// Builds the authored content of `mission` into its group; false (and
+// nothing built) when its group is not authored yet.
+bool buildMissionGroup(zv::World& world, zv::GameObject& group, int mission, const MissionWiring& wiring);
 
 // The object in the group that marks where the intro camera starts.
 inline constexpr const char* kCameraStartName = "CameraStart";

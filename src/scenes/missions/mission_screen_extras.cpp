@@ -4,7 +4,7 @@
 
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
-#include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
@@ -22,22 +22,6 @@ namespace anchor = zv::ui::anchor;
 namespace palette = zv::palette;
 using zv::ui::Layout;
 
-const char* targetDescription(int mission) {
-  switch (mission) {
-    case 1: return "Green striped shirt, phone in his hand. He stops to text.";
-    case 2: return "The two men arguing by the fountain: dark red shirt, and navy shirt with a cap.";
-    case 3: return "Riflemen on the roofs around the court.";
-    case 4: return "Green striped shirt, walking up the boulevard towards you.";
-    case 5: return "The only red backpack in the crowd before the stage.";
-    case 6: return "Riflemen on the roofs around the yard.";
-    case 7: return "Black shirt and cap, a green pack on his back, heading for the crowd.";
-    case 8: return "Orange prison clothes, running across the park.";
-    case 9: return "Grey suit, brown briefcase, crossing the square.";
-    case 10: return "The man on the phone and his guards.";
-    default: return "";
-  }
-}
-
 zv::Image& buildPresentationCard(MissionScreens& s, int mission) {
   zv::Image& card = ui::image(*s.canvas, "Showoff", Layout::at(anchor::bottomLeft, {30.0f, 30.0f}, {620.0f, 170.0f}),
                               zv::Sprite::rounded(18.0f), palette::panel.withAlpha(0.88f));
@@ -46,17 +30,17 @@ zv::Image& buildPresentationCard(MissionScreens& s, int mission) {
   ui::image(g, "Accent", Layout{{0.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {10.0f, -24.0f}},
             zv::Sprite::rounded(4.0f), palette::danger)
       .raycastTarget = false;
-  const MissionSetup* setup = LevelCheck::setupFor(mission);
+  const Mission* row = missions::find(mission);
   ui::text(g, "Label", Layout::at(anchor::topLeft, {30.0f, -12.0f}, {560.0f, 34.0f}),
-           setup ? setup->targetCard : "Target", 26, zv::TextAnchor::MiddleLeft, palette::accent, true);
-  ui::text(g, "Who", Layout::at(anchor::topLeft, {30.0f, -52.0f}, {570.0f, 100.0f}), targetDescription(mission), 26,
+           row ? row->texts.targetCard : "Target", 26, zv::TextAnchor::MiddleLeft, palette::accent, true);
+  ui::text(g, "Who", Layout::at(anchor::topLeft, {30.0f, -52.0f}, {570.0f, 100.0f}), row ? row->texts.look : "", 26,
            zv::TextAnchor::UpperLeft, palette::text, false);
   g.setActive(false);
   return card;
 }
 
 zv::Image& buildChaseBadge(MissionScreens& s) {
-  zv::Image& badge = ui::image(*s.gameplaypanel, "ChaseBadge", Layout::at(anchor::top, {0.0f, -112.0f}, {300.0f, 40.0f}),
+  zv::Image& badge = ui::image(*s.missionPanel, "ChaseBadge", Layout::at(anchor::top, {0.0f, -112.0f}, {300.0f, 40.0f}),
                                zv::Sprite::rounded(10.0f), palette::danger.withAlpha(0.9f));
   badge.raycastTarget = false;
   ui::text(badge.gameObject(), "Text", Layout::fill(), "RUNNER ON THE LOOSE", 22, zv::TextAnchor::MiddleCenter,
@@ -133,7 +117,7 @@ void buildMiniMapView(zv::World& world, MissionScreens& s, zv::GameObject& rig, 
   v.texture = cam.targetTexture;
 
   // The picture fills the round frame under its ring.
-  if (zv::GameObject* frame = s.map ? s.map->findDescendant("Frame") : nullptr) {
+  if (zv::GameObject* frame = s.miniMap ? s.miniMap->findDescendant("Frame") : nullptr) {
     zv::GameObject& vo = world.create("View", frame);
     ui::Layout::fill({8.0f, 8.0f}, {8.0f, 8.0f}).applyTo(vo.addComponent<zv::RectTransform>());
     zv::RawImage& img = vo.addComponent<zv::RawImage>();

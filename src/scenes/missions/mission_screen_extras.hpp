@@ -17,9 +17,6 @@ class World;
 
 struct MissionScreens;
 
-// What the presentation card says about the target of `mission`.
-const char* targetDescription(int mission);
-
 zv::Image& buildPresentationCard(MissionScreens& s, int mission);
 zv::Image& buildChaseBadge(MissionScreens& s);
 

@@ -1,4 +1,4 @@
-#include "rifle/gun_handdle.hpp"
+#include "rifle/rifle_holder.hpp"
 
 #include "core/game_keys.hpp"
 #include "platform/object/register.hpp"

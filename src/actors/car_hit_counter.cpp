@@ -1,4 +1,4 @@
-#include "actors/carhhitcounter.hpp"
+#include "actors/car_hit_counter.hpp"
 
 #include "core/game_keys.hpp"
 #include "core/save_score.hpp"

@@ -1,27 +1,16 @@
-#include "actors/chasedrunner.hpp"
+#include "actors/chased_runner.hpp"
 
-#include "platform/app/engine.hpp"
+#include "core/image_fade.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/ui/image.hpp"
 
 zv::Task chasedrunner::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
-  if (zv::Image* img = i.get()) img->setAlpha(0.0f);
-  for (;;) {
-    zv::Image* img = i.get();
-    if (!img || img->alpha() >= 1.0f) co_return;
-    img->setAlpha(img->alpha() + engine().time().deltaTime() / t);
-    co_await zv::nextFrame();
-  }
+  return fadeImageAlpha(zv::gameTime(), i, t, 0.0f, 1.0f);
 }
 
 zv::Task chasedrunner::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
-  if (zv::Image* img = i.get()) img->setAlpha(1.0f);
-  for (;;) {
-    zv::Image* img = i.get();
-    if (!img || img->alpha() <= 0.0f) co_return;
-    img->setAlpha(img->alpha() - engine().time().deltaTime() / t);
-    co_await zv::nextFrame();
-  }
+  return fadeImageAlpha(zv::gameTime(), i, t, 1.0f, 0.0f);
 }
 
 void chasedrunner::start() {
