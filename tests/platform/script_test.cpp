@@ -37,6 +37,7 @@ class ScriptProbe : public zv::Component {
   static int total;
 
   void bump() { ++count; }
+  int doubled() const { return count * 2; }
   void add(int n) { count += n; }
   void rename(std::string s) { label = std::move(s); }
 
@@ -75,6 +76,7 @@ ZV_REGISTER(ScriptProbe) {
   b.field("mouseX", &ScriptProbe::mouseX);
   b.field("mouseHeld", &ScriptProbe::mouseHeld);
   b.field("limited", &ScriptProbe::limited).limit(0, 10);
+  b.getter("doubled", &ScriptProbe::doubled);
   b.staticField("total", &ScriptProbe::total);
 }
 
@@ -186,6 +188,14 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"clock set yesterday", "is not a local time"},
       {"screenshot a.png", "needs a window"},
       {"get \"Probe ScriptProbe.count", "quoted word is not closed"},
+      {"expect Probe ScriptProbe.label ~= a 1", "~= compares numbers and vectors"},
+      {"expect Probe position ~= (1, 2) 0.1", "is not a vec3 value"},
+      {"expect Probe position ~= (1, 2, 3) -1", "a tolerance must be a number from 0"},
+      {"expect Probe position ~= (1, 2, 3)", "usage: expect ... ~= <value> <tolerance>"},
+      {"expect Probe position < (1, 2, 3)", "vectors compare only"},
+      {"expect enabled Probe NoSuchClass true", "no class named 'NoSuchClass'"},
+      {"expect enabled Probe ScriptProbe", "usage: expect enabled"},
+      {"set Probe ScriptProbe.doubled 3", "is read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -215,6 +225,42 @@ TEST_F(ScriptTest, FilesFromOtherEditorsReadTheSame) {
   r = run("\v\n\f\n \v\f\t\r\n\vframes 1\f\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(probe().updates, 3);
+}
+
+TEST_F(ScriptTest, PositionsRotationsEnabledFlagsAndComputedFieldsCanBeChecked) {
+  zv::GameObject& p = *engine->world().findAny("Probe");
+  p.transform().setPosition({1.004f, 2.0f, -3.0f});
+  p.transform().setEulerAngles({0.0f, 0.002f, 90.0f});
+  ScriptRun r = run("get Probe position\nget Probe rotation\n"
+                    "expect Probe position ~= (1, 2, -3) 0.01\n"
+                    "expect Probe rotation ~= (0, 360, 90) 0.01\n"
+                    "expect Probe ScriptProbe.where ~= (1, 2, 3.005) 0.01\n"
+                    "expect Probe ScriptProbe.speed ~= 1.49 0.02\n"
+                    "expect enabled Probe ScriptProbe true\n"
+                    "set Probe ScriptProbe.count 4\nexpect Probe ScriptProbe.doubled == 8\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Probe position = (1.004, 2, -3)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Probe rotation = ("), std::string::npos) << r.out;
+
+  struct Case {
+    const char* line;
+    const char* actual;
+  };
+  const Case failing[] = {
+      {"expect Probe position ~= (1, 2, -3) 0.001", "actual: (1.004, 2, -3)"},
+      {"expect Probe ScriptProbe.speed ~= 1.4 0.05", "actual: 1.5"},
+      {"expect enabled Probe ScriptProbe false", "actual: true"},
+      {"expect enabled Sleeper AudioSource true", "object Sleeper has no AudioSource"},
+      {"expect enabled Nobody ScriptProbe true", "no object Nobody"},
+  };
+  for (const Case& c : failing) {
+    SCOPED_TRACE(c.line);
+    ScriptRun f = run(c.line);
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.err.find(c.actual), std::string::npos) << f.err;
+  }
+  probe().setEnabled(false);
+  EXPECT_EQ(run("expect enabled Probe ScriptProbe false").code, 0);
 }
 
 TEST_F(ScriptTest, LimitedFieldsRefuseValuesOutsideTheirRange) {

@@ -39,6 +39,7 @@ bool ordered(Compare c, const T& a, const T& b) {
     case Compare::Le: return a <= b;
     case Compare::Gt: return a > b;
     case Compare::Ge: return a >= b;
+    case Compare::Near: return a == b;
   }
   return false;
 }
@@ -54,6 +55,7 @@ bool numbersHold(Compare c, double a, double b, bool fuzzy) {
     case Compare::Le: return same || a < b;
     case Compare::Gt: return !same && a > b;
     case Compare::Ge: return same || a > b;
+    case Compare::Near: return same;
   }
   return false;
 }
@@ -84,6 +86,30 @@ bool holds(const Value& actual, Compare c, const std::string& expected) {
     return numbersHold(c, *a, b, k == ValueKind::Float);
   }
   return ordered(c, toText(actual), expected);
+}
+
+// "~=": every component within the tolerance, plus float rounding of the
+// numbers themselves. Angles differ by their shortest turn (359 is near -1).
+bool nearTo(const Value& actual, const std::string& expected, double tolerance, bool angles) {
+  auto within = [&](double a, double b) {
+    const double d = angles ? std::fabs(static_cast<double>(deltaAngle(static_cast<float>(b), static_cast<float>(a))))
+                            : std::fabs(a - b);
+    return d <= tolerance + 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  };
+  const ValueKind k = kindOf(actual);
+  if (k == ValueKind::Vec2 || k == ValueKind::Vec3) {
+    auto want = parseValue(k, expected);
+    if (!want) return false;
+    if (k == ValueKind::Vec2) {
+      const Vec2 a = std::get<Vec2>(actual), b = std::get<Vec2>(*want);
+      return within(a.x, b.x) && within(a.y, b.y);
+    }
+    const Vec3 a = std::get<Vec3>(actual), b = std::get<Vec3>(*want);
+    return within(a.x, b.x) && within(a.y, b.y) && within(a.z, b.z);
+  }
+  auto a = asNumber(actual);
+  double b = 0;
+  return a && parseNumber(expected, b) && within(*a, b);
 }
 
 Value storedValue(const Prefs::Stored& s) {
@@ -235,7 +261,11 @@ class Runner {
       }
       case ScriptOp::Get: {
         Value v;
-        if (c.object) {
+        if (c.transform) {
+          GameObject* obj = resolve(*c.object);
+          if (!obj) return fail(c, "no object " + c.object->written + " in scene '" + engine_.world().sceneName() + "'");
+          v = transformValue(*obj, *c.transform);
+        } else if (c.object) {
           Component* comp = component(c, why);
           if (!comp) return fail(c, why);
           v = c.field->get(*comp);
@@ -288,6 +318,14 @@ class Runner {
     return 0;
   }
 
+  static Value transformValue(const GameObject& obj, TransformPart part) {
+    return Value{part == TransformPart::Position ? obj.transform().position() : obj.transform().eulerAngles()};
+  }
+
+  static bool compares(const ScriptCommand& c, const Value& v, bool angles = false) {
+    return c.compare == Compare::Near ? nearTo(v, c.expected, c.tolerance, angles) : holds(v, c.compare, c.expected);
+  }
+
   int expect(const ScriptCommand& c) {
     std::string why;
     switch (c.expect) {
@@ -295,7 +333,20 @@ class Runner {
         Component* comp = component(c, why);
         if (!comp) return expectFailed(c, why);
         Value v = c.field->get(*comp);
-        return holds(v, c.compare, c.expected) ? 0 : expectFailed(c, toText(v));
+        return compares(c, v) ? 0 : expectFailed(c, toText(v));
+      }
+      case ExpectOn::Transform: {
+        GameObject* obj = resolve(*c.object);
+        if (!obj) return expectFailed(c, "no object " + c.object->written);
+        Value v = transformValue(*obj, *c.transform);
+        return compares(c, v, *c.transform == TransformPart::Rotation) ? 0 : expectFailed(c, toText(v));
+      }
+      case ExpectOn::Enabled: {
+        GameObject* obj = resolve(*c.object);
+        if (!obj) return expectFailed(c, "no object " + c.object->written);
+        Component* comp = obj->getComponent(c.className);
+        if (!comp) return expectFailed(c, "object " + c.object->written + " has no " + c.className);
+        return comp->enabled() == c.flag ? 0 : expectFailed(c, comp->enabled() ? "true" : "false");
       }
       case ExpectOn::Static: {
         Value v = c.stat->get();

@@ -133,6 +133,23 @@ class ClassBuilder {
     return *this;
   }
 
+  // A read-only field computed by a const member: what scripts and the
+  // inspector may look at but not write (is a sound playing, which state).
+  template <class R>
+  ClassBuilder& getter(const std::string& name, R (T::*fn)() const) {
+    using F = std::remove_cvref_t<R>;
+    FieldInfo f;
+    f.kind = kindFor<F>();
+    f.readOnly = true;
+    f.get = [fn](const Component& c) { return toValue(F((static_cast<const T&>(c).*fn)())); };
+    f.set = [](Component&, const Value&) { return false; };
+    info_.fields[name] = std::move(f);
+    info_.fieldOrder.push_back(name);
+    lastOp_ = nullptr;
+    lastField_ = nullptr;
+    return *this;
+  }
+
   template <class F>
   ClassBuilder& staticField(const std::string& name, F* ptr) {
     StaticInfo s;

@@ -24,6 +24,7 @@ const char* compareName(Compare c) {
     case Compare::Le: return "<=";
     case Compare::Gt: return ">";
     case Compare::Ge: return ">=";
+    case Compare::Near: return "~=";
   }
   return "?";
 }
@@ -326,12 +327,19 @@ void parseCall(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
   }
 }
 
+std::optional<TransformPart> transformPart(const std::string& w) {
+  if (w == "position") return TransformPart::Position;
+  if (w == "rotation") return TransformPart::Rotation;
+  return std::nullopt;
+}
+
 void parseGet(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
-  argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <Class>.<static>");
+  argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <object> position|rotation  or  get <Class>.<static>");
   c.op = ScriptOp::Get;
   c.subject = joinFrom(w, 1);
   if (w.size() == 3) {
     c.object = objectRef(w[1]);
+    if ((c.transform = transformPart(w[2]))) return;
     classMember(c, w[2]);
     needField(c, false);
   } else {
@@ -356,6 +364,25 @@ void parseSet(ScriptCommand& c, const std::vector<std::string>& w, const ParseCo
   }
 }
 
+// "<op> <value>" or "~= <value> <tolerance>" after what an expect reads.
+void expectedValue(ScriptCommand& c, const std::vector<std::string>& w, size_t at, ValueKind kind) {
+  if (w[at] == "~=") {
+    if (w.size() != at + 3) bad("usage: expect ... ~= <value> <tolerance>");
+    if (kind != ValueKind::Int && kind != ValueKind::Float && kind != ValueKind::Vec2 && kind != ValueKind::Vec3)
+      bad("~= compares numbers and vectors, not " + std::string(kindName(kind)) + " values");
+    c.compare = Compare::Near;
+    c.expected = w[at + 1];
+    c.tolerance = realNumber(w[at + 2], "a tolerance", 0.0, 1e9);
+    if (kind == ValueKind::Vec2 || kind == ValueKind::Vec3) valueOf(kind, c.expected);
+    else if (!readReal(c.expected, -3.4e38, 3.4e38)) bad("'" + c.expected + "' is not a number");
+    return;
+  }
+  if (w.size() != at + 2) bad("usage: expect ... <op> <value>");
+  c.compare = compareOp(w[at]);
+  c.expected = w[at + 1];
+  checkExpected(kind, c.compare, c.expected);
+}
+
 void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   if (w.size() < 2) bad("usage: expect ...");
   c.op = ScriptOp::Expect;
@@ -370,20 +397,30 @@ void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const Pars
     c.expect = on == "active" ? ExpectOn::Active : ExpectOn::Exists;
     c.object = objectRef(w[2]);
     c.flag = truth(w[3], "the expected state");
+  } else if (on == "enabled") {
+    argCount(w, 5, 5, "expect enabled <object> <Class> true|false");
+    c.expect = ExpectOn::Enabled;
+    c.object = objectRef(w[2]);
+    c.className = w[3];
+    c.cls = &classNamed(w[3]);
+    c.flag = truth(w[4], "the expected state");
   } else if (on == "prefs") {
     argCount(w, 5, 5, "expect prefs <key> <op> <value>");
     c.expect = ExpectOn::Prefs;
     c.word = w[2];
     c.compare = compareOp(w[3]);
     c.expected = w[4];
-  } else if (w.size() == 5) {
+  } else if (w.size() >= 5 && transformPart(w[2])) {
+    c.expect = ExpectOn::Transform;
+    c.object = objectRef(w[1]);
+    c.transform = transformPart(w[2]);
+    expectedValue(c, w, 3, ValueKind::Vec3);
+  } else if (w.size() == 5 || (w.size() == 6 && w[3] == "~=")) {
     c.expect = ExpectOn::Field;
     c.object = objectRef(w[1]);
     classMember(c, w[2]);
     needField(c, false);
-    c.compare = compareOp(w[3]);
-    c.expected = w[4];
-    checkExpected(c.field->kind, c.compare, c.expected);
+    expectedValue(c, w, 3, c.field->kind);
   } else if (w.size() == 4) {
     c.expect = ExpectOn::Static;
     classMember(c, w[1]);
@@ -392,8 +429,8 @@ void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const Pars
     c.expected = w[3];
     checkExpected(c.stat->kind, c.compare, c.expected);
   } else {
-    bad("usage: expect <object> <Class>.<field> <op> <value>, expect <Class>.<static> <op> <value>, "
-        "expect prefs|active|exists|log ...");
+    bad("usage: expect <object> <Class>.<field> <op> <value>, expect <object> position|rotation <op> <value>, "
+        "expect <Class>.<static> <op> <value>, expect prefs|active|exists|enabled|log ...");
   }
 }
 

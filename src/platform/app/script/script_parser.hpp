@@ -38,8 +38,12 @@ enum class ScriptOp {
   Screenshot,
 };
 
-enum class ExpectOn { Field, Static, Prefs, Active, Exists, Log };
-enum class Compare { Eq, Ne, Lt, Le, Gt, Ge };
+enum class ExpectOn { Field, Static, Prefs, Active, Exists, Log, Enabled, Transform };
+// Near: "~=", within `tolerance` (each component of a vector).
+enum class Compare { Eq, Ne, Lt, Le, Gt, Ge, Near };
+// What of an object's transform a get or expect reads: world position, or
+// world rotation as Euler angles in degrees.
+enum class TransformPart { Position, Rotation };
 enum class TouchAction { Begin, Move, Stationary, End, Cancel };
 enum class PrefsType { Int, Float, String };
 
@@ -74,6 +78,8 @@ struct ScriptCommand {
   bool flag = false;         // expect active / exists
 
   std::string subject;       // what a get prints before " = "
+  std::optional<TransformPart> transform;  // get/expect of an object's position or rotation
+  double tolerance = 0.0;    // Compare::Near
 };
 
 struct ScriptError {
