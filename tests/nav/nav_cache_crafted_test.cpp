@@ -95,6 +95,10 @@ TEST(NavCacheCrafted, TilesWithBadIndicesAreRefusedDespiteAGoodChecksum) {
        [](Blob& b, const TileLayout& l) {
          edit<dtPolyDetail>(b, l.detailMeshes, [&](dtPolyDetail& d) { d.vertBase = static_cast<unsigned>(l.h.detailVertCount); d.vertCount = 1; });
        }},
+      {"polygon whose detail mesh has no triangle (found by fuzzing: a null read in Detour)",
+       [](Blob& b, const TileLayout& l) { edit<dtPolyDetail>(b, l.detailMeshes, [](dtPolyDetail& d) { d.triCount = 0; }); }},
+      {"detail vertex far outside the tile",
+       [](Blob& b, const TileLayout& l) { edit<float>(b, l.detailVerts + 4, [](float& y) { y = -1e7f; }); }},
       {"detail triangle corner past its sub-mesh",
        [](Blob& b, const TileLayout& l) { b[l.detailTris] = 250; }},
       {"bounding-volume escape of zero (a walk that never ends)",

@@ -115,6 +115,9 @@ bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
   for (int i = 0; i < h.detailMeshCount; ++i) {
     dtPolyDetail d;
     read(d, static_cast<size_t>(i), sizeof d);
+    // Detour's closest-point search takes an edge of some detail triangle
+    // without looking: a polygon needs at least one.
+    if (d.triCount == 0) return false;
     if (static_cast<uint64_t>(d.vertBase) + d.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
         static_cast<uint64_t>(d.triBase) + d.triCount > static_cast<uint64_t>(h.detailTriCount))
       return false;
@@ -131,8 +134,8 @@ bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
   for (int i = 0; i < h.detailVertCount; ++i) {
     float v[3];
     read(v, static_cast<size_t>(i), sizeof v);
-    for (float f : v)
-      if (!std::isfinite(f)) return false;
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(v[k]) || v[k] < h.bmin[k] - slack || v[k] > h.bmax[k] + slack) return false;
   }
   at += detailVertBytes + detailTriBytes;
 
