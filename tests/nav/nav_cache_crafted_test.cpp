@@ -97,6 +97,12 @@ TEST(NavCacheCrafted, TilesWithBadIndicesAreRefusedDespiteAGoodChecksum) {
        }},
       {"polygon whose detail mesh has no triangle (found by fuzzing: a null read in Detour)",
        [](Blob& b, const TileLayout& l) { edit<dtPolyDetail>(b, l.detailMeshes, [](dtPolyDetail& d) { d.triCount = 0; }); }},
+      {"polygon whose detail triangles have no outline edge (found by fuzzing: the same null read)",
+       [](Blob& b, const TileLayout& l) {
+         dtPolyDetail d;
+         std::memcpy(&d, b.data() + l.detailMeshes, sizeof d);
+         for (unsigned t = 0; t < d.triCount; ++t) b[l.detailTris + (d.triBase + t) * 4 + 3] = 0;
+       }},
       {"detail vertex far outside the tile",
        [](Blob& b, const TileLayout& l) { edit<float>(b, l.detailVerts + 4, [](float& y) { y = -1e7f; }); }},
       {"detail triangle corner past its sub-mesh",

@@ -125,9 +125,16 @@ bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
     const int corners = polys[static_cast<size_t>(i)].vertCount + d.vertCount;
     const unsigned char* tris = data + headerBytes + vertBytes + polyBytes + linkBytes + detailMeshBytes +
                                 detailVertBytes;
-    for (unsigned t = 0; t < d.triCount; ++t)
+    bool outline = false;
+    for (unsigned t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = tris + (static_cast<size_t>(d.triBase) + t) * 4;
       for (int k = 0; k < 3; ++k)
-        if (tris[(static_cast<size_t>(d.triBase) + t) * 4 + static_cast<size_t>(k)] >= corners) return false;
+        if (tri[k] >= corners) return false;
+      // The fourth byte flags the triangle's edges on the polygon's outline;
+      // the same search walks those and needs at least one.
+      outline = outline || (tri[3] & 0x3f) != 0;
+    }
+    if (!outline) return false;
   }
   at += detailMeshBytes;
 
