@@ -132,7 +132,8 @@ bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
         if (tri[k] >= corners) return false;
       // The fourth byte flags the triangle's edges on the polygon's outline;
       // the same search walks those and needs at least one.
-      outline = outline || (tri[3] & 0x3f) != 0;
+      // Two bits per edge; the low one of each marks the outline.
+      outline = outline || (tri[3] & 0x15) != 0;
     }
     if (!outline) return false;
   }
