@@ -44,7 +44,8 @@ ZV_REGISTER(Gun) {
   b.field("Zooming", &Gun::Zooming);
   b.field("SemiAuto", &Gun::SemiAuto);
   b.field("InfinityAmmo", &Gun::InfinityAmmo);
-  b.field("BulletNum", &Gun::BulletNum);
+  // Pellets of one shot: each is a bullet object, so millions would hang the frame.
+  b.field("BulletNum", &Gun::BulletNum).limit(0, 64);
   b.field("Spread", &Gun::Spread);
   b.field("Clip", &Gun::Clip);
   b.field("ClipSize", &Gun::ClipSize);

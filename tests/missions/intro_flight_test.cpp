@@ -202,6 +202,9 @@ TEST_F(IntroFlight, OrbitShowsTheImageFadesAtTwelveAndHandsOverAtFifteenPointOne
   intro->onTriggerEnter(marker.addComponent<zv::BoxCollider>());
   const zv::Vec3 centre(0, 0, 150);
   const float radius = zv::distance(camObj->transform().position(), centre);
+  // The camera (and the flight on it) is destroyed at the hand-over: held by
+  // a Ref, which reads as empty then, never through the raw pointer.
+  const zv::Ref<AnimateCamera> flight(intro);
 
   engine->runFrames(1);  // the orbit's first step
   EXPECT_TRUE(image->gameObject().activeSelf());
@@ -231,7 +234,7 @@ TEST_F(IntroFlight, OrbitShowsTheImageFadesAtTwelveAndHandsOverAtFifteenPointOne
   }
   EXPECT_TRUE(rig->activeSelf());
   EXPECT_TRUE(briefing->activeSelf());
-  EXPECT_FALSE(intro->camerarot);
+  EXPECT_EQ(flight.get(), nullptr);
 }
 
 TEST_F(IntroFlight, FadeWithAFrameLongerThanItsDurationEndsInOneStep) {

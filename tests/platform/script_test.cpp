@@ -34,9 +34,11 @@ class ScriptProbe : public zv::Component {
   float axis = 0.0f;
   float mouseX = 0.0f;
   bool mouseHeld = false;
+  int limited = 0;
   static int total;
 
   void bump() { ++count; }
+  int doubled() const { return count * 2; }
   void add(int n) { count += n; }
   void rename(std::string s) { label = std::move(s); }
 
@@ -74,6 +76,8 @@ ZV_REGISTER(ScriptProbe) {
   b.field("axis", &ScriptProbe::axis);
   b.field("mouseX", &ScriptProbe::mouseX);
   b.field("mouseHeld", &ScriptProbe::mouseHeld);
+  b.field("limited", &ScriptProbe::limited).limit(0, 10);
+  b.getter("doubled", &ScriptProbe::doubled);
   b.staticField("total", &ScriptProbe::total);
 }
 
@@ -139,12 +143,20 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"frames", "usage: frames"},
       {"frames -2", "whole number"},
       {"frames 1.5", "whole number"},
-      {"seconds -1", "must not be negative"},
+      {"seconds -1", "seconds must be a number from 0 to 100000"},
+      {"seconds 1e300", "seconds must be a number from 0 to 100000"},
+      {"seconds 1.6e17", "seconds must be a number from 0 to 100000"},
+      {"frames 1000000001", "from 0 to 1000000000"},
+      {"frames 99999999999999999999", "whole number"},
       {"seconds soon", "must be a number"},
       {"load NoSuchScene", "no scene 'NoSuchScene'"},
       {"key Spacebar", "no key named 'Spacebar'"},
       {"touch 0 tap 1 2", "not a touch phase"},
       {"touch 0 begin 1", "usage: touch"},
+      {"touch 0 begin 1e39 5", "x must be a number from -1000000 to 1000000"},
+      {"mouse 5 nan", "y must be a number"},
+      {"axis Horizontal inf", "an axis value must be a number"},
+      {"clock advance 1e300", "seconds must be a number from -1000000000 to 1000000000"},
       {"mousebutton 3 down", "mouse button"},
       {"call Probe ScriptProbe.fly", "has no operation 'fly'"},
       {"call Probe ScriptProbe.add", "takes a int argument"},
@@ -155,7 +167,13 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"get ScriptProbe.count", "has no static 'count'"},
       {"get Probe count", "should be Class.member"},
       {"set Probe ScriptProbe.count lots", "is not a int value"},
-      {"set Probe ScriptProbe.count 99999999999", "whole number"},
+      {"set Probe ScriptProbe.count 99999999999", "whole number from -2147483648 to 2147483647"},
+      {"set Probe ScriptProbe.speed 1e39", "is not a float value"},
+      {"set Probe ScriptProbe.speed nan", "is not a float value"},
+      {"set Probe ScriptProbe.where (1, inf, 3)", "is not a vec3 value"},
+      {"call Tracer LineRenderer.setPositionCount 2147483647", "LineRenderer.setPositionCount takes 0 to 10000"},
+      {"call Tracer LineRenderer.setPositionCount -1", "takes 0 to 10000"},
+      {"set Probe ScriptProbe.limited 11", "ScriptProbe.limited takes 0 to 10, not '11'"},
       {"set ScriptProbe.total", "usage: set"},
       {"expect Probe ScriptProbe.count ~ 3", "not a comparison"},
       {"expect Probe ScriptProbe.count == three", "is not a number"},
@@ -173,6 +191,14 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"ads fast", "usage: ads online|offline|slow|close"},
       {"ads", "usage: ads"},
       {"get \"Probe ScriptProbe.count", "quoted word is not closed"},
+      {"expect Probe ScriptProbe.label ~= a 1", "~= compares numbers and vectors"},
+      {"expect Probe position ~= (1, 2) 0.1", "is not a vec3 value"},
+      {"expect Probe position ~= (1, 2, 3) -1", "a tolerance must be a number from 0"},
+      {"expect Probe position ~= (1, 2, 3)", "usage: expect ... ~= <value> <tolerance>"},
+      {"expect Probe position < (1, 2, 3)", "vectors compare only"},
+      {"expect enabled Probe NoSuchClass true", "no class named 'NoSuchClass'"},
+      {"expect enabled Probe ScriptProbe", "usage: expect enabled"},
+      {"set Probe ScriptProbe.doubled 3", "is read-only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -198,6 +224,55 @@ TEST_F(ScriptTest, FilesFromOtherEditorsReadTheSame) {
   ScriptRun r = run("\xEF\xBB\xBF" "frames 2\r\n  set Probe ScriptProbe.count 3\t\r\n\r\nexpect Probe ScriptProbe.count == 3\r\n");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(probe().updates, 2);
+  // Lines of nothing but a vertical tab, a form feed or a mix are blank too.
+  r = run("\v\n\f\n \v\f\t\r\n\vframes 1\f\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(probe().updates, 3);
+}
+
+TEST_F(ScriptTest, PositionsRotationsEnabledFlagsAndComputedFieldsCanBeChecked) {
+  zv::GameObject& p = *engine->world().findAny("Probe");
+  p.transform().setPosition({1.004f, 2.0f, -3.0f});
+  p.transform().setEulerAngles({0.0f, 0.002f, 90.0f});
+  ScriptRun r = run("get Probe position\nget Probe rotation\n"
+                    "expect Probe position ~= (1, 2, -3) 0.01\n"
+                    "expect Probe rotation ~= (0, 360, 90) 0.01\n"
+                    "expect Probe ScriptProbe.where ~= (1, 2, 3.005) 0.01\n"
+                    "expect Probe ScriptProbe.speed ~= 1.49 0.02\n"
+                    "expect enabled Probe ScriptProbe true\n"
+                    "set Probe ScriptProbe.count 4\nexpect Probe ScriptProbe.doubled == 8\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("Probe position = (1.004, 2, -3)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Probe rotation = ("), std::string::npos) << r.out;
+
+  struct Case {
+    const char* line;
+    const char* actual;
+  };
+  const Case failing[] = {
+      {"expect Probe position ~= (1, 2, -3) 0.001", "actual: (1.004, 2, -3)"},
+      {"expect Probe ScriptProbe.speed ~= 1.4 0.05", "actual: 1.5"},
+      {"expect enabled Probe ScriptProbe false", "actual: true"},
+      {"expect enabled Sleeper AudioSource true", "object Sleeper has no AudioSource"},
+      {"expect enabled Nobody ScriptProbe true", "no object Nobody"},
+  };
+  for (const Case& c : failing) {
+    SCOPED_TRACE(c.line);
+    ScriptRun f = run(c.line);
+    EXPECT_EQ(f.code, 1) << f.err;
+    EXPECT_NE(f.err.find(c.actual), std::string::npos) << f.err;
+  }
+  probe().setEnabled(false);
+  EXPECT_EQ(run("expect enabled Probe ScriptProbe false").code, 0);
+}
+
+TEST_F(ScriptTest, LimitedFieldsRefuseValuesOutsideTheirRange) {
+  ASSERT_EQ(run("set Probe ScriptProbe.limited 10\nexpect Probe ScriptProbe.limited == 10").code, 0);
+  const zv::FieldInfo* f = ScriptProbe::staticClass().findField("limited");
+  ASSERT_TRUE(f && f->range);
+  EXPECT_FALSE(f->set(probe(), zv::Value{-1}));
+  EXPECT_TRUE(f->set(probe(), zv::Value{0}));
+  EXPECT_EQ(probe().limited, 0);
 }
 
 TEST_F(ScriptTest, ComparisonsHoldOrFailAsNumbersOrText) {

@@ -11,6 +11,10 @@
 ZV_REGISTER_AS(zv::Animator, "Animator") {
   b.op("SetTrigger", &zv::Animator::SetTriggerOp);
   b.op("Play", &zv::Animator::PlayOp);
+  b.getter("state", &zv::Animator::currentStateName);
+  b.getter("lastTrigger", &zv::Animator::lastTrigger);
+  b.getter("inTransition", &zv::Animator::isInTransition);
+  b.getter("normalizedTime", &zv::Animator::normalizedTime);
   b.field("speed", &zv::Animator::speed);
   b.field("cullingMode", &zv::Animator::cullingMode);
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/app/number_text.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/quit_signals.hpp"
 #include "platform/app/script_runner.hpp"
@@ -29,16 +30,17 @@ usage: zarvenko [options]
 
   --help               this text
   --headless           no window, GL or sound device; fixed frame time
-  --frame-time S       headless frame time in seconds (default 1/60)
-  --frames N           stop after N frames
-  --seconds S          stop after S seconds (headless: ceil(S / frame time) frames)
-  --seed N             seed of the random source (default 1)
+  --frame-time S       headless frame time in seconds, 0.0001 to 1 (default 1/60)
+  --frames N           stop after N frames, 0 to 1000000000
+  --seconds S          stop after S seconds, 0 to 100000
+                       (headless: ceil(S / frame time) frames)
+  --seed N             seed of the random source, 0 to 2^64 - 1 (default 1)
   --data-dir DIR       where the store, the log and screenshots live
                        (default $XDG_DATA_HOME/zarvenko or ~/.local/share/zarvenko)
   --scene INDEX|NAME   the scene to open (default: the start scene, index 0)
   --mission N          play mission N (1-10): opens the gameplay scene
   --script FILE        drive the game with an automation script (docs/automation.md)
-  --screenshot FILE    write a PNG of the window after the last frame
+  --screenshot FILE    write a PNG of the window after the last frame (not headless)
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
   --autoplay           let the bot play the loaded mission
   --ads MODE           the advert network: online (default), offline (nothing
@@ -52,52 +54,58 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::current_path() / "zarvenko-data";
 }
 
-static bool parseLong(const std::string& s, long& out) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end) return false;
-  out = v;
-  return true;
-}
-static bool parseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
 AppOptions parseCommandLine(const std::vector<std::string>& args) {
   AppOptions o;
+  // Every option's value is a word of its own; an empty one ('') would quietly
+  // fall back to a default (the real store, the start scene), so it is refused.
   auto need = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
     if (i + 1 >= args.size()) {
       o.errors.push_back(flag + " needs a value");
       return std::nullopt;
     }
+    if (args[i + 1].empty()) {
+      o.errors.push_back(flag + " needs a value, not ''");
+      ++i;
+      return std::nullopt;
+    }
     return args[++i];
   };
+  char limits[160];
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    long n = 0;
-    double d = 0;
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--frames") {
-      if (auto v = need(i, a)) { if (parseLong(*v, n) && n >= 0) o.frames = n; else o.errors.push_back("--frames takes a whole number >= 0, not '" + *v + "'"); }
+      if (auto v = need(i, a)) {
+        if (auto n = readWhole(*v, 0, kMaxFrames)) o.frames = *n;
+        else o.errors.push_back("--frames takes a whole number from 0 to 1000000000, not '" + *v + "'");
+      }
     } else if (a == "--seconds") {
-      if (auto v = need(i, a)) { if (parseDouble(*v, d) && d >= 0) o.seconds = d; else o.errors.push_back("--seconds takes a number >= 0, not '" + *v + "'"); }
+      if (auto v = need(i, a)) {
+        if (auto d = readReal(*v, 0.0, kMaxSeconds)) o.seconds = *d;
+        else {
+          std::snprintf(limits, sizeof limits, "--seconds takes a number from 0 to %.0f, not '", kMaxSeconds);
+          o.errors.push_back(limits + *v + "'");
+        }
+      }
     } else if (a == "--frame-time") {
-      if (auto v = need(i, a)) { if (parseDouble(*v, d) && d > 0 && d <= 1) o.frameTime = static_cast<float>(d); else o.errors.push_back("--frame-time takes seconds in (0, 1], not '" + *v + "'"); }
+      if (auto v = need(i, a)) {
+        if (auto d = readReal(*v, kMinFrameTime, kMaxFrameTime)) o.frameTime = static_cast<float>(*d);
+        else o.errors.push_back("--frame-time takes seconds from 0.0001 to 1, not '" + *v + "'");
+      }
     } else if (a == "--seed") {
-      if (auto v = need(i, a)) { if (parseLong(*v, n)) o.seed = static_cast<uint64_t>(n); else o.errors.push_back("--seed takes a whole number, not '" + *v + "'"); }
+      if (auto v = need(i, a)) {
+        if (auto n = readUnsigned(*v)) o.seed = *n;
+        else o.errors.push_back("--seed takes a whole number from 0 to 18446744073709551615, not '" + *v + "'");
+      }
     } else if (a == "--data-dir") {
       if (auto v = need(i, a)) o.dataDir = *v;
     } else if (a == "--scene") {
       if (auto v = need(i, a)) o.scene = *v;
     } else if (a == "--mission") {
       if (auto v = need(i, a)) {
-        if (parseLong(*v, n) && n >= 1 && n <= 10) o.mission = static_cast<int>(n);
+        if (auto n = readWhole(*v, 1, 10)) o.mission = static_cast<int>(*n);
         else o.errors.push_back("--mission takes a mission number from 1 to 10, not '" + *v + "'");
       }
     } else if (a == "--script") {
@@ -118,6 +126,8 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
       o.errors.push_back("unknown option '" + a + "' (see --help)");
     }
   }
+  // A screenshot is read back from the window; headless there is nothing to write.
+  if (o.headless && !o.screenshot.empty()) o.errors.push_back("--screenshot needs a window; this run is --headless");
   return o;
 }
 
@@ -129,6 +139,14 @@ int runApp(const AppOptions& o) {
   if (!o.errors.empty()) {
     for (auto& e : o.errors) std::cerr << "zarvenko: " << e << "\n";
     return 2;
+  }
+  if (!o.script.empty()) {
+    // A folder opens as an empty stream: it would run no line and pass.
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.script, ec)) {
+      std::cerr << "zarvenko: --script " << o.script << " is a folder, not a script file\n";
+      return 2;
+    }
   }
 
   // Before the window: SDL leaves signals alone that already have a handler.
@@ -175,17 +193,13 @@ int runApp(const AppOptions& o) {
   } else if (window) {
     code = window->run(engine, o.frames, o.seconds, o.screenshot);
   } else {
-    long frames = o.frames;
+    int64_t frames = o.frames;
     if (o.seconds >= 0) {
-      // The float frame time is a hair off its decimal value (0.02f is just below
-      // 0.02): a relative slack keeps 1 s of 0.02-s frames at 50, not 51.
-      double x = o.seconds / o.frameTime;
-      long byTime = static_cast<long>(std::ceil(x - 1e-6 * std::max(1.0, x)));
+      const int64_t byTime = framesForSeconds(o.seconds, o.frameTime);
       frames = frames < 0 ? byTime : std::min(frames, byTime);
     }
     if (frames < 0 && !o.autoplay) frames = 600;  // a short demonstration run
-    for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) engine.step(o.frameTime);
-    if (!o.screenshot.empty()) engine.log().error("--screenshot needs a window; nothing written");
+    for (int64_t i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) engine.step(o.frameTime);
   }
   bool saved = engine.shutdown();
   int result = engine.quitRequested() && engine.exitCode() != 0 ? engine.exitCode() : code;

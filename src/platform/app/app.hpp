@@ -15,14 +15,14 @@ class Engine;
 struct AppOptions {
   bool help = false;
   bool headless = false;
-  long frames = -1;        // stop after this many frames
-  double seconds = -1.0;   // stop after this many seconds (game frames headless)
+  int64_t frames = -1;     // stop after this many frames [0 .. kMaxFrames]
+  double seconds = -1.0;   // stop after this many seconds (game frames headless) [0 .. kMaxSeconds]
   uint64_t seed = 1;
   std::filesystem::path dataDir;
   std::string scene;       // index or name
   int mission = 0;         // 1-10
   std::string script;
-  float frameTime = 1.0f / 60.0f;
+  float frameTime = 1.0f / 60.0f;  // [kMinFrameTime .. kMaxFrameTime]
   std::string screenshot;  // written after the last frame (window only)
   std::string controls;    // "desktop" keeps the desk controls
   bool autoplay = false;

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/number_text.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/app/script/script_parser.hpp"
 #include "platform/engine/script_hooks.hpp"
@@ -21,13 +22,6 @@
 namespace zv {
 
 namespace {
-
-// Frames that `seconds s` runs: ceil(s / frame time), without letting the
-// float frame time turn an exact 1 s of 0.02-s frames into 51 frames.
-long framesFor(double seconds, float frameTime) {
-  double x = seconds / static_cast<double>(frameTime);
-  return static_cast<long>(std::ceil(x - 1e-6 * std::max(1.0, x)));
-}
 
 bool parseNumber(const std::string& s, double& out) {
   char* end = nullptr;
@@ -46,6 +40,7 @@ bool ordered(Compare c, const T& a, const T& b) {
     case Compare::Le: return a <= b;
     case Compare::Gt: return a > b;
     case Compare::Ge: return a >= b;
+    case Compare::Near: return a == b;
   }
   return false;
 }
@@ -61,6 +56,7 @@ bool numbersHold(Compare c, double a, double b, bool fuzzy) {
     case Compare::Le: return same || a < b;
     case Compare::Gt: return !same && a > b;
     case Compare::Ge: return same || a > b;
+    case Compare::Near: return same;
   }
   return false;
 }
@@ -91,6 +87,30 @@ bool holds(const Value& actual, Compare c, const std::string& expected) {
     return numbersHold(c, *a, b, k == ValueKind::Float);
   }
   return ordered(c, toText(actual), expected);
+}
+
+// "~=": every component within the tolerance, plus float rounding of the
+// numbers themselves. Angles differ by their shortest turn (359 is near -1).
+bool nearTo(const Value& actual, const std::string& expected, double tolerance, bool angles) {
+  auto within = [&](double a, double b) {
+    const double d = angles ? std::fabs(static_cast<double>(deltaAngle(static_cast<float>(b), static_cast<float>(a))))
+                            : std::fabs(a - b);
+    return d <= tolerance + 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  };
+  const ValueKind k = kindOf(actual);
+  if (k == ValueKind::Vec2 || k == ValueKind::Vec3) {
+    auto want = parseValue(k, expected);
+    if (!want) return false;
+    if (k == ValueKind::Vec2) {
+      const Vec2 a = std::get<Vec2>(actual), b = std::get<Vec2>(*want);
+      return within(a.x, b.x) && within(a.y, b.y);
+    }
+    const Vec3 a = std::get<Vec3>(actual), b = std::get<Vec3>(*want);
+    return within(a.x, b.x) && within(a.y, b.y) && within(a.z, b.z);
+  }
+  auto a = asNumber(actual);
+  double b = 0;
+  return a && parseNumber(expected, b) && within(*a, b);
 }
 
 Value storedValue(const Prefs::Stored& s) {
@@ -165,9 +185,9 @@ class Runner {
     return comp;
   }
 
-  void stepFrames(long n) {
+  void stepFrames(int64_t n) {
     float dt = engine_.options().frameTime;
-    for (long i = 0; i < n && !engine_.quitRequested(); ++i) {
+    for (int64_t i = 0; i < n && !engine_.quitRequested(); ++i) {
       bool last = i + 1 == n;
       std::function<void()> present = engine_.presentHook;
       if (last && shotAfter_ && window_) {
@@ -204,7 +224,7 @@ class Runner {
         if (!engine_.scenes().loadNow(c.word)) return fail(c, "the scene '" + c.word + "' did not load");
         return 0;
       case ScriptOp::Frames: stepFrames(c.count); return 0;
-      case ScriptOp::Seconds: stepFrames(framesFor(c.number, engine_.options().frameTime)); return 0;
+      case ScriptOp::Seconds: stepFrames(framesForSeconds(c.number, engine_.options().frameTime)); return 0;
       case ScriptOp::Key:
         in.keyEvent(c.key, true);
         tapped_.push_back(c.key);
@@ -242,7 +262,11 @@ class Runner {
       }
       case ScriptOp::Get: {
         Value v;
-        if (c.object) {
+        if (c.transform) {
+          GameObject* obj = resolve(*c.object);
+          if (!obj) return fail(c, "no object " + c.object->written + " in scene '" + engine_.world().sceneName() + "'");
+          v = transformValue(*obj, *c.transform);
+        } else if (c.object) {
           Component* comp = component(c, why);
           if (!comp) return fail(c, why);
           v = c.field->get(*comp);
@@ -305,6 +329,14 @@ class Runner {
     return 0;
   }
 
+  static Value transformValue(const GameObject& obj, TransformPart part) {
+    return Value{part == TransformPart::Position ? obj.transform().position() : obj.transform().eulerAngles()};
+  }
+
+  static bool compares(const ScriptCommand& c, const Value& v, bool angles = false) {
+    return c.compare == Compare::Near ? nearTo(v, c.expected, c.tolerance, angles) : holds(v, c.compare, c.expected);
+  }
+
   int expect(const ScriptCommand& c) {
     std::string why;
     switch (c.expect) {
@@ -312,7 +344,20 @@ class Runner {
         Component* comp = component(c, why);
         if (!comp) return expectFailed(c, why);
         Value v = c.field->get(*comp);
-        return holds(v, c.compare, c.expected) ? 0 : expectFailed(c, toText(v));
+        return compares(c, v) ? 0 : expectFailed(c, toText(v));
+      }
+      case ExpectOn::Transform: {
+        GameObject* obj = resolve(*c.object);
+        if (!obj) return expectFailed(c, "no object " + c.object->written);
+        Value v = transformValue(*obj, *c.transform);
+        return compares(c, v, *c.transform == TransformPart::Rotation) ? 0 : expectFailed(c, toText(v));
+      }
+      case ExpectOn::Enabled: {
+        GameObject* obj = resolve(*c.object);
+        if (!obj) return expectFailed(c, "no object " + c.object->written);
+        Component* comp = obj->getComponent(c.className);
+        if (!comp) return expectFailed(c, "object " + c.object->written + " has no " + c.className);
+        return comp->enabled() == c.flag ? 0 : expectFailed(c, comp->enabled() ? "true" : "false");
       }
       case ExpectOn::Static: {
         Value v = c.stat->get();

@@ -19,6 +19,7 @@ ZV_REGISTER_AS(zv::AudioSource, "AudioSource") {
   b.op("UnPause", &AudioSource::UnPause);
   b.op("PlayClip", &AudioSource::PlayClip);
   b.op("SetClip", &AudioSource::SetClip);
+  b.getter("isPlaying", &AudioSource::isPlaying);
   b.field("volume", &AudioSource::volume);
   b.field("pitch", &AudioSource::pitch);
   b.field("loop", &AudioSource::loop);

@@ -4,6 +4,7 @@
 // mesh when its geometry or settings changed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -76,12 +77,21 @@ enum class NavBakeSource { None, Built, MemoryCache, FileCache };
 const char* navBakeSourceName(NavBakeSource s);
 
 // The bake cache: files <dataDir>/navcache/<key>.bin when there is a data
-// directory, a small in-process store when there is none.
+// directory, a small in-process store when there is none. A file's time is
+// its last use; storing a bake removes the files of meshes no longer loaded.
 class NavBakeCache {
  public:
+  // Kept besides the one just stored: at most this many files in all, and
+  // none unused for longer than a week. Half-written files go after an hour.
+  static constexpr size_t kKeptFiles = 4;
+  static constexpr std::chrono::hours kUnusedFor{24 * 7};
+  static constexpr std::chrono::hours kStaleTemp{1};
+
   explicit NavBakeCache(std::filesystem::path dataDir) : dir_(std::move(dataDir)) {}
   bool load(uint64_t key, NavBakeData& out, NavBakeSource& source, Log* log) const;
+  // Writes the bake, then prunes the files of other keys.
   void store(uint64_t key, const NavBakeData& data, Log* log) const;
+  void prune(uint64_t keep, Log* log) const;
   std::filesystem::path fileFor(uint64_t key) const;
   // Forgets the in-process store (tests).
   static void clearMemory();

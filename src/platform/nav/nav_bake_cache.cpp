@@ -8,7 +8,9 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -38,8 +40,13 @@ struct Fnv {
   template <class T> void value(const T& v) { bytes(&v, sizeof v); }
 };
 
-// Expected byte size of a tile from the counts in its header.
-bool tileSizeMatches(const unsigned char* data, size_t size) {
+// A tile blob is handed to Detour as it is, and Detour trusts every index in
+// it: a polygon corner past the vertex array, a neighbour past the polygons or
+// a bounding-volume escape of zero reads out of bounds or loops for ever. So a
+// cache file passes the checksum and then every count, index and bound below,
+// or it is thrown away and the mesh built anew. Our bakes hold ground
+// polygons only (no off-mesh links), with a detail mesh and a BV tree.
+bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
   if (size < sizeof(dtMeshHeader)) return false;
   dtMeshHeader h;
   std::memcpy(&h, data, sizeof h);
@@ -48,15 +55,106 @@ bool tileSizeMatches(const unsigned char* data, size_t size) {
                         h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > (1 << 24)) return false;
-  const size_t expected = static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader))) +
-                          dtAlign4(sizeof(float) * 3 * h.vertCount) + dtAlign4(sizeof(dtPoly) * h.polyCount) +
-                          dtAlign4(sizeof(dtLink) * h.maxLinkCount) +
-                          dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount) +
-                          dtAlign4(sizeof(float) * 3 * h.detailVertCount) +
-                          dtAlign4(sizeof(unsigned char) * 4 * h.detailTriCount) +
-                          dtAlign4(sizeof(dtBVNode) * h.bvNodeCount) +
-                          dtAlign4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
-  return expected == size;
+  // Detour threads its free list through the links, starting at the last one.
+  if (h.maxLinkCount < 1 || h.polyCount > maxPolys || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount ||
+      h.detailMeshCount != h.polyCount || h.layer != 0)
+    return false;
+  const size_t headerBytes = dtAlign4(sizeof(dtMeshHeader));
+  const size_t vertBytes = dtAlign4(sizeof(float) * 3 * h.vertCount);
+  const size_t polyBytes = dtAlign4(sizeof(dtPoly) * h.polyCount);
+  const size_t linkBytes = dtAlign4(sizeof(dtLink) * h.maxLinkCount);
+  const size_t detailMeshBytes = dtAlign4(sizeof(dtPolyDetail) * h.detailMeshCount);
+  const size_t detailVertBytes = dtAlign4(sizeof(float) * 3 * h.detailVertCount);
+  const size_t detailTriBytes = dtAlign4(sizeof(unsigned char) * 4 * h.detailTriCount);
+  const size_t bvBytes = dtAlign4(sizeof(dtBVNode) * h.bvNodeCount);
+  const size_t offMeshBytes = dtAlign4(sizeof(dtOffMeshConnection) * h.offMeshConCount);
+  if (headerBytes + vertBytes + polyBytes + linkBytes + detailMeshBytes + detailVertBytes + detailTriBytes + bvBytes +
+          offMeshBytes != size)
+    return false;
+
+  // Bounds: finite, ordered, and the agent sizes of a real bake.
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(h.bmin[i]) || !std::isfinite(h.bmax[i]) || h.bmin[i] > h.bmax[i] ||
+        h.bmax[i] - h.bmin[i] > 1e6f)
+      return false;
+  for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb})
+    if (!std::isfinite(f) || f < 0.0f) return false;
+  if (h.bvNodeCount > 0 && !(std::isfinite(h.bvQuantFactor) && h.bvQuantFactor > 0.0f)) return false;
+
+  // Each array read into aligned copies: the blob's own alignment is the file's.
+  const unsigned char* at = data + headerBytes;
+  auto read = [&at](auto& v, size_t index, size_t stride) { std::memcpy(&v, at + index * stride, sizeof v); };
+
+  // Vertices lie in the tile's box (a cell of slack for rounding).
+  const float slack = 1.0f;
+  for (int i = 0; i < h.vertCount; ++i) {
+    float v[3];
+    read(v, static_cast<size_t>(i), sizeof v);
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(v[k]) || v[k] < h.bmin[k] - slack || v[k] > h.bmax[k] + slack) return false;
+  }
+  at += vertBytes;
+
+  std::vector<dtPoly> polys(static_cast<size_t>(h.polyCount));
+  for (int i = 0; i < h.polyCount; ++i) {
+    dtPoly& p = polys[static_cast<size_t>(i)];
+    read(p, static_cast<size_t>(i), sizeof(dtPoly));
+    if (p.getType() != DT_POLYTYPE_GROUND || p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) return false;
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return false;
+      const unsigned short nei = p.neis[j];
+      if (nei & DT_EXT_LINK) {
+        if ((nei & 0xff) > 7) return false;  // one of the eight sides of the tile
+      } else if (nei > h.polyCount) {
+        return false;  // an inner neighbour is its index + 1
+      }
+    }
+  }
+  at += polyBytes + linkBytes;  // links are rebuilt by Detour when the tile is added
+
+  for (int i = 0; i < h.detailMeshCount; ++i) {
+    dtPolyDetail d;
+    read(d, static_cast<size_t>(i), sizeof d);
+    // Detour's closest-point search takes an edge of some detail triangle
+    // without looking: a polygon needs at least one.
+    if (d.triCount == 0) return false;
+    if (static_cast<uint64_t>(d.vertBase) + d.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
+        static_cast<uint64_t>(d.triBase) + d.triCount > static_cast<uint64_t>(h.detailTriCount))
+      return false;
+    // A triangle corner is a polygon corner or one of this sub-mesh's own vertices.
+    const int corners = polys[static_cast<size_t>(i)].vertCount + d.vertCount;
+    const unsigned char* tris = data + headerBytes + vertBytes + polyBytes + linkBytes + detailMeshBytes +
+                                detailVertBytes;
+    bool outline = false;
+    for (unsigned t = 0; t < d.triCount; ++t) {
+      const unsigned char* tri = tris + (static_cast<size_t>(d.triBase) + t) * 4;
+      for (int k = 0; k < 3; ++k)
+        if (tri[k] >= corners) return false;
+      // The fourth byte flags the triangle's edges on the polygon's outline;
+      // the same search walks those and needs at least one.
+      // Two bits per edge; the low one of each marks the outline.
+      outline = outline || (tri[3] & 0x15) != 0;
+    }
+    if (!outline) return false;
+  }
+  at += detailMeshBytes;
+
+  for (int i = 0; i < h.detailVertCount; ++i) {
+    float v[3];
+    read(v, static_cast<size_t>(i), sizeof v);
+    for (int k = 0; k < 3; ++k)
+      if (!std::isfinite(v[k]) || v[k] < h.bmin[k] - slack || v[k] > h.bmax[k] + slack) return false;
+  }
+  at += detailVertBytes + detailTriBytes;
+
+  // The BV tree is walked by escape offsets: a leaf names a polygon, an inner
+  // node skips forward past its children, never by zero or past the end.
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    dtBVNode n;
+    read(n, static_cast<size_t>(i), sizeof n);
+    if (n.i >= 0 ? n.i >= h.polyCount : (-static_cast<int64_t>(n.i) > h.bvNodeCount - i)) return false;
+  }
+  return true;
 }
 
 class Writer {
@@ -178,7 +276,10 @@ bool deserializeNavBake(const std::vector<unsigned char>& bytes, uint64_t key, N
     int32_t x = 0, z = 0;
     uint32_t size = 0;
     if (!r.get(x) || !r.get(z) || !r.get(size) || !r.getBytes(size, t.data)) return false;
-    if (!tileSizeMatches(t.data.data(), t.data.size())) return false;
+    if (!tileIsSound(t.data.data(), t.data.size(), maxPolys)) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, t.data.data(), sizeof h);
+    if (h.x != x || h.y != z) return false;
     t.x = x;
     t.z = z;
   }
@@ -238,8 +339,40 @@ bool NavBakeCache::load(uint64_t key, NavBakeData& out, NavBakeSource& source, L
     if (log) log->warning("Navigation cache " + path.string() + " is damaged; the mesh is built anew");
     return false;
   }
+  // The file's time is its last use: pruning keeps what is still loaded.
+  std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
   source = NavBakeSource::FileCache;
   return true;
+}
+
+void NavBakeCache::prune(uint64_t keep, Log* log) const {
+  namespace fs = std::filesystem;
+  const fs::path folder = dir_ / "navcache";
+  const auto now = fs::file_time_type::clock::now();
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> bakes;
+  for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path& p = it->path();
+    std::error_code timeEc;
+    const auto used = fs::last_write_time(p, timeEc);
+    if (timeEc || !it->is_regular_file(timeEc)) continue;
+    const std::string name = p.filename().string();
+    if (name.find(".bin.tmp") != std::string::npos) {
+      // Left by a run that stopped while writing; a live writer renames within seconds.
+      if (now - used > kStaleTemp) fs::remove(p, timeEc);
+    } else if (p.extension() == ".bin" && name != navBakeKeyText(keep) + ".bin") {
+      bakes.emplace_back(used, p);
+    }
+  }
+  std::sort(bakes.begin(), bakes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (size_t i = 0; i < bakes.size(); ++i) {
+    // The newest few stay for other scenes and other builds of the game;
+    // anything unused for a week belongs to a city that no longer exists.
+    if (i + 1 < kKeptFiles && now - bakes[i].first < kUnusedFor) continue;
+    std::error_code removeEc;
+    if (fs::remove(bakes[i].second, removeEc) && log)
+      log->info("Navigation cache " + bakes[i].second.filename().string() + " is no longer used; removed");
+  }
 }
 
 void NavBakeCache::store(uint64_t key, const NavBakeData& data, Log* log) const {
@@ -271,7 +404,9 @@ void NavBakeCache::store(uint64_t key, const NavBakeData& data, Log* log) const 
   if (ec) {
     if (log) log->warning("Navigation cache could not be written to " + path.string());
     std::filesystem::remove(tmp, ec);
+    return;
   }
+  prune(key, log);
 }
 
 }  // namespace zv

@@ -5,6 +5,11 @@
 
 namespace zv {
 
+bool ValueRange::holds(const Value& v) const {
+  auto n = asNumber(v);
+  return !n || (*n >= lo && *n <= hi);
+}
+
 const OpInfo* ClassInfo::findOp(std::string_view n) const {
   for (const ClassInfo* c = this; c; c = c->base)
     if (auto it = c->ops.find(n); it != c->ops.end()) return &it->second;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,22 @@ namespace zv {
 class Component;
 class GameObject;
 
+// The numbers a value may take, both ends included.
+struct ValueRange {
+  double lo = 0.0, hi = 0.0;
+  bool holds(const Value& v) const;  // non-numbers always hold
+};
+
 struct OpInfo {
   ValueKind arg = ValueKind::None;  // the one argument the operation takes, if any
   std::function<void(Component&, const Value&)> call;
+  std::optional<ValueRange> range;  // scripts and the inspector refuse an argument outside it
 };
 
 struct FieldInfo {
   ValueKind kind = ValueKind::None;
   bool readOnly = false;  // references read as the referenced object's name
+  std::optional<ValueRange> range;  // set() refuses a value outside it
   std::function<Value(const Component&)> get;
   std::function<bool(Component&, const Value&)> set;
 };

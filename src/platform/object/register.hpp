@@ -77,7 +77,9 @@ class ClassBuilder {
   }
 
   ClassBuilder& op(const std::string& name, void (T::*fn)()) {
-    info_.ops[name] = OpInfo{ValueKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }};
+    info_.ops[name] = OpInfo{ValueKind::None, [fn](Component& c, const Value&) { (static_cast<T&>(c).*fn)(); }, {}};
+    lastOp_ = &info_.ops[name];
+    lastField_ = nullptr;
     return *this;
   }
   template <class A>
@@ -87,7 +89,22 @@ class ClassBuilder {
                                Arg a{};
                                fromValue(v, a);
                                (static_cast<T&>(c).*fn)(a);
-                             }};
+                             }, {}};
+    lastOp_ = &info_.ops[name];
+    lastField_ = nullptr;
+    return *this;
+  }
+
+  // Limits the number the operation or field registered just before takes,
+  // both ends included: b.op("setPositionCount", ...).limit(0, 100000). A
+  // script line outside them is malformed; a field's set() refuses the value.
+  ClassBuilder& limit(double lo, double hi) {
+    const ValueRange r{lo, hi};
+    if (lastOp_) lastOp_->range = r;
+    if (lastField_) {
+      lastField_->range = r;
+      lastField_->set = [set = lastField_->set, r](Component& c, const Value& v) { return r.holds(v) && set(c, v); };
+    }
     return *this;
   }
 
@@ -111,6 +128,25 @@ class ClassBuilder {
     }
     info_.fields[name] = std::move(f);
     info_.fieldOrder.push_back(name);
+    lastField_ = &info_.fields[name];
+    lastOp_ = nullptr;
+    return *this;
+  }
+
+  // A read-only field computed by a const member: what scripts and the
+  // inspector may look at but not write (is a sound playing, which state).
+  template <class R>
+  ClassBuilder& getter(const std::string& name, R (T::*fn)() const) {
+    using F = std::remove_cvref_t<R>;
+    FieldInfo f;
+    f.kind = kindFor<F>();
+    f.readOnly = true;
+    f.get = [fn](const Component& c) { return toValue(F((static_cast<const T&>(c).*fn)())); };
+    f.set = [](Component&, const Value&) { return false; };
+    info_.fields[name] = std::move(f);
+    info_.fieldOrder.push_back(name);
+    lastOp_ = nullptr;
+    lastField_ = nullptr;
     return *this;
   }
 
@@ -164,11 +200,15 @@ class ClassBuilder {
       s.set = [ptr](const Value& v) { return fromValue(v, *ptr); };
     }
     info_.statics[name] = std::move(s);
+    lastOp_ = nullptr;
+    lastField_ = nullptr;
     return *this;
   }
 
  private:
   ClassInfo& info_;
+  OpInfo* lastOp_ = nullptr;
+  FieldInfo* lastField_ = nullptr;
 };
 
 template <class T>

@@ -1,5 +1,8 @@
 #include "platform/object/value.hpp"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -49,7 +52,7 @@ static bool parseFloats(const std::string& text, float* out, int n) {
   for (char c : text) s += (c == '(' || c == ')' || c == ',') ? ' ' : c;
   std::istringstream in(s);
   for (int i = 0; i < n; ++i)
-    if (!(in >> out[i])) return false;
+    if (!(in >> out[i]) || !std::isfinite(out[i])) return false;
   std::string rest;
   return !(in >> rest);
 }
@@ -62,15 +65,18 @@ std::optional<Value> parseValue(ValueKind kind, const std::string& text) {
       if (text == "false" || text == "0") return Value{false};
       return std::nullopt;
     case ValueKind::Int: {
+      // Refused rather than wrapped: 4294967297 is not 1.
       char* end = nullptr;
+      errno = 0;
       long n = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0') return std::nullopt;
+      if (text.empty() || *end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX) return std::nullopt;
       return Value{static_cast<int>(n)};
     }
     case ValueKind::Float: {
+      // A float field holds finite numbers only: "1e39" would land as infinity.
       char* end = nullptr;
       float f = std::strtof(text.c_str(), &end);
-      if (text.empty() || *end != '\0') return std::nullopt;
+      if (text.empty() || *end != '\0' || !std::isfinite(f)) return std::nullopt;
       return Value{f};
     }
     case ValueKind::String: return Value{text};

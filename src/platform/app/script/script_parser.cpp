@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "platform/app/number_text.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/services/house_ads.hpp"
@@ -23,6 +25,7 @@ const char* compareName(Compare c) {
     case Compare::Le: return "<=";
     case Compare::Gt: return ">";
     case Compare::Ge: return ">=";
+    case Compare::Near: return "~=";
   }
   return "?";
 }
@@ -78,20 +81,30 @@ struct Bad {
 
 [[noreturn]] void bad(std::string m) { throw Bad{std::move(m)}; }
 
-long wholeNumber(const std::string& s, const char* what, long lo, long hi) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end || errno == ERANGE || v < lo || v > hi)
-    bad(std::string(what) + " must be a whole number" + (lo == 0 ? " >= 0" : "") + ", not '" + s + "'");
-  return v;
+// Bounds of the numbers a script writes. Beyond them a value is a typo, and
+// would overflow where it lands (a float position, the clock's microseconds).
+constexpr double kMaxScreenPixels = 1e6;   // touch and pointer positions
+constexpr double kMaxAxisValue = 1e6;      // axis overrides
+constexpr double kMaxClockStep = 1e9;      // [s] one clock advance, about 31 years
+
+std::string numberText(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
 }
 
-double realNumber(const std::string& s, const char* what) {
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || *end || !std::isfinite(v)) bad(std::string(what) + " must be a number, not '" + s + "'");
-  return v;
+long wholeNumber(const std::string& s, const char* what, long lo, long hi) {
+  auto v = readWhole(s, lo, hi);
+  if (!v)
+    bad(std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+        ", not '" + s + "'");
+  return static_cast<long>(*v);
+}
+
+double realNumber(const std::string& s, const char* what, double lo, double hi) {
+  auto v = readReal(s, lo, hi);
+  if (!v) bad(std::string(what) + " must be a number from " + numberText(lo) + " to " + numberText(hi) + ", not '" + s + "'");
+  return *v;
 }
 
 bool isNumber(const std::string& s) {
@@ -167,10 +180,13 @@ void needStatic(ScriptCommand& c, bool forWriting) {
 
 Value valueOf(ValueKind kind, const std::string& text) {
   auto v = parseValue(kind, text);
-  if (!v) bad("'" + text + "' is not a " + kindName(kind) + " value");
-  if (kind == ValueKind::Int) {
-    // parseValue narrows silently; a script asking for more than an int holds is a typo.
-    wholeNumber(text, "an int value", INT_MIN, INT_MAX);
+  if (!v) {
+    // Digits past an int's range get the message that names the limits.
+    const size_t digitsFrom = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (kind == ValueKind::Int && text.size() > digitsFrom &&
+        text.find_first_not_of("0123456789", digitsFrom) == std::string::npos)
+      wholeNumber(text, "an int value", INT_MIN, INT_MAX);
+    bad("'" + text + "' is not a " + kindName(kind) + " value");
   }
   return *v;
 }
@@ -193,6 +209,21 @@ void checkExpected(ValueKind kind, Compare cmp, const std::string& text) {
       break;
     default: break;
   }
+}
+
+Vec2 screenPoint(const std::string& x, const std::string& y) {
+  return {static_cast<float>(realNumber(x, "x", -kMaxScreenPixels, kMaxScreenPixels)),
+          static_cast<float>(realNumber(y, "y", -kMaxScreenPixels, kMaxScreenPixels))};
+}
+
+// Values that size something (a count of line points, bullets per shot) carry
+// their limits on the class; past them the game would spend all its memory.
+void checkRange(const std::optional<ValueRange>& range, const std::string& what, const std::string& text) {
+  if (!range) return;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (v < range->lo || v > range->hi)
+    bad(what + " takes " + numberText(range->lo) + " to " + numberText(range->hi) + ", not '" + text + "'");
 }
 
 void argCount(const std::vector<std::string>& w, size_t lo, size_t hi, const char* usage) {
@@ -222,14 +253,13 @@ void parseLoad(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
 void parseFrames(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   argCount(w, 2, 2, "frames <n>");
   c.op = ScriptOp::Frames;
-  c.count = wholeNumber(w[1], "a frame count", 0, LONG_MAX);
+  c.count = wholeNumber(w[1], "a frame count", 0, kMaxFrames);
 }
 
 void parseSeconds(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   argCount(w, 2, 2, "seconds <s>");
   c.op = ScriptOp::Seconds;
-  c.number = realNumber(w[1], "seconds");
-  if (c.number < 0) bad("seconds must not be negative");
+  c.number = realNumber(w[1], "seconds", 0.0, kMaxSeconds);
 }
 
 void parseKeyHoldRelease(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
@@ -246,7 +276,7 @@ void parseAxis(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
   c.op = ScriptOp::Axis;
   c.word = w[1];
   if (w[2] == "off") c.releaseAxis = true;
-  else c.number = realNumber(w[2], "an axis value");
+  else c.number = realNumber(w[2], "an axis value", -kMaxAxisValue, kMaxAxisValue);
 }
 
 void parseTouch(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
@@ -260,13 +290,13 @@ void parseTouch(ScriptCommand& c, const std::vector<std::string>& w, const Parse
   for (auto& [name, a] : actions)
     if (w[2] == name) { c.touch = a; found = true; }
   if (!found) bad("'" + w[2] + "' is not a touch phase (begin, move, stationary, end, cancel)");
-  c.pos = {static_cast<float>(realNumber(w[3], "x")), static_cast<float>(realNumber(w[4], "y"))};
+  c.pos = screenPoint(w[3], w[4]);
 }
 
 void parseMouse(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   argCount(w, 3, 3, "mouse <x> <y>");
   c.op = ScriptOp::Mouse;
-  c.pos = {static_cast<float>(realNumber(w[1], "x")), static_cast<float>(realNumber(w[2], "y"))};
+  c.pos = screenPoint(w[1], w[2]);
 }
 
 void parseMouseButton(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
@@ -294,15 +324,23 @@ void parseCall(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
   if (c.operation->arg != ValueKind::None) {
     if (w.size() != 4) bad(c.className + "." + c.member + " takes a " + kindName(c.operation->arg) + " argument");
     c.value = valueOf(c.operation->arg, w[3]);
+    checkRange(c.operation->range, c.className + "." + c.member, w[3]);
   }
 }
 
+std::optional<TransformPart> transformPart(const std::string& w) {
+  if (w == "position") return TransformPart::Position;
+  if (w == "rotation") return TransformPart::Rotation;
+  return std::nullopt;
+}
+
 void parseGet(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
-  argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <Class>.<static>");
+  argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <object> position|rotation  or  get <Class>.<static>");
   c.op = ScriptOp::Get;
   c.subject = joinFrom(w, 1);
   if (w.size() == 3) {
     c.object = objectRef(w[1]);
+    if ((c.transform = transformPart(w[2]))) return;
     classMember(c, w[2]);
     needField(c, false);
   } else {
@@ -319,11 +357,31 @@ void parseSet(ScriptCommand& c, const std::vector<std::string>& w, const ParseCo
     classMember(c, w[2]);
     needField(c, true);
     c.value = valueOf(c.field->kind, w[3]);
+    checkRange(c.field->range, c.className + "." + c.member, w[3]);
   } else {
     classMember(c, w[1]);
     needStatic(c, true);
     c.value = valueOf(c.stat->kind, w[2]);
   }
+}
+
+// "<op> <value>" or "~= <value> <tolerance>" after what an expect reads.
+void expectedValue(ScriptCommand& c, const std::vector<std::string>& w, size_t at, ValueKind kind) {
+  if (w[at] == "~=") {
+    if (w.size() != at + 3) bad("usage: expect ... ~= <value> <tolerance>");
+    if (kind != ValueKind::Int && kind != ValueKind::Float && kind != ValueKind::Vec2 && kind != ValueKind::Vec3)
+      bad("~= compares numbers and vectors, not " + std::string(kindName(kind)) + " values");
+    c.compare = Compare::Near;
+    c.expected = w[at + 1];
+    c.tolerance = realNumber(w[at + 2], "a tolerance", 0.0, 1e9);
+    if (kind == ValueKind::Vec2 || kind == ValueKind::Vec3) valueOf(kind, c.expected);
+    else if (!readReal(c.expected, -3.4e38, 3.4e38)) bad("'" + c.expected + "' is not a number");
+    return;
+  }
+  if (w.size() != at + 2) bad("usage: expect ... <op> <value>");
+  c.compare = compareOp(w[at]);
+  c.expected = w[at + 1];
+  checkExpected(kind, c.compare, c.expected);
 }
 
 void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
@@ -340,20 +398,30 @@ void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const Pars
     c.expect = on == "active" ? ExpectOn::Active : ExpectOn::Exists;
     c.object = objectRef(w[2]);
     c.flag = truth(w[3], "the expected state");
+  } else if (on == "enabled") {
+    argCount(w, 5, 5, "expect enabled <object> <Class> true|false");
+    c.expect = ExpectOn::Enabled;
+    c.object = objectRef(w[2]);
+    c.className = w[3];
+    c.cls = &classNamed(w[3]);
+    c.flag = truth(w[4], "the expected state");
   } else if (on == "prefs") {
     argCount(w, 5, 5, "expect prefs <key> <op> <value>");
     c.expect = ExpectOn::Prefs;
     c.word = w[2];
     c.compare = compareOp(w[3]);
     c.expected = w[4];
-  } else if (w.size() == 5) {
+  } else if (w.size() >= 5 && transformPart(w[2])) {
+    c.expect = ExpectOn::Transform;
+    c.object = objectRef(w[1]);
+    c.transform = transformPart(w[2]);
+    expectedValue(c, w, 3, ValueKind::Vec3);
+  } else if (w.size() == 5 || (w.size() == 6 && w[3] == "~=")) {
     c.expect = ExpectOn::Field;
     c.object = objectRef(w[1]);
     classMember(c, w[2]);
     needField(c, false);
-    c.compare = compareOp(w[3]);
-    c.expected = w[4];
-    checkExpected(c.field->kind, c.compare, c.expected);
+    expectedValue(c, w, 3, c.field->kind);
   } else if (w.size() == 4) {
     c.expect = ExpectOn::Static;
     classMember(c, w[1]);
@@ -362,8 +430,8 @@ void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const Pars
     c.expected = w[3];
     checkExpected(c.stat->kind, c.compare, c.expected);
   } else {
-    bad("usage: expect <object> <Class>.<field> <op> <value>, expect <Class>.<static> <op> <value>, "
-        "expect prefs|active|exists|log ...");
+    bad("usage: expect <object> <Class>.<field> <op> <value>, expect <object> position|rotation <op> <value>, "
+        "expect <Class>.<static> <op> <value>, expect prefs|active|exists|enabled|log ...");
   }
 }
 
@@ -399,7 +467,7 @@ void parseClock(ScriptCommand& c, const std::vector<std::string>& w, const Parse
     c.date = *d;
   } else if (w.size() == 3 && w[1] == "advance") {
     c.op = ScriptOp::ClockAdvance;
-    c.number = realNumber(w[2], "seconds");
+    c.number = realNumber(w[2], "seconds", -kMaxClockStep, kMaxClockStep);
   } else {
     bad("usage: clock set <YYYY-MM-DDTHH:MM:SS>  or  clock advance <seconds>");
   }
@@ -467,10 +535,11 @@ void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
 }
 
 std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
+  auto space = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
+  size_t a = 0, b = s.size();
+  while (a < b && space(s[a])) ++a;
+  while (b > a && space(s[b - 1])) --b;
+  return s.substr(a, b - a);
 }
 
 }  // namespace
@@ -496,6 +565,7 @@ ParsedScript parseScript(const std::string& text, const ParseContext& ctx) {
       out.errors.push_back({lineNo, line, why});
       continue;
     }
+    if (words->empty()) continue;
     try {
       parseLine(c, *words, ctx);
       out.commands.push_back(std::move(c));

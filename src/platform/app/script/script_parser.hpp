@@ -4,6 +4,7 @@
 // halfway through a long run. docs/automation.md describes every command.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,8 +40,12 @@ enum class ScriptOp {
   Screenshot,
 };
 
-enum class ExpectOn { Field, Static, Prefs, Active, Exists, Log };
-enum class Compare { Eq, Ne, Lt, Le, Gt, Ge };
+enum class ExpectOn { Field, Static, Prefs, Active, Exists, Log, Enabled, Transform };
+// Near: "~=", within `tolerance` (each component of a vector).
+enum class Compare { Eq, Ne, Lt, Le, Gt, Ge, Near };
+// What of an object's transform a get or expect reads: world position, or
+// world rotation as Euler angles in degrees.
+enum class TransformPart { Position, Rotation };
 enum class TouchAction { Begin, Move, Stationary, End, Cancel };
 enum class PrefsType { Int, Float, String };
 
@@ -50,7 +55,7 @@ struct ScriptCommand {
   ScriptOp op = ScriptOp::Frames;
 
   std::string word;          // scene, key/axis name, prefs key, file, log text
-  long count = 0;            // frames
+  int64_t count = 0;         // frames [0 .. kMaxFrames]
   double number = 0.0;       // seconds, axis value, clock advance
   bool releaseAxis = false;  // "axis NAME off"
   Key key = Key::None;
@@ -75,6 +80,8 @@ struct ScriptCommand {
   bool flag = false;         // expect active / exists
 
   std::string subject;       // what a get prints before " = "
+  std::optional<TransformPart> transform;  // get/expect of an object's position or rotation
+  double tolerance = 0.0;    // Compare::Near
 };
 
 struct ScriptError {

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the game with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-sanitize/, then runs every unit test and the headless autoplay of every
+# mission on seeds 1-3. Any sanitizer report fails the run. Leaks that live
+# inside system libraries (D-Bus, the GL driver) are suppressed by
+# scripts/sanitize/lsan.supp, each with the reason beside it.
+#
+# usage: scripts/sanitize.sh [missions...]   (default: 1 to 10)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-sanitize"
+logs="$build/sanitize-logs"
+missions=${*:-1 2 3 4 5 6 7 8 9 10}
+jobs=${ZV_SANITIZE_JOBS:-$(nproc)}
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null || exit 2
+cmake --build "$build" -j "$jobs" || exit 2
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
+export LSAN_OPTIONS="suppressions=$root/scripts/sanitize/lsan.supp:print_suppressions=0"
+
+rm -rf "$logs"; mkdir -p "$logs"
+# A report is a report whatever the exit code says.
+reported() { grep -lE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$@" 2>/dev/null; }
+
+echo "== unit tests"
+(cd "$build" && ctest -j "$jobs" --timeout 1800 --output-on-failure >"$logs/ctest.txt" 2>&1)
+ctest_rc=$?
+tail -n 3 "$logs/ctest.txt"
+
+echo "== autoplay: missions $missions, seeds 1-3"
+bin="$build/zarvenko"
+run_one() {
+  local m=$1 s=$2 log="$logs/mission$1-seed$2.txt" data
+  data=$(mktemp -d)
+  "$bin" --headless --mission "$m" --autoplay --seed "$s" --data-dir "$data" >"$log" 2>&1
+  echo "exit $?" >>"$log"
+  rm -rf "$data"
+}
+export -f run_one; export bin logs
+for m in $missions; do for s in 1 2 3; do echo "$m $s"; done; done |
+  xargs -P "$jobs" -n 2 bash -c 'run_one "$0" "$1"'
+
+failed=0
+for m in $missions; do for s in 1 2 3; do
+  log="$logs/mission$m-seed$s.txt"
+  line=$(grep -E "^Mission " "$log" | tail -n 1)
+  if grep -qiE "autoplay (is )?(not supported|unsupported)" "$log"; then
+    echo "m$m seed $s: skipped (the bot cannot play this mission yet)"
+  elif reported "$log" >/dev/null; then
+    echo "m$m seed $s: SANITIZER REPORT (see $log)"; failed=1
+  elif [ -z "$line" ]; then
+    echo "m$m seed $s: no result line ($(tail -n 1 "$log")), see $log"; failed=1
+  else
+    echo "m$m seed $s: $line"
+  fi
+done; done
+
+# ctest keeps the output of failing tests only; reports there fail the run too.
+if reported "$logs/ctest.txt" >/dev/null || [ "$ctest_rc" -ne 0 ]; then
+  echo "sanitize: unit tests failed or reported (see $logs/ctest.txt)"; failed=1
+fi
+[ "$failed" -eq 0 ] && echo "sanitize: clean" || echo "sanitize: FAILED"
+exit "$failed"
