@@ -39,6 +39,8 @@ usage: zarvenko [options]
   --screenshot FILE    write a PNG of the window after the last frame
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
   --autoplay           let the bot play the loaded mission
+  --gles               draw with OpenGL ES 3.0 (through EGL), as on a phone; without
+                       it ES 3.0 is used only where desktop OpenGL 3.3 is missing
 )";
 }
 
@@ -79,6 +81,7 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--gles") o.gles = true;
     else if (a == "--frames") {
       if (auto v = need(i, a)) { if (parseLong(*v, n) && n >= 0) o.frames = n; else o.errors.push_back("--frames takes a whole number >= 0, not '" + *v + "'"); }
     } else if (a == "--seconds") {
@@ -125,7 +128,8 @@ int runApp(const AppOptions& o) {
   std::unique_ptr<Window> window;
   if (!o.headless) {
     std::string why;
-    window = Window::open(o.dataDir.empty() ? defaultDataDir() : o.dataDir, why);
+    window = Window::open(o.dataDir.empty() ? defaultDataDir() : o.dataDir, why,
+                          o.gles ? Window::GlApi::Es : Window::GlApi::Auto);
     if (!window) {
       std::cerr << "zarvenko: no display to open a window on (" << why << "); run with --headless\n";
       return 3;

@@ -26,6 +26,7 @@ struct AppOptions {
   std::string screenshot;  // written after the last frame (window only)
   std::string controls;    // "desktop" keeps the desk controls
   bool autoplay = false;
+  bool gles = false;       // draw through OpenGL ES 3.0 even where desktop GL is there
   std::vector<std::string> errors;
 };
 
