@@ -1,16 +1,16 @@
 #include "actors/chased_runner.hpp"
 
 #include "core/image_fade.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/ui/image.hpp"
 
 zv::Task chasedrunner::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
-  return fadeImageAlpha(engine().time(), i, t, 0.0f, 1.0f);
+  return fadeImageAlpha(zv::gameTime(), i, t, 0.0f, 1.0f);
 }
 
 zv::Task chasedrunner::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
-  return fadeImageAlpha(engine().time(), i, t, 1.0f, 0.0f);
+  return fadeImageAlpha(zv::gameTime(), i, t, 1.0f, 0.0f);
 }
 
 void chasedrunner::start() {

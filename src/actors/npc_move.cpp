@@ -4,7 +4,7 @@
 #include "core/game_keys.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
@@ -20,7 +20,7 @@ void NPCMove::start() {
   _navAgent = getComponent<zv::NavMeshAgent>();
   zv::NavMeshAgent* agent = _navAgent.get();
   if (!agent) {
-    engine().log().error("The nav mesh agent component is not attached to " + gameObject().name());
+    zv::log().error("The nav mesh agent component is not attached to " + gameObject().name());
     inert_ = true;
     return;
   }
@@ -50,7 +50,7 @@ void NPCMove::update() {
   if (agent) agent->speed = 0.0f;
   if (zv::Animator* a = anim.get()) a->setTrigger("death");
   invoke("baseoffset", kSinkDelay);
-  sinkBody(agent, reducebaseoffset, engine().time().deltaTime());
+  sinkBody(agent, reducebaseoffset, zv::gameTime().deltaTime());
 }
 
 void NPCMove::onTriggerEnter(zv::Collider& other) {

@@ -9,7 +9,7 @@
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/collider.hpp"
@@ -77,12 +77,12 @@ void PatrolWalker::start() {
     return;
   }
   if (!navmesh) {
-    engine().log().error("The nav mesh agent is not attach to" + gameObject().name());
+    zv::log().error("The nav mesh agent is not attach to" + gameObject().name());
     inert_ = true;
     return;
   }
   if (patrolpoints.size() < 2) {
-    engine().log().warning("Insufficient patrol points for basic patroling behaviour.");
+    zv::log().warning("Insufficient patrol points for basic patroling behaviour.");
     return;
   }
   currentpatrolindex = 0;
@@ -103,7 +103,7 @@ void PatrolWalker::SetDestination() {
 void PatrolWalker::ChangePatrolPoint() {
   const int n = static_cast<int>(patrolpoints.size());
   if (n == 0) return;
-  if (reverses(engine().random().value(), switchprobability)) patrolforward = !patrolforward;
+  if (reverses(zv::random().value(), switchprobability)) patrolforward = !patrolforward;
   currentpatrolindex = nextIndex(currentpatrolindex, n, patrolforward);
 }
 
@@ -143,7 +143,7 @@ void PatrolWalker::arrivalStep() {
 void PatrolWalker::pauseStep() {
   if (!waiting) return;
   if (zv::NavMeshAgent* a = navmesh.get()) a->speed = 0.0f;
-  waittimer += engine().time().deltaTime();
+  waittimer += zv::gameTime().deltaTime();
   if (waittimer < totalwaittime) return;
   waiting = false;
   if (zv::NavMeshAgent* a = navmesh.get()) a->speed = kSpeedAfterPause;
@@ -177,7 +177,7 @@ void PatrolWalker::deathStep() {
   if (!rules_.sinks) return;
   invoke("baseoffset", kSinkDelay);
   bool* sinking = sinkingFlag();
-  sinkBody(a, sinking && *sinking, engine().time().deltaTime());
+  sinkBody(a, sinking && *sinking, zv::gameTime().deltaTime());
 }
 
 void PatrolWalker::onTriggerEnter(zv::Collider& other) { contact(other.gameObject().tag()); }

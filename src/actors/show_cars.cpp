@@ -1,6 +1,6 @@
 #include "actors/show_cars.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 
 void ShowCars::HideCars() {
@@ -19,11 +19,11 @@ void ShowCars::show(int index, bool shown) {
 void ShowCars::start() {
   HideCars();
   show(mySelectedCar, true);
-  myTimer = static_cast<float>(engine().time().time()) + kShowSeconds;
+  myTimer = static_cast<float>(zv::gameTime().time()) + kShowSeconds;
 }
 
 void ShowCars::update() {
-  const float now = static_cast<float>(engine().time().time());
+  const float now = static_cast<float>(zv::gameTime().time());
   if (now > myTimer) {
     show(mySelectedCar, false);
     ++mySelectedCar;
@@ -32,7 +32,7 @@ void ShowCars::update() {
     myTimer = now + kShowSeconds;
   }
   if (zv::GameObject* rig = myCamera.get())
-    rig->transform().rotate(zv::Vec3(0.0f, kTurnDegreesPerSecond * engine().time().deltaTime(), 0.0f), false);
+    rig->transform().rotate(zv::Vec3(0.0f, kTurnDegreesPerSecond * zv::gameTime().deltaTime(), 0.0f), false);
 }
 
 ZV_REGISTER(ShowCars) {

@@ -7,7 +7,7 @@
 #include "assets/city_sounds.hpp"
 #include "assets/music_and_jingles.hpp"
 #include "assets/rifle_sounds.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/named_clips.hpp"
 #include "platform/audio/synth.hpp"
 

@@ -1,7 +1,7 @@
 #include "core/ad_calls.hpp"
 
 #include "ads/ads_manager.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/schedule/messages.hpp"
 

@@ -9,7 +9,7 @@
 #include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
@@ -84,7 +84,7 @@ void AnimateCamera::MoveTowardsTarget(zv::GameObject* goal) {
   if (inposition) {
     face(t, pointtolook);
     if (zv::GameObject* to = torot.get()) {
-      const float k = zv::clamp01(static_cast<float>(engine().time().time()) * lerpspeed);
+      const float k = zv::clamp01(static_cast<float>(zv::gameTime().time()) * lerpspeed);
       zv::Quat from = t.rotation();
       zv::Quat goal = to->transform().rotation();
       if (glm::dot(from, goal) < 0.0f) goal = -goal;  // the short way round

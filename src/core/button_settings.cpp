@@ -1,7 +1,7 @@
 #include "core/button_settings.hpp"
 
 #include "core/game_keys.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 

@@ -7,7 +7,7 @@
 #include "core/missions.hpp"
 #include "core/screen_helpers.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
@@ -27,7 +27,7 @@ void showImage(const zv::Ref<zv::Image>& image, bool on) {
 
 void CameraFollow::start() {
   instance = this;
-  if (engine().input().getKeyDown(zv::Key::S)) player();
+  if (zv::input().getKeyDown(zv::Key::S)) player();
 
   const int n = LevelsHandler::lvl;
   target = world().findWithTag(tags::target(n));
@@ -58,11 +58,11 @@ void CameraFollow::fade() { startCoroutine(FadeTextToFullAlpha(kFadeSeconds, sho
 
 zv::Task CameraFollow::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
   // Once in full, the card goes: the hand-over follows shortly after.
-  return fadeImageAlpha(engine().time(), i, t, 0.0f, 1.0f, [card = showoff] { showImage(card, false); });
+  return fadeImageAlpha(zv::gameTime(), i, t, 0.0f, 1.0f, [card = showoff] { showImage(card, false); });
 }
 
 zv::Task CameraFollow::FadeTextToZeroAlpha(float t, zv::Ref<zv::Image> i) {
-  return fadeImageAlpha(engine().time(), i, t, 1.0f, 0.0f);
+  return fadeImageAlpha(zv::gameTime(), i, t, 1.0f, 0.0f);
 }
 
 void CameraFollow::player() {

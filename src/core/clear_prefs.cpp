@@ -1,6 +1,6 @@
 #include "core/clear_prefs.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 
 void ClearPrefs::clear() { zv::prefs().deleteAll(); }

@@ -1,6 +1,6 @@
 #include "core/game_keys.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace keys {
 

@@ -9,7 +9,7 @@
 #include "core/screen_helpers.hpp"
 #include "enemies/eney.hpp"
 #include "menus/main_menu.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"

@@ -1,7 +1,7 @@
 #include "core/level_manager_unlocked.hpp"
 
 #include "core/button_settings.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"

@@ -13,7 +13,7 @@
 #include "core/screen_helpers.hpp"
 #include "enemies/eney.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/canvas.hpp"

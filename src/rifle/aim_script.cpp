@@ -1,6 +1,6 @@
 #include "rifle/aim_script.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/render/camera.hpp"
@@ -20,9 +20,8 @@ ZV_REGISTER(AimScript) {
 void AimScript::start() {}
 
 void AimScript::update() {
-  zv::Engine& e = engine();
-  const float dt = e.time().deltaTime();
-  zv::Input& in = e.input();
+  const float dt = zv::gameTime().deltaTime();
+  zv::Input& in = zv::input();
   zv::Transform& t = transform();
   zv::Camera* cam = gunCamera.get();
   if (in.getButton("Fire2")) {

@@ -6,7 +6,7 @@
 #include "core/game_keys.hpp"
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
@@ -142,7 +142,7 @@ void AS_Bullet::start() {
 
 void AS_Bullet::fixedUpdate() {
   zv::Rigidbody* rb = rigidBodyComp.get();
-  const float dt = engine().time().deltaTime();
+  const float dt = zv::gameTime().deltaTime();
   if (rb) {
     if (Homing) {
       if (zv::GameObject* t = targetLocked.get()) {

@@ -1,6 +1,6 @@
 #include "rifle/character_motor.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/character_controller.hpp"
 
@@ -14,7 +14,7 @@ ZV_REGISTER(CharacterMotor) {
 
 void CharacterMotor::update() {
   auto* cc = getComponent<zv::CharacterController>();
-  const float dt = engine().time().deltaTime();
+  const float dt = zv::gameTime().deltaTime();
   if (!cc || dt <= 0.0f) {
     speed_ = 0.0f;
     return;

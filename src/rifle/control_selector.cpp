@@ -1,6 +1,5 @@
 #include "rifle/control_selector.hpp"
 
-#include "platform/app/app.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 
@@ -13,15 +12,6 @@ ZV_REGISTER(ControlSelector) {
 }
 
 ZV_STATIC_RESET { ControlSelector::desktopControls = false; }
-
-namespace {
-// The command line reaches the game through the app's hook; this is the
-// only place that listens for "--controls".
-[[maybe_unused]] const bool hooked = [] {
-  zv::appHooks().setControls = [](const std::string& name) { ControlSelector::desktopControls = name == "desktop"; };
-  return true;
-}();
-}  // namespace
 
 void ControlSelector::start() {
   if (desktopControls) {

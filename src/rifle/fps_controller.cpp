@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/render/camera.hpp"
 #include "rifle/character_motor.hpp"
@@ -87,10 +87,9 @@ void FPSController::start() {
 }
 
 void FPSController::update() {
-  zv::Engine& e = engine();
-  const float dt = e.time().deltaTime();
-  const float scale = e.time().timeScale();
-  const float t = static_cast<float>(e.time().time());
+  const float dt = zv::gameTime().deltaTime();
+  const float scale = zv::gameTime().timeScale();
+  const float t = static_cast<float>(zv::gameTime().time());
 
   if (CharacterMotor* m = motor.get()) m->boostMults += (1.0f - m->boostMults) * dt;
   stunY -= stunY / 20.0f;
@@ -98,8 +97,8 @@ void FPSController::update() {
   if (!Noise) {
     noisedeltaX = noisedeltaY = 0.0f;
   } else {
-    const int r1 = e.random().range(-10, 10);
-    const int r2 = e.random().range(-10, 10);
+    const int r1 = zv::random().range(-10, 10);
+    const int r2 = zv::random().range(-10, 10);
     noisedeltaX += scale * ((noiseX * std::cos(t) * static_cast<float>(r1) / 5.0f - noisedeltaX) / 100.0f);
     noisedeltaY += scale * ((noiseY * std::sin(t) * static_cast<float>(r2) / 5.0f - noisedeltaY) / 100.0f);
   }
@@ -134,9 +133,8 @@ void FPSController::update() {
 }
 
 void FPSController::fixedUpdate() {
-  zv::Engine& e = engine();
-  const float k = zv::clamp01(e.time().deltaTime() * 3.0f);
-  const float t = static_cast<float>(e.time().fixedTime());
+  const float k = zv::clamp01(zv::gameTime().deltaTime() * 3.0f);
+  const float t = static_cast<float>(zv::gameTime().fixedTime());
   const float s = motor ? motor->speed() : 0.0f;
   float a = 1.0f, f = 0.0f;
   if (s / 2.0f > 3.0f) {

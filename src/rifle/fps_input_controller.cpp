@@ -1,6 +1,6 @@
 #include "rifle/fps_input_controller.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "rifle/character_motor.hpp"
@@ -23,7 +23,7 @@ void FPSInputController::awake() {
 }
 
 void FPSInputController::update() {
-  zv::Input& in = engine().input();
+  zv::Input& in = zv::input();
   FPSController* look = FPSmotor.get();
   if (look) {
     look->Aim({in.getAxis("Mouse X"), in.getAxis("Mouse Y")});
@@ -54,7 +54,7 @@ void FPSInputController::update() {
 void FPSInputControllerMobile::awake() {
   FPSmotor = getComponent<FPSController>();
   gunHanddle = getComponent<GunHanddle>();
-  const zv::Vec2 s = engine().input().screenSize();
+  const zv::Vec2 s = zv::input().screenSize();
   touchAim.ButtonArea = {aimOffset.x * s.x, aimOffset.y * s.y, aimSize.x * s.x, aimSize.y * s.y};
   touchAim.Initial();
 }
@@ -63,7 +63,7 @@ void FPSInputControllerMobile::update() {
   const zv::Vec2 d = touchAim.OnDragDirection(true);
   if (FPSController* look = FPSmotor.get()) {
     look->Aim(zv::Vec2(d.x, -d.y) * TouchSensMult);
-    look->Jump(engine().input().getButton("Jump"));
+    look->Jump(zv::input().getButton("Jump"));
   }
 }
 

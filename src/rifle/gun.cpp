@@ -9,7 +9,7 @@
 #include "core/save_score.hpp"
 #include "core/screen_helpers.hpp"
 #include "platform/anim/animation.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
@@ -103,8 +103,7 @@ void Gun::play(const zv::AudioClipRef& clip) {
 }
 
 void Gun::Shoot() {
-  zv::Engine& e = engine();
-  const double now = e.time().time();
+  const double now = zv::gameTime().time();
   if (!Active || !(now > timefire + FireRate) || gunState != GunState::Ready) return;
   if (AmmoIn > 0) {
     if (FPSController* look = FPSmotor.get()) look->Stun(KickPower);
@@ -140,15 +139,14 @@ void Gun::Shoot() {
 
 void Gun::fireBullet(zv::Camera& cam) {
   if (!Bullets) return;
-  zv::Engine& e = engine();
-  const zv::Vec2 screen = e.input().screenSize();
+  const zv::Vec2 screen = zv::input().screenSize();
   const float cx = static_cast<float>(static_cast<int>(screen.x) / 2);
   const float cy = static_cast<float>(static_cast<int>(screen.y) / 2);
   const zv::Vec3 from = cam.screenToWorldPoint({cx, cy, 0.0f});
   const zv::Quat rot = cam.transform().rotation();
-  const int r1 = Spread != 0 ? e.random().range(-Spread, Spread) : 0;
-  const int r2 = Spread != 0 ? e.random().range(-Spread, Spread) : 0;
-  const int r3 = Spread != 0 ? e.random().range(-Spread, Spread) : 0;
+  const int r1 = Spread != 0 ? zv::random().range(-Spread, Spread) : 0;
+  const int r2 = Spread != 0 ? zv::random().range(-Spread, Spread) : 0;
+  const int r3 = Spread != 0 ? zv::random().range(-Spread, Spread) : 0;
   const zv::Vec3 dir = cam.transform().forward() +
                        zv::Vec3(Offset.x + static_cast<float>(r1), Offset.y + static_cast<float>(r2),
                                 static_cast<float>(r3)) * 0.001f;
@@ -170,7 +168,7 @@ void Gun::ejectShell() {
   if (!shell) return;
   if (auto* rb = shell->getComponent<zv::Rigidbody>()) {
     rb->addForce(at.right() * 2.0f, zv::ForceMode::VelocityChange);
-    zv::Random& r = engine().random();
+    zv::Random& r = zv::random();
     const zv::Vec3 spin = zv::toEuler(zv::fromEuler(r.range(0.0f, 360.0f), r.range(0.0f, 360.0f), r.range(0.0f, 360.0f)));
     // Degrees of a random turn, scaled to a lively tumble in radians per second.
     rb->setAngularVelocity(spin * 10.0f * zv::kDeg2Rad * 0.1f);
@@ -215,8 +213,7 @@ void Gun::outpanel() {
 }
 
 void Gun::update() {
-  zv::Engine& e = engine();
-  const double now = e.time().time();
+  const double now = zv::gameTime().time();
   show(zcoom, Zooming);
   FPSController* look = FPSmotor.get();
   zv::Camera* cam = NormalCamera.get();
@@ -315,11 +312,10 @@ void Gun::update() {
     }
   }
 
-  if (zv::AudioSource* src = audiosource.get()) src->pitch = std::max(0.5f, e.time().timeScale());
+  if (zv::AudioSource* src = audiosource.get()) src->pitch = std::max(0.5f, zv::gameTime().timeScale());
 }
 
 void Gun::fixedUpdate() {
-  zv::Engine& e = engine();
   if (Clip < 1 && !SaveScore::completelevel) {
     if (!once) {
       if (SaveScore* ctl = SaveScore::ins.get()) {
@@ -344,8 +340,8 @@ void Gun::fixedUpdate() {
     a = 0.1f;
     f = 1.0f;
   }
-  const float t = static_cast<float>(e.time().time());
-  const float dt = e.time().deltaTime();
+  const float t = static_cast<float>(zv::gameTime().time());
+  const float dt = zv::gameTime().deltaTime();
   const zv::Vec3 bob(a * std::sin(f * t * 5.0f) * 0.2f, a * std::cos(f * t * 10.0f) * 0.3f, 0.0f);
   zv::Transform& tr = transform();
   tr.setLocalPosition(zv::lerp(tr.localPosition(), positionTemp + bob, dt * 4.0f));

@@ -1,6 +1,6 @@
 #include "rifle/gun_rotator.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/object/register.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -16,7 +16,7 @@ ZV_REGISTER(gun_rotator) {
 
 void gun_rotator::update() {
   transform().rotate({0.0f, smoothspeed * 10.0f, 0.0f});
-  zv::Input& in = engine().input();
+  zv::Input& in = zv::input();
   const bool held = in.getMouseButton(0) || in.touchCount() > 0;
   if (!held) return;
   const zv::Vec2 p = in.touchCount() > 0 ? in.getTouch(0).position : in.mousePosition();
@@ -33,7 +33,7 @@ void gun_rotator::RotateBall() {
   const zv::Vec3 to = hit.point - transform().position();
   if (zv::length(to) <= 0.0f) return;
   const zv::Quat want = zv::lookRotation(zv::normalized(to));
-  transform().setRotation(zv::slerp(transform().rotation(), want, engine().time().deltaTime()));
+  transform().setRotation(zv::slerp(transform().rotation(), want, zv::gameTime().deltaTime()));
 }
 
 void gun_rotator::DrawRay() {

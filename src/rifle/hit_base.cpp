@@ -4,7 +4,7 @@
 #include <string>
 
 #include "enemies/eney.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -37,7 +37,7 @@ void HitBase::OnHit(const zv::RaycastHit& hit, AS_Bullet& bullet) {
 
 void HitBase::hitSound(const zv::RaycastHit& hit) {
   if (Sounds.empty()) return;
-  const auto pick = static_cast<size_t>(engine().random().range(0, static_cast<int>(Sounds.size())));
+  const auto pick = static_cast<size_t>(zv::random().range(0, static_cast<int>(Sounds.size())));
   const zv::AudioClipRef& clip = Sounds[pick];
   if (!clip) return;
   zv::GameObject& g = world().create("SoundHit");
@@ -75,7 +75,7 @@ void Hit_Body::OnHit(const zv::RaycastHit& hit, AS_Bullet& bullet) {
   hitSound(hit);
   baseHit(hit, bullet);
   eney::shot += 1;
-  engine().log().info(std::to_string(eney::shot));
+  zv::log().info(std::to_string(eney::shot));
   // A body part counts once: spent, it lets later bullets through.
   if (auto* c = getComponent<zv::Collider>()) c->setEnabled(false);
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/gui.hpp"
@@ -26,11 +26,11 @@ void ScoreManager::AddScore(int /*score*/, float distance) {
   lastestDistance = distance;
   if (BestDistance < distance) BestDistance = distance;
   showdistance = true;
-  timeTemp = engine().time().time();
+  timeTemp = zv::gameTime().time();
 }
 
 void ScoreManager::update() {
-  if (showdistance && engine().time().time() >= timeTemp + 3.0) showdistance = false;
+  if (showdistance && zv::gameTime().time() >= timeTemp + 3.0) showdistance = false;
 }
 
 void ScoreManager::onGui() {

@@ -1,6 +1,6 @@
 #include "rifle/touch_screen_val.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/ui/gui.hpp"
 
@@ -78,7 +78,7 @@ void TouchScreenVal::refresh() {
 void TouchScreenVal::Draw() {
   refresh();
   const zv::Vec2 centre{AreaTouch.x + AreaTouch.width / 2.0f, AreaTouch.y + AreaTouch.height / 2.0f};
-  const float dt = zv::engine().time().deltaTime();
+  const float dt = zv::gameTime().deltaTime();
   buttonPositionInitial += (centre - buttonPositionInitial) * zv::clamp01(dt * 3.0f);
   if (ImgBG) zv::gui::drawTexture(AreaTouch, *ImgBG);
   if (ImgButton) {

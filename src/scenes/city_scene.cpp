@@ -10,7 +10,7 @@
 #include "core/missions.hpp"
 #include "core/game_keys.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/nav/nav_world.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -19,6 +19,7 @@
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "scenes/city/city.hpp"
 
 // Writes what drawing the city costs to the log: the draw calls and
@@ -30,14 +31,14 @@ class CityViewStats : public zv::Component {
     ++frame_;
     if (frame_ == kSettle) {
       const zv::RenderStats& r = zv::renderSystem(world()).stats();
-      engine().log().info("City view: " + std::to_string(r.drawCalls) + " draw calls, " + std::to_string(r.triangles) +
+      zv::log().info("City view: " + std::to_string(r.drawCalls) + " draw calls, " + std::to_string(r.triangles) +
                           " triangles, " + std::to_string(r.objectsDrawn) + " objects drawn, " +
                           std::to_string(r.objectsCulled) + " culled, " + std::to_string(distinctMeshes()) +
                           " distinct meshes");
       start_ = std::chrono::steady_clock::now();
     } else if (frame_ > kSettle && (frame_ - kSettle) % 60 == 0) {
       double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-      engine().log().info("City view: " + std::to_string(ms / static_cast<double>(frame_ - kSettle)) +
+      zv::log().info("City view: " + std::to_string(ms / static_cast<double>(frame_ - kSettle)) +
                           " ms per frame over " + std::to_string(frame_ - kSettle) + " frames");
     }
   }
@@ -78,7 +79,7 @@ void buildCityView(zv::World& w, CityView view) {
   c.farClip = 2500.0f;
   cam.addComponent<CityViewStats>();
   const CityStats& s = lastCityStats();
-  w.engine().log().info("City built in " + std::to_string(static_cast<int>(s.buildMilliseconds)) + " ms: " +
+  zv::log().info("City built in " + std::to_string(static_cast<int>(s.buildMilliseconds)) + " ms: " +
                         std::to_string(s.objects) + " objects, " + std::to_string(s.renderers) + " meshes, " +
                         std::to_string(s.triangles) + " triangles; mission " + std::to_string(mission) + " view");
 }
@@ -87,8 +88,10 @@ void buildCityScene(zv::World& w) { buildCityView(w, CityView::Rifle); }
 void buildCityScopeScene(zv::World& w) { buildCityView(w, CityView::Scope); }
 void buildCityFlightScene(zv::World& w) { buildCityView(w, CityView::FlightStart); }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "city", buildCityScene});
-const bool registeredScope = zv::SceneRegistry::get().add({-1, "city-scope", buildCityScopeScene});
-const bool registeredFlight = zv::SceneRegistry::get().add({-1, "city-flight", buildCityFlightScene});
-
 }  // namespace
+
+void addCityScenes(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "city", buildCityScene});
+  scenes.add({-1, "city-scope", buildCityScopeScene});
+  scenes.add({-1, "city-flight", buildCityFlightScene});
+}

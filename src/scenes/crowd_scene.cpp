@@ -15,7 +15,7 @@
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
@@ -31,6 +31,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/ui/gui.hpp"
 #include "scenes/cars_prefab.hpp"
 #include "scenes/explosion_prefab.hpp"
@@ -52,7 +53,7 @@ class CrowdBullet : public zv::Component {
     // Moved as a continuous kinematic body: a teleport would step over a
     // person in one stride without touching them.
     if (auto* body = getComponent<zv::Rigidbody>())
-      body->movePosition(body->position() + direction * (kSpeed * engine().time().deltaTime()));
+      body->movePosition(body->position() + direction * (kSpeed * zv::gameTime().deltaTime()));
   }
 };
 
@@ -86,7 +87,7 @@ class CrowdShooter : public zv::Component {
     const float flight = zv::distance(cam->transform().position(), at) / CrowdBullet::kSpeed;
     float perFrame = 0.0f;
     if (auto* drive = car->getComponent<CarFollowPath>()) perFrame = drive->speed;
-    const float frames = flight / engine().time().deltaTime();
+    const float frames = flight / zv::gameTime().deltaTime();
     ShootAt(at + car->transform().forward() * (perFrame * frames));
   }
   // Into the paving of the square in front of the fountain: an alarm
@@ -94,7 +95,7 @@ class CrowdShooter : public zv::Component {
   void ShootSquare() { ShootAt({0.0f, 0.0f, -4.0f}); }
 
   void update() override {
-    zv::Input& in = engine().input();
+    zv::Input& in = zv::input();
     if (!in.getMouseButtonDown(0)) return;
     zv::Camera* cam = zv::Camera::main(world());
     if (!cam) return;
@@ -341,6 +342,6 @@ void buildCrowdScene(World& w, const CrowdSceneSettings& s) {
   shooter.cars = carObjects;
 }
 
-namespace {
-const bool registered = zv::SceneRegistry::get().add({-1, "crowd", [](World& w) { buildCrowdScene(w); }});
-}  // namespace
+void addCrowdScene(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "crowd", [](World& w) { buildCrowdScene(w); }});
+}

@@ -1,6 +1,6 @@
 #include "scenes/explosion_prefab.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
@@ -28,7 +28,7 @@ zv::GameObject& buildExplosion(zv::World& w, bool withSound) {
     snd.minDistance = 15.0f;
   }
   // Scorched fragments thrown up and out; the template's removal takes them.
-  zv::Random& rng = w.engine().random();
+  zv::Random& rng = zv::random();
   for (int i = 0; i < kDebris; ++i) {
     zv::GameObject& d = w.create("Debris", &g);
     d.transform().setLocalPosition({rng.range(-0.4f, 0.4f), 0.8f, rng.range(-0.4f, 0.4f)});

@@ -12,7 +12,7 @@
 #include "core/level_check.hpp"
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"

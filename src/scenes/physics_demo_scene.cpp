@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "core/game_keys.hpp"
 #include "platform/math/math.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
@@ -19,6 +19,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 
 namespace {
 
@@ -83,7 +84,7 @@ class DemoReport : public zv::Component {
       resting += b->isSleeping() || zv::length(b->velocity()) < 0.05f ? 1 : 0;
       fallen += b->position().y < -5.0f ? 1 : 0;
     }
-    engine().log().info("physics-demo: " + std::to_string(onMesh) + " walkers on the mesh, " +
+    zv::log().info("physics-demo: " + std::to_string(onMesh) + " walkers on the mesh, " +
                         std::to_string(walking) + " moving, " + std::to_string(DemoWanderer::arrivals) +
                         " arrivals; " + std::to_string(resting) + " bodies at rest, " + std::to_string(fallen) +
                         " fell through");
@@ -181,6 +182,6 @@ void buildPhysicsDemo(zv::World& w) {
   }
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "physics-demo", buildPhysicsDemo});
-
 }  // namespace
+
+void addPhysicsDemoScene(zv::SceneRegistry& scenes) { scenes.add({-1, "physics-demo", buildPhysicsDemo}); }

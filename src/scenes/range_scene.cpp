@@ -14,7 +14,7 @@
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
@@ -22,6 +22,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/services/action_camera.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/damage_manager.hpp"
@@ -46,7 +47,7 @@ class RangeWalker : public zv::Component {
   }
   void update() override {
     const Vec3 goal = forward_ ? to : from;
-    const Vec3 p = zv::moveTowards(transform().position(), goal, speed * engine().time().deltaTime());
+    const Vec3 p = zv::moveTowards(transform().position(), goal, speed * zv::gameTime().deltaTime());
     const Vec3 d = goal - p;
     if (zv::length(d) > 0.01f) transform().setRotation(zv::lookRotation(zv::normalized(d)));
     transform().setPosition(p);
@@ -175,9 +176,9 @@ void buildRange(World& w) {
   // A mission set before the range loads brings a mission controller, so the
   // bullet's marks land as they would in that mission.
   if (missions::current()) w.create("MissionController").addComponent<SaveScore>();
-  w.engine().log().info("Scene 'range' loaded");
+  zv::log().info("Scene 'range' loaded");
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "range", buildRange});
-
 }  // namespace
+
+void addRangeScene(zv::SceneRegistry& scenes) { scenes.add({-1, "range", buildRange}); }

@@ -1,28 +1,24 @@
-// The game's scenes by build index, and the test and demo scenes by name.
-#include "menus/levels_handler.hpp"
-#include "platform/app/app.hpp"
-#include "platform/app/engine.hpp"
+// The game's scenes by build index.
+#include "scenes/scene_list.hpp"
+
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "scenes/gameplay_scene.hpp"
 
 namespace {
 
-void buildStart(zv::World& w) { w.engine().log().info("Scene 'Start' loaded"); }
-void buildMenu(zv::World& w) { w.engine().log().info("Scene 'Menu' loaded"); }
+void buildStart(zv::World&) { zv::log().info("Scene 'Start' loaded"); }
+void buildMenu(zv::World&) { zv::log().info("Scene 'Menu' loaded"); }
 void buildGameplay(zv::World& w) {
   buildGameplayScene(w);
-  w.engine().log().info("Scene 'Gameplay' loaded");
+  zv::log().info("Scene 'Gameplay' loaded");
 }
 
-const bool registered = [] {
-  auto& r = zv::SceneRegistry::get();
-  r.add({0, "Start", buildStart});
-  r.add({1, "Menu", buildMenu});
-  r.add({2, "Gameplay", buildGameplay});
-  zv::appHooks().setMission = [](int n) { LevelsHandler::lvl = n; };
-  zv::appHooks().missionScene = "Gameplay";
-  return true;
-}();
-
 }  // namespace
+
+void addGameScenes(zv::SceneRegistry& scenes) {
+  scenes.add({0, "Start", buildStart});
+  scenes.add({1, "Menu", buildMenu});
+  scenes.add({2, "Gameplay", buildGameplay});
+}

@@ -11,7 +11,7 @@
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
@@ -23,6 +23,7 @@
 #include "platform/render/particle_emitter.hpp"
 #include "platform/render/render_system.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/scene_list.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/ui_factory.hpp"
 
@@ -39,7 +40,7 @@ class ShowcaseTurntable : public zv::Component {
  public:
   float degreesPerSecond = 25.0f;
   void update() override {
-    transform().rotate(Vec3(0.0f, degreesPerSecond * engine().time().deltaTime(), 0.0f), true);
+    transform().rotate(Vec3(0.0f, degreesPerSecond * zv::gameTime().deltaTime(), 0.0f), true);
   }
 };
 
@@ -376,7 +377,7 @@ void buildShowcase(World& w) {
   buildActors(w);
   buildEffects(w);
   buildViews(w);
-  w.engine().log().info("Scene 'showcase' loaded");
+  zv::log().info("Scene 'showcase' loaded");
 }
 
 // The same street through the scope: a 2 degree view of people and a car
@@ -418,8 +419,10 @@ void buildCity(World& w) {
   cam.addComponent<zv::Camera>();
 }
 
-const bool registered = zv::SceneRegistry::get().add({-1, "showcase", buildShowcase}) &&
-                        zv::SceneRegistry::get().add({-1, "showcase_scope", buildScopeView}) &&
-                        zv::SceneRegistry::get().add({-1, "showcase_city", buildCity});
-
 }  // namespace
+
+void addShowcaseScenes(zv::SceneRegistry& scenes) {
+  scenes.add({-1, "showcase", buildShowcase});
+  scenes.add({-1, "showcase_scope", buildScopeView});
+  scenes.add({-1, "showcase_city", buildCity});
+}

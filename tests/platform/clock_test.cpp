@@ -2,7 +2,7 @@
 // scripts, and the calendar arithmetic under it.
 #include <gtest/gtest.h>
 
-#include "platform/services/device_clock.hpp"
+#include "platform/engine/device_clock.hpp"
 
 namespace {
 

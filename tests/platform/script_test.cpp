@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/app/script/script_parser.hpp"
-#include "platform/app/script_hooks.hpp"
+#include "platform/engine/script_hooks.hpp"
 #include "platform/app/script_runner.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"

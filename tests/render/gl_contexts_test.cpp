@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/game_layers.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_renderer.hpp"

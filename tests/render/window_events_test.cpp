@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"

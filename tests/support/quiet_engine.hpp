@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zvtest {
 

@@ -6,7 +6,7 @@
 
 #include "ui_fixture.hpp"
 
-#include "platform/app/script_hooks.hpp"
+#include "platform/engine/script_hooks.hpp"
 #include "platform/scene/scene_manager.hpp"
 
 namespace {

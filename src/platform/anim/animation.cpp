@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/anim/anim_system.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/object/register.hpp"
 #include "platform/schedule/messages.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/anim_system.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/log/log.hpp"
 #include "platform/object/register.hpp"
 #include "platform/schedule/messages.hpp"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/app/script_runner.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"

@@ -35,7 +35,8 @@ AppOptions parseCommandLine(const std::vector<std::string>& args);
 std::string usageText();
 std::filesystem::path defaultDataDir();
 
-// Hooks the game fills in at start-up, so the engine layer never names a game class.
+// Hooks the game fills in (installGame, before runApp), so the engine layer
+// never names a game class.
 struct AppHooks {
   // Sets the running mission number; the scene it opens (by name or index).
   std::function<void(int mission)> setMission;

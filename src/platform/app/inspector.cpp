@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/world.hpp"

@@ -10,19 +10,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/app/script/script_parser.hpp"
-#include "platform/app/script_hooks.hpp"
+#include "platform/engine/script_hooks.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
-
-ScriptHooks& scriptHooks() {
-  static ScriptHooks hooks;
-  return hooks;
-}
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/sdl_keys.hpp"
 #include "platform/render/screenshot.hpp"
 #include "platform/ui/imgui_layer.hpp"

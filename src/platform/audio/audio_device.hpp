@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/mixer.hpp"
 #include "platform/object/ref.hpp"
 #include "platform/object/scene_system.hpp"

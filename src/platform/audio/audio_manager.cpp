@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/named_clips.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/audio/audio_device.hpp"
 #include "platform/audio/named_clips.hpp"
 #include "platform/object/register.hpp"

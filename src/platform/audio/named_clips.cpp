@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zv {
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/base/assert.hpp"
+
 namespace zv {
 
 static const char* kNames[] = {
@@ -12,7 +14,10 @@ static const char* kNames[] = {
     "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(Key::Count));
 
-const char* keyName(Key k) { return kNames[static_cast<int>(k)]; }
+const char* keyName(Key k) {
+  ZV_ASSERT(static_cast<int>(k) >= 0 && k < Key::Count, "a key outside the key table");
+  return kNames[static_cast<int>(k)];
+}
 
 std::optional<Key> keyFromName(std::string_view name) {
   for (int i = 1; i < static_cast<int>(Key::Count); ++i)

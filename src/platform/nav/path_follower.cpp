@@ -1,6 +1,6 @@
 #include "platform/nav/path_follower.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"

@@ -1,6 +1,5 @@
 #include "platform/object/component.hpp"
 
-#include "platform/app/engine.hpp"
 #include "platform/object/game_object.hpp"
 #include "platform/object/world.hpp"
 
@@ -20,25 +19,5 @@ void Component::setEnabled(bool on) {
   enabled_ = on;
   owner_->world().componentEnabledChanged(*this, on);
 }
-
-bool Component::invoke(std::string_view op, float delay) {
-  return engine().scheduler().invoke(*this, op, engine().time().time(), delay);
-}
-bool Component::invokeRepeating(std::string_view op, float firstDelay, float rate) {
-  return engine().scheduler().invokeRepeating(*this, op, engine().time().time(), firstDelay, rate);
-}
-void Component::cancelInvoke() { engine().scheduler().cancel(*this); }
-void Component::cancelInvoke(std::string_view op) { engine().scheduler().cancel(*this, op); }
-bool Component::isInvoking(std::string_view op) const { return engine().scheduler().isInvoking(*this, op); }
-
-void Component::startCoroutine(Task task) {
-  if (!owner_->activeInHierarchy()) {
-    engine().log().warning("Coroutine couldn't be started because the game object '" + owner_->name() +
-                           "' is inactive!");
-    return;
-  }
-  engine().scheduler().start(*this, std::move(task), engine().time().time(), engine().time().unscaledTime());
-}
-void Component::stopAllCoroutines() { engine().scheduler().stopAll(*this); }
 
 }  // namespace zv

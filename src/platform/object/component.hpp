@@ -1,5 +1,5 @@
 // The base of every behaviour. A component lives on one scene object and gets
-// the engine's calls in the frame order of the loop (see app/loop.cpp):
+// the engine's calls in the frame order of Engine::step (platform/engine/engine.cpp):
 //   awake      once, when its object is first active (at once if it already is)
 //   onEnable   each time it becomes enabled on an active object
 //   start      once, before its first frame step

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/base/assert.hpp"
+
 namespace zv {
 
 // Base of everything a Ref can name. The token lives as long as the object is
@@ -41,8 +43,14 @@ class Ref {
     if (p && p->alive()) token_ = p->token(); else { token_.reset(); ptr_ = nullptr; }
   }
   T* get() const { return token_.expired() ? nullptr : ptr_; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const {
+    ZV_ASSERT(get() != nullptr, "member access through an empty Ref");
+    return get();
+  }
+  T& operator*() const {
+    ZV_ASSERT(get() != nullptr, "an empty Ref dereferenced");
+    return *get();
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }

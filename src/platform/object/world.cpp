@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app/engine.hpp"
 
 namespace zv {
 
@@ -29,7 +28,7 @@ GameObject& World::create(std::string name, GameObject* parent) {
 GameObject* World::instantiate(const PrefabRef& prefab, const Vec3& position, const Quat& rotation,
                                GameObject* parent) {
   if (!prefab || !prefab->build) {
-    engine_.log().error("The object you want to instantiate is null.");
+    logError("The object you want to instantiate is null.");
     return nullptr;
   }
   BuildScope scope(*this);
@@ -42,7 +41,7 @@ GameObject* World::instantiate(const PrefabRef& prefab, const Vec3& position, co
 
 GameObject* World::instantiate(const PrefabRef& prefab) {
   if (!prefab || !prefab->build) {
-    engine_.log().error("The object you want to instantiate is null.");
+    logError("The object you want to instantiate is null.");
     return nullptr;
   }
   BuildScope scope(*this);
@@ -97,8 +96,6 @@ void World::componentEnabledChanged(Component& c, bool on) {
     deactivate(c);
   }
 }
-
-void World::stopSequencesOn(GameObject& obj) { engine_.scheduler().stopAllOn(obj); }
 
 void World::flushBuild() {
   // Wake in creation order; waking may create more (which wake in turn).
@@ -167,10 +164,10 @@ std::vector<GameObject*> World::roots() const {
 }
 
 void World::destroy(GameObject& obj, float delay) {
-  destroyQueue_.push_back({Ref<GameObject>(&obj), {}, engine_.time().time() + std::max(0.0f, delay)});
+  destroyQueue_.push_back({Ref<GameObject>(&obj), {}, gameTimeNow() + std::max(0.0f, delay)});
 }
 void World::destroy(Component& c, float delay) {
-  destroyQueue_.push_back({{}, Ref<Component>(&c), engine_.time().time() + std::max(0.0f, delay)});
+  destroyQueue_.push_back({{}, Ref<Component>(&c), gameTimeNow() + std::max(0.0f, delay)});
 }
 void World::destroyImmediate(GameObject& obj) { destroyNow(obj); }
 void World::destroyImmediate(Component& c) { destroyNow(c); }
@@ -189,8 +186,7 @@ void World::destroyNow(Component& c) {
     c.onDisable();
   }
   if (c.awoken_) c.onDestroy();
-  engine_.scheduler().cancel(c);
-  engine_.scheduler().stopAll(c);
+  stopSequencesOn(c);
   c.markDestroyed();
   --liveComponents_;
   garbage_ = true;
@@ -209,7 +205,7 @@ void World::destroyNow(GameObject& obj) {
   obj.children_.clear();
   obj.activeInHierarchy_ = false;
   obj.markDestroyed();
-  engine_.scheduler().stopAllOn(obj);
+  stopSequencesOn(obj);
   garbage_ = true;
 }
 

@@ -74,7 +74,7 @@ class World {
   template <class S> S* findSystem() const;
   std::vector<SceneSystem*> systems() const;
 
-  // The loop's steps (app/loop.cpp).
+  // The loop's steps (Engine::step in platform/engine/engine.cpp).
   void runStarts();
   void runFixedUpdate();
   void runUpdate();
@@ -95,7 +95,12 @@ class World {
   void activate(Component& c);        // object became active: awake/onEnable
   void deactivate(Component& c);      // object became inactive: onDisable
   void componentEnabledChanged(Component& c, bool on);
+  // Defined beside the Engine (platform/engine/object_engine.cpp): the only
+  // places the object model reaches the scheduler, the clock and the log.
   void stopSequencesOn(GameObject& obj);
+  void stopSequencesOn(Component& c);
+  double gameTimeNow() const;
+  void logError(const std::string& text) const;
   void flushBuild();
   void destroyNow(GameObject& obj);
   void destroyNow(Component& c);

@@ -1,6 +1,6 @@
 #include "platform/physics/physics.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {

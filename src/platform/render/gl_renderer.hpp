@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zv {
 

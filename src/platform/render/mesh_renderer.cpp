@@ -1,6 +1,6 @@
 #include "platform/render/mesh_renderer.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/render/render_system.hpp"
 

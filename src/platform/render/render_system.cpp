@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/gl_renderer.hpp"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/app/engine.hpp"
+#include "platform/log/log.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
@@ -32,8 +32,8 @@ const SceneEntry* SceneRegistry::byName(const std::string& name) const {
   return nullptr;
 }
 
-SceneManager::SceneManager(Engine& engine)
-    : engine_(engine), world_(std::make_unique<World>(engine, "Untitled", -1)) {}
+SceneManager::SceneManager(Engine& engine, Log& log)
+    : engine_(engine), log_(log), world_(std::make_unique<World>(engine, "Untitled", -1)) {}
 
 SceneManager::~SceneManager() { world_.reset(); }
 
@@ -51,7 +51,7 @@ const SceneEntry* SceneManager::resolve(const std::string& s) const {
 bool SceneManager::load(int index) {
   const SceneEntry* e = SceneRegistry::get().byIndex(index);
   if (!e) {
-    engine_.log().error("Scene with build index " + std::to_string(index) +
+    log_.error("Scene with build index " + std::to_string(index) +
                         " couldn't be loaded because it has not been added to the build settings.");
     return false;
   }
@@ -62,7 +62,7 @@ bool SceneManager::load(int index) {
 bool SceneManager::load(const std::string& s) {
   const SceneEntry* e = resolve(s);
   if (!e) {
-    engine_.log().error("Scene '" + s +
+    log_.error("Scene '" + s +
                         "' couldn't be loaded because it has not been added to the build settings or the "
                         "AssetBundle has not been loaded.");
     return false;
@@ -77,7 +77,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& s) {
   const SceneEntry* e = resolve(s);
   auto op = std::make_shared<AsyncLoad>();
   if (!e) {
-    engine_.log().error("Scene '" + s + "' couldn't be loaded in the background: no such scene.");
+    log_.error("Scene '" + s + "' couldn't be loaded in the background: no such scene.");
     op->isDone = true;
     return op;
   }
@@ -90,7 +90,7 @@ std::shared_ptr<AsyncLoad> SceneManager::loadAsync(const std::string& s) {
 bool SceneManager::loadNow(const std::string& s) {
   const SceneEntry* e = resolve(s);
   if (!e) {
-    engine_.log().error("Scene '" + s + "' couldn't be loaded: no such scene.");
+    log_.error("Scene '" + s + "' couldn't be loaded: no such scene.");
     return false;
   }
   switchTo(*e);

@@ -13,6 +13,7 @@
 namespace zv {
 
 class Engine;
+class Log;
 class World;
 
 using SceneBuilder = std::function<void(World&)>;
@@ -23,7 +24,8 @@ struct SceneEntry {
   SceneBuilder build;
 };
 
-// Scenes register themselves at start-up (src/scenes/).
+// The scenes by index and name; the game adds its own through installGame
+// (src/scenes/install_game.hpp) before the app runs.
 class SceneRegistry {
  public:
   static SceneRegistry& get();
@@ -44,7 +46,7 @@ struct AsyncLoad {
 
 class SceneManager {
  public:
-  explicit SceneManager(Engine& engine);
+  SceneManager(Engine& engine, Log& log);
   ~SceneManager();
 
   World& current() { return *world_; }
@@ -72,6 +74,7 @@ class SceneManager {
   void switchTo(const SceneEntry& e);
 
   Engine& engine_;
+  Log& log_;
   std::unique_ptr<World> world_;
   const SceneEntry* pending_ = nullptr;
   const SceneEntry* asyncEntry_ = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/services/action_camera.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
 #include "platform/render/camera.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/ui/imgui_layer.hpp"
 #include "platform/ui/ui_draw.hpp"

@@ -10,7 +10,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 namespace zv {
 

@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/imgui_layer.hpp"
 

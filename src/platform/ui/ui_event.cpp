@@ -1,6 +1,6 @@
 #include "platform/ui/ui_event.hpp"
 
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/object/game_object.hpp"
 
 namespace zv {

@@ -3,8 +3,8 @@
 // the tap and nothing happens, exactly as for a finger, so a script can show
 // that a locked card does not open; only an object that has no control, or is
 // not on screen, fails the command.
-#include "platform/app/engine.hpp"
-#include "platform/app/script_hooks.hpp"
+#include "platform/engine/engine.hpp"
+#include "platform/engine/script_hooks.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_system.hpp"
 

@@ -10,7 +10,7 @@
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/app/app.hpp"
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/object/register.hpp"
@@ -68,11 +68,11 @@ std::string AutoplayBot::formatResult(int mission, bool won, const std::string& 
 }
 
 void AutoplayBot::start() {
-  rng_.setSeed(engine().random().seed() * 7919u + 17u);
+  rng_.setSeed(zv::random().seed() * 7919u + 17u);
   // Some runs sit through the whole intro, the others skip it part way.
   introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
   if (skipIntroAfter >= 0.0f) introWait_ = skipIntroAfter;
-  phaseStart_ = engine().time().time();
+  phaseStart_ = zv::gameTime().time();
 }
 
 bool AutoplayBot::visible(const std::string& path) const {
@@ -84,13 +84,13 @@ void AutoplayBot::tap(const std::string& path) {
   zv::GameObject* g = world().findPath(path);
   if (!g || tapFinger_ >= 0) return;
   tapAt_ = zv::uiScreenRect(*g).center();
-  engine().input().touchDown(kTapFinger, tapAt_);
+  zv::input().touchDown(kTapFinger, tapAt_);
   tapFinger_ = kTapFinger;
 }
 
 void AutoplayBot::liftFinger() {
   if (!fingerDown_) return;
-  engine().input().touchUp(kPadFinger, finger_);
+  zv::input().touchUp(kPadFinger, finger_);
   fingerDown_ = false;
   owed_ = zv::Vec2(0.0f);
 }
@@ -128,7 +128,7 @@ zv::GameObject* AutoplayBot::pickTarget() {
 zv::Vec3 AutoplayBot::aimPoint(zv::GameObject& t, float seconds) {
   const zv::Vec3 p = t.transform().position();
   if (haveVel_ && &t == target_.get()) {
-    targetVel_ = zv::lerp(targetVel_, (p - lastTargetPos_) / std::max(engine().time().deltaTime(), 1e-4f), 0.2f);
+    targetVel_ = zv::lerp(targetVel_, (p - lastTargetPos_) / std::max(zv::gameTime().deltaTime(), 1e-4f), 0.2f);
   } else {
     targetVel_ = zv::Vec3(0.0f);
   }
@@ -186,11 +186,11 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   move.x = zv::clamp(move.x, -maxStep, maxStep);
   move.y = zv::clamp(move.y, -maxStep, maxStep);
 
-  const zv::Vec2 screen = engine().input().screenSize();
+  const zv::Vec2 screen = zv::input().screenSize();
   const zv::Vec2 centre{screen.x * 0.33f, screen.y * 0.5f};
   if (!fingerDown_) {
     finger_ = centre;
-    engine().input().touchDown(kPadFinger, finger_);
+    zv::input().touchDown(kPadFinger, finger_);
     fingerDown_ = true;
     fingerFresh_ = true;
     owed_ = zv::Vec2(0.0f);
@@ -206,10 +206,10 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   }
   if (move != zv::Vec2(0.0f)) {
     finger_ = next;
-    engine().input().touchMove(kPadFinger, finger_);
+    zv::input().touchMove(kPadFinger, finger_);
     owed_ += move;
   } else {
-    engine().input().touchStationary(kPadFinger, finger_);
+    zv::input().touchStationary(kPadFinger, finger_);
   }
   return err;
 }
@@ -218,7 +218,7 @@ void AutoplayBot::finish(bool w, const std::string& reason) {
   if (finished) return;
   finished = true;
   won = w;
-  const double end = resultAt_ >= 0.0 ? resultAt_ : engine().time().time();
+  const double end = resultAt_ >= 0.0 ? resultAt_ : zv::gameTime().time();
   const double begun = missionStart_ >= 0.0 ? missionStart_ : 0.0;
   resultLine = formatResult(LevelsHandler::lvl, w, reason, end - begun, shots);
   liftFinger();
@@ -231,9 +231,8 @@ void AutoplayBot::finish(bool w, const std::string& reason) {
 }
 
 void AutoplayBot::update() {
-  zv::Engine& e = engine();
-  zv::Input& in = e.input();
-  const double now = e.time().time();
+  zv::Input& in = zv::input();
+  const double now = zv::gameTime().time();
   if (tapFinger_ >= 0) {
     in.touchUp(tapFinger_, tapAt_);
     tapFinger_ = -1;
@@ -328,7 +327,7 @@ void AutoplayBot::update() {
       }
       const zv::Vec3 dir = zv::normalized(point - cam->transform().position());
       const float err = steer(*cam, dir);
-      if (std::getenv("ZV_BOT_DEBUG") && (e.time().frameCount() % 20) == 0)
+      if (std::getenv("ZV_BOT_DEBUG") && (zv::gameTime().frameCount() % 20) == 0)
         std::fprintf(stderr, "aim t=%.1f err=%.3f fov=%.1f clear=%d\n", now, err, cam->fieldOfView,
                      int(lineClear(*cam, *t, point)));
       const float dist = zv::distance(cam->transform().position(), point);
@@ -379,15 +378,3 @@ AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {
   bot.plan = plan;
   return bot;
 }
-
-namespace {
-
-const bool hooked = [] {
-  zv::appHooks().startAutoplay = [](zv::Engine& e) { startAutoplayBot(e); };
-  // Until the menus come, a plain start opens mission 1.
-  zv::appHooks().firstScene = "Gameplay";
-  if (LevelsHandler::lvl == 0) LevelsHandler::lvl = 1;
-  return true;
-}();
-
-}  // namespace

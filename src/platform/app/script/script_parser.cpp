@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/object/class_info.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -205,183 +207,238 @@ std::string joinFrom(const std::vector<std::string>& w, size_t from) {
   return s;
 }
 
-void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
-  const std::string& cmd = w[0];
-  if (cmd == "load") {
-    argCount(w, 2, 2, "load <index|name>");
-    c.op = ScriptOp::Load;
-    c.word = w[1];
-    // As the scene manager resolves it: a name first, then a build index.
-    bool digits = !w[1].empty() && w[1].find_first_not_of("0123456789") == std::string::npos;
-    const SceneEntry* e = SceneRegistry::get().byName(w[1]);
-    if (!e && digits) e = SceneRegistry::get().byIndex(static_cast<int>(wholeNumber(w[1], "a scene index", 0, 1000000)));
-    if (!e) bad("no scene '" + w[1] + "'");
-  } else if (cmd == "frames") {
-    argCount(w, 2, 2, "frames <n>");
-    c.op = ScriptOp::Frames;
-    c.count = wholeNumber(w[1], "a frame count", 0, LONG_MAX);
-  } else if (cmd == "seconds") {
-    argCount(w, 2, 2, "seconds <s>");
-    c.op = ScriptOp::Seconds;
-    c.number = realNumber(w[1], "seconds");
-    if (c.number < 0) bad("seconds must not be negative");
-  } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
-    argCount(w, 2, 2, "key|hold|release <KeyName>");
-    c.op = cmd == "key" ? ScriptOp::Key : cmd == "hold" ? ScriptOp::Hold : ScriptOp::Release;
-    auto k = keyFromName(w[1]);
-    if (!k) bad("no key named '" + w[1] + "'");
-    c.key = *k;
-    c.word = w[1];
-  } else if (cmd == "axis") {
-    argCount(w, 3, 3, "axis <Name> <value|off>");
-    c.op = ScriptOp::Axis;
-    c.word = w[1];
-    if (w[2] == "off") c.releaseAxis = true;
-    else c.number = realNumber(w[2], "an axis value");
-  } else if (cmd == "touch") {
-    argCount(w, 5, 5, "touch <id> begin|move|stationary|end|cancel <x> <y>");
-    c.op = ScriptOp::Touch;
-    c.id = static_cast<int>(wholeNumber(w[1], "a touch id", 0, 1000));
-    static const std::pair<const char*, TouchAction> actions[] = {
-        {"begin", TouchAction::Begin}, {"move", TouchAction::Move}, {"stationary", TouchAction::Stationary},
-        {"end", TouchAction::End}, {"cancel", TouchAction::Cancel}};
-    bool found = false;
-    for (auto& [name, a] : actions)
-      if (w[2] == name) { c.touch = a; found = true; }
-    if (!found) bad("'" + w[2] + "' is not a touch phase (begin, move, stationary, end, cancel)");
-    c.pos = {static_cast<float>(realNumber(w[3], "x")), static_cast<float>(realNumber(w[4], "y"))};
-  } else if (cmd == "mouse") {
-    argCount(w, 3, 3, "mouse <x> <y>");
-    c.op = ScriptOp::Mouse;
-    c.pos = {static_cast<float>(realNumber(w[1], "x")), static_cast<float>(realNumber(w[2], "y"))};
-  } else if (cmd == "mousebutton") {
-    argCount(w, 3, 3, "mousebutton <0|1|2> down|up");
-    c.op = ScriptOp::MouseButton;
-    c.id = static_cast<int>(wholeNumber(w[1], "a mouse button", 0, 2));
-    if (w[2] != "down" && w[2] != "up") bad("a mouse button goes down or up, not '" + w[2] + "'");
-    c.down = w[2] == "down";
-  } else if (cmd == "click") {
-    argCount(w, 2, 2, "click <object>");
-    c.op = ScriptOp::Click;
-    c.object = objectRef(w[1]);
-  } else if (cmd == "call") {
-    argCount(w, 3, 4, "call <object> <Class>.<operation> [argument]");
-    c.op = ScriptOp::Call;
+void parseLoad(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "load <index|name>");
+  c.op = ScriptOp::Load;
+  c.word = w[1];
+  // As the scene manager resolves it: a name first, then a build index.
+  bool digits = !w[1].empty() && w[1].find_first_not_of("0123456789") == std::string::npos;
+  const SceneEntry* e = SceneRegistry::get().byName(w[1]);
+  if (!e && digits) e = SceneRegistry::get().byIndex(static_cast<int>(wholeNumber(w[1], "a scene index", 0, 1000000)));
+  if (!e) bad("no scene '" + w[1] + "'");
+}
+
+void parseFrames(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "frames <n>");
+  c.op = ScriptOp::Frames;
+  c.count = wholeNumber(w[1], "a frame count", 0, LONG_MAX);
+}
+
+void parseSeconds(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "seconds <s>");
+  c.op = ScriptOp::Seconds;
+  c.number = realNumber(w[1], "seconds");
+  if (c.number < 0) bad("seconds must not be negative");
+}
+
+void parseKeyHoldRelease(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "key|hold|release <KeyName>");
+  c.op = w[0] == "key" ? ScriptOp::Key : w[0] == "hold" ? ScriptOp::Hold : ScriptOp::Release;
+  auto k = keyFromName(w[1]);
+  if (!k) bad("no key named '" + w[1] + "'");
+  c.key = *k;
+  c.word = w[1];
+}
+
+void parseAxis(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 3, 3, "axis <Name> <value|off>");
+  c.op = ScriptOp::Axis;
+  c.word = w[1];
+  if (w[2] == "off") c.releaseAxis = true;
+  else c.number = realNumber(w[2], "an axis value");
+}
+
+void parseTouch(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 5, 5, "touch <id> begin|move|stationary|end|cancel <x> <y>");
+  c.op = ScriptOp::Touch;
+  c.id = static_cast<int>(wholeNumber(w[1], "a touch id", 0, 1000));
+  static const std::pair<const char*, TouchAction> actions[] = {
+      {"begin", TouchAction::Begin}, {"move", TouchAction::Move}, {"stationary", TouchAction::Stationary},
+      {"end", TouchAction::End}, {"cancel", TouchAction::Cancel}};
+  bool found = false;
+  for (auto& [name, a] : actions)
+    if (w[2] == name) { c.touch = a; found = true; }
+  if (!found) bad("'" + w[2] + "' is not a touch phase (begin, move, stationary, end, cancel)");
+  c.pos = {static_cast<float>(realNumber(w[3], "x")), static_cast<float>(realNumber(w[4], "y"))};
+}
+
+void parseMouse(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 3, 3, "mouse <x> <y>");
+  c.op = ScriptOp::Mouse;
+  c.pos = {static_cast<float>(realNumber(w[1], "x")), static_cast<float>(realNumber(w[2], "y"))};
+}
+
+void parseMouseButton(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 3, 3, "mousebutton <0|1|2> down|up");
+  c.op = ScriptOp::MouseButton;
+  c.id = static_cast<int>(wholeNumber(w[1], "a mouse button", 0, 2));
+  if (w[2] != "down" && w[2] != "up") bad("a mouse button goes down or up, not '" + w[2] + "'");
+  c.down = w[2] == "down";
+}
+
+void parseClick(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "click <object>");
+  c.op = ScriptOp::Click;
+  c.object = objectRef(w[1]);
+}
+
+void parseCall(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 3, 4, "call <object> <Class>.<operation> [argument]");
+  c.op = ScriptOp::Call;
+  c.object = objectRef(w[1]);
+  classMember(c, w[2]);
+  c.operation = c.cls->findOp(c.member);
+  if (!c.operation) bad("class " + c.className + " has no operation '" + c.member + "'");
+  if (c.operation->arg == ValueKind::None && w.size() == 4) bad(c.className + "." + c.member + " takes no argument");
+  if (c.operation->arg != ValueKind::None) {
+    if (w.size() != 4) bad(c.className + "." + c.member + " takes a " + kindName(c.operation->arg) + " argument");
+    c.value = valueOf(c.operation->arg, w[3]);
+  }
+}
+
+void parseGet(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <Class>.<static>");
+  c.op = ScriptOp::Get;
+  c.subject = joinFrom(w, 1);
+  if (w.size() == 3) {
     c.object = objectRef(w[1]);
     classMember(c, w[2]);
-    c.operation = c.cls->findOp(c.member);
-    if (!c.operation) bad("class " + c.className + " has no operation '" + c.member + "'");
-    if (c.operation->arg == ValueKind::None && w.size() == 4) bad(c.className + "." + c.member + " takes no argument");
-    if (c.operation->arg != ValueKind::None) {
-      if (w.size() != 4) bad(c.className + "." + c.member + " takes a " + kindName(c.operation->arg) + " argument");
-      c.value = valueOf(c.operation->arg, w[3]);
-    }
-  } else if (cmd == "get") {
-    argCount(w, 2, 3, "get <object> <Class>.<field>  or  get <Class>.<static>");
-    c.op = ScriptOp::Get;
-    c.subject = joinFrom(w, 1);
-    if (w.size() == 3) {
-      c.object = objectRef(w[1]);
-      classMember(c, w[2]);
-      needField(c, false);
-    } else {
-      classMember(c, w[1]);
-      needStatic(c, false);
-    }
-  } else if (cmd == "set") {
-    argCount(w, 3, 4, "set <object> <Class>.<field> <value>  or  set <Class>.<static> <value>");
-    c.op = ScriptOp::Set;
-    if (w.size() == 4) {
-      c.object = objectRef(w[1]);
-      classMember(c, w[2]);
-      needField(c, true);
-      c.value = valueOf(c.field->kind, w[3]);
-    } else {
-      classMember(c, w[1]);
-      needStatic(c, true);
-      c.value = valueOf(c.stat->kind, w[2]);
-    }
-  } else if (cmd == "expect") {
-    if (w.size() < 2) bad("usage: expect ...");
-    c.op = ScriptOp::Expect;
-    const std::string& on = w[1];
-    if (on == "log") {
-      argCount(w, 3, 3, "expect log \"<text>\"");
-      c.expect = ExpectOn::Log;
-      c.word = w[2];
-      if (c.word.empty()) bad("expect log needs a text");
-    } else if (on == "active" || on == "exists") {
-      argCount(w, 4, 4, "expect active|exists <object> true|false");
-      c.expect = on == "active" ? ExpectOn::Active : ExpectOn::Exists;
-      c.object = objectRef(w[2]);
-      c.flag = truth(w[3], "the expected state");
-    } else if (on == "prefs") {
-      argCount(w, 5, 5, "expect prefs <key> <op> <value>");
-      c.expect = ExpectOn::Prefs;
-      c.word = w[2];
-      c.compare = compareOp(w[3]);
-      c.expected = w[4];
-    } else if (w.size() == 5) {
-      c.expect = ExpectOn::Field;
-      c.object = objectRef(w[1]);
-      classMember(c, w[2]);
-      needField(c, false);
-      c.compare = compareOp(w[3]);
-      c.expected = w[4];
-      checkExpected(c.field->kind, c.compare, c.expected);
-    } else if (w.size() == 4) {
-      c.expect = ExpectOn::Static;
-      classMember(c, w[1]);
-      needStatic(c, false);
-      c.compare = compareOp(w[2]);
-      c.expected = w[3];
-      checkExpected(c.stat->kind, c.compare, c.expected);
-    } else {
-      bad("usage: expect <object> <Class>.<field> <op> <value>, expect <Class>.<static> <op> <value>, "
-          "expect prefs|active|exists|log ...");
-    }
-  } else if (cmd == "prefs") {
-    if (w.size() < 2) bad("usage: prefs set|get|delete|clear|save ...");
-    const std::string& sub = w[1];
-    if (sub == "set") {
-      argCount(w, 5, 5, "prefs set int|float|string <key> <value>");
-      c.op = ScriptOp::PrefsSet;
-      c.word = w[3];
-      if (w[2] == "int") { c.prefsType = PrefsType::Int; c.value = valueOf(ValueKind::Int, w[4]); }
-      else if (w[2] == "float") { c.prefsType = PrefsType::Float; c.value = valueOf(ValueKind::Float, w[4]); }
-      else if (w[2] == "string") { c.prefsType = PrefsType::String; c.value = Value{w[4]}; }
-      else bad("a preference is int, float or string, not '" + w[2] + "'");
-    } else if (sub == "get" || sub == "delete") {
-      argCount(w, 3, 3, "prefs get|delete <key>");
-      c.op = sub == "get" ? ScriptOp::PrefsGet : ScriptOp::PrefsDelete;
-      c.word = w[2];
-      c.subject = "prefs " + w[2];
-    } else if (sub == "clear" || sub == "save") {
-      argCount(w, 2, 2, "prefs clear|save");
-      c.op = sub == "clear" ? ScriptOp::PrefsClear : ScriptOp::PrefsSave;
-    } else {
-      bad("usage: prefs set|get|delete|clear|save ...");
-    }
-  } else if (cmd == "clock") {
-    if (w.size() == 3 && w[1] == "set") {
-      c.op = ScriptOp::ClockSet;
-      auto d = DeviceClock::parse(w[2]);
-      if (!d) bad("'" + w[2] + "' is not a local time like 2026-01-31T18:30:00");
-      c.date = *d;
-    } else if (w.size() == 3 && w[1] == "advance") {
-      c.op = ScriptOp::ClockAdvance;
-      c.number = realNumber(w[2], "seconds");
-    } else {
-      bad("usage: clock set <YYYY-MM-DDTHH:MM:SS>  or  clock advance <seconds>");
-    }
-  } else if (cmd == "screenshot") {
-    argCount(w, 2, 2, "screenshot <file.png>");
-    c.op = ScriptOp::Screenshot;
-    c.word = w[1];
-    if (!ctx.hasWindow) bad("screenshot needs a window; this run is headless");
+    needField(c, false);
   } else {
-    bad("unknown command '" + cmd + "'");
+    classMember(c, w[1]);
+    needStatic(c, false);
   }
+}
+
+void parseSet(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 3, 4, "set <object> <Class>.<field> <value>  or  set <Class>.<static> <value>");
+  c.op = ScriptOp::Set;
+  if (w.size() == 4) {
+    c.object = objectRef(w[1]);
+    classMember(c, w[2]);
+    needField(c, true);
+    c.value = valueOf(c.field->kind, w[3]);
+  } else {
+    classMember(c, w[1]);
+    needStatic(c, true);
+    c.value = valueOf(c.stat->kind, w[2]);
+  }
+}
+
+void parseExpect(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  if (w.size() < 2) bad("usage: expect ...");
+  c.op = ScriptOp::Expect;
+  const std::string& on = w[1];
+  if (on == "log") {
+    argCount(w, 3, 3, "expect log \"<text>\"");
+    c.expect = ExpectOn::Log;
+    c.word = w[2];
+    if (c.word.empty()) bad("expect log needs a text");
+  } else if (on == "active" || on == "exists") {
+    argCount(w, 4, 4, "expect active|exists <object> true|false");
+    c.expect = on == "active" ? ExpectOn::Active : ExpectOn::Exists;
+    c.object = objectRef(w[2]);
+    c.flag = truth(w[3], "the expected state");
+  } else if (on == "prefs") {
+    argCount(w, 5, 5, "expect prefs <key> <op> <value>");
+    c.expect = ExpectOn::Prefs;
+    c.word = w[2];
+    c.compare = compareOp(w[3]);
+    c.expected = w[4];
+  } else if (w.size() == 5) {
+    c.expect = ExpectOn::Field;
+    c.object = objectRef(w[1]);
+    classMember(c, w[2]);
+    needField(c, false);
+    c.compare = compareOp(w[3]);
+    c.expected = w[4];
+    checkExpected(c.field->kind, c.compare, c.expected);
+  } else if (w.size() == 4) {
+    c.expect = ExpectOn::Static;
+    classMember(c, w[1]);
+    needStatic(c, false);
+    c.compare = compareOp(w[2]);
+    c.expected = w[3];
+    checkExpected(c.stat->kind, c.compare, c.expected);
+  } else {
+    bad("usage: expect <object> <Class>.<field> <op> <value>, expect <Class>.<static> <op> <value>, "
+        "expect prefs|active|exists|log ...");
+  }
+}
+
+void parsePrefs(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  if (w.size() < 2) bad("usage: prefs set|get|delete|clear|save ...");
+  const std::string& sub = w[1];
+  if (sub == "set") {
+    argCount(w, 5, 5, "prefs set int|float|string <key> <value>");
+    c.op = ScriptOp::PrefsSet;
+    c.word = w[3];
+    if (w[2] == "int") { c.prefsType = PrefsType::Int; c.value = valueOf(ValueKind::Int, w[4]); }
+    else if (w[2] == "float") { c.prefsType = PrefsType::Float; c.value = valueOf(ValueKind::Float, w[4]); }
+    else if (w[2] == "string") { c.prefsType = PrefsType::String; c.value = Value{w[4]}; }
+    else bad("a preference is int, float or string, not '" + w[2] + "'");
+  } else if (sub == "get" || sub == "delete") {
+    argCount(w, 3, 3, "prefs get|delete <key>");
+    c.op = sub == "get" ? ScriptOp::PrefsGet : ScriptOp::PrefsDelete;
+    c.word = w[2];
+    c.subject = "prefs " + w[2];
+  } else if (sub == "clear" || sub == "save") {
+    argCount(w, 2, 2, "prefs clear|save");
+    c.op = sub == "clear" ? ScriptOp::PrefsClear : ScriptOp::PrefsSave;
+  } else {
+    bad("usage: prefs set|get|delete|clear|save ...");
+  }
+}
+
+void parseClock(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  if (w.size() == 3 && w[1] == "set") {
+    c.op = ScriptOp::ClockSet;
+    auto d = DeviceClock::parse(w[2]);
+    if (!d) bad("'" + w[2] + "' is not a local time like 2026-01-31T18:30:00");
+    c.date = *d;
+  } else if (w.size() == 3 && w[1] == "advance") {
+    c.op = ScriptOp::ClockAdvance;
+    c.number = realNumber(w[2], "seconds");
+  } else {
+    bad("usage: clock set <YYYY-MM-DDTHH:MM:SS>  or  clock advance <seconds>");
+  }
+}
+
+void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
+  argCount(w, 2, 2, "screenshot <file.png>");
+  c.op = ScriptOp::Screenshot;
+  c.word = w[1];
+  if (!ctx.hasWindow) bad("screenshot needs a window; this run is headless");
+}
+
+using LineParser = void (*)(ScriptCommand&, const std::vector<std::string>&, const ParseContext&);
+
+// Every command by its first word.
+constexpr std::pair<std::string_view, LineParser> kCommands[] = {
+    {"load", parseLoad},
+    {"frames", parseFrames},
+    {"seconds", parseSeconds},
+    {"key", parseKeyHoldRelease},
+    {"hold", parseKeyHoldRelease},
+    {"release", parseKeyHoldRelease},
+    {"axis", parseAxis},
+    {"touch", parseTouch},
+    {"mouse", parseMouse},
+    {"mousebutton", parseMouseButton},
+    {"click", parseClick},
+    {"call", parseCall},
+    {"get", parseGet},
+    {"set", parseSet},
+    {"expect", parseExpect},
+    {"prefs", parsePrefs},
+    {"clock", parseClock},
+    {"screenshot", parseScreenshot},
+};
+
+void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
+  for (const auto& [name, parse] : kCommands)
+    if (w[0] == name) return parse(c, w, ctx);
+  bad("unknown command '" + w[0] + "'");
 }
 
 std::string trim(const std::string& s) {

@@ -11,7 +11,7 @@
 #include "platform/input/keys.hpp"
 #include "platform/math/math.hpp"
 #include "platform/object/value.hpp"
-#include "platform/services/device_clock.hpp"
+#include "platform/engine/device_clock.hpp"
 
 namespace zv {
 

@@ -1,4 +1,4 @@
-#include "platform/app/engine.hpp"
+#include "platform/engine/engine.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,7 @@ Engine::Engine(EngineOptions options)
   } else {
     prefs_.open({});
   }
-  scenes_ = std::make_unique<SceneManager>(*this);
+  scenes_ = std::make_unique<SceneManager>(*this, log_);
   // Unsaved writes reach the disk whenever a scene changes.
   scenes_->beforeSwitch = [this] { prefs_.save(); };
 }

@@ -1,4 +1,4 @@
-#include "platform/services/device_clock.hpp"
+#include "platform/engine/device_clock.hpp"
 
 #include <cctype>
 #include <chrono>

@@ -17,7 +17,7 @@
 #include "platform/random/random.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "platform/schedule/scheduler.hpp"
-#include "platform/services/device_clock.hpp"
+#include "platform/engine/device_clock.hpp"
 #include "platform/time/time.hpp"
 
 namespace zv {
@@ -121,7 +121,8 @@ S* Engine::findService() const {
   return nullptr;
 }
 
-// Shortcuts for behaviours.
+// The one way game code reaches the running engine's clock, input, store, log
+// and random source (components and free functions alike).
 inline Engine& engine() { return Engine::current(); }
 inline Time& gameTime() { return Engine::current().time(); }
 inline Input& input() { return Engine::current().input(); }

@@ -1,4 +1,5 @@
-// What the automation scripts need from layers above the engine core. The UI
+// What the automation scripts (platform/app) need from folders they cannot
+// include, such as the UI. The UI
 // fills in `click` when it exists; until then a script's click is a clear error.
 #pragma once
 

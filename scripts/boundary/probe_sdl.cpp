@@ -1,0 +1,4 @@
+// A game file that reaches for SDL directly: it must not compile.
+#include <SDL.h>
+
+int probeSdl() { return SDL_GetTicks() > 0; }
