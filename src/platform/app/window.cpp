@@ -42,12 +42,16 @@ void requestContext(bool es) {
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::string& why, GlApi api) {
+#if !defined(__ANDROID__)
+  // On a desktop without a display server SDL would wait or fail slowly; a
+  // phone always has its screen and sets neither variable.
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) {
     why = "DISPLAY is not set";
     return nullptr;
   }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = SDL_GetError();
     return nullptr;
