@@ -62,7 +62,6 @@ say "building (this is a cross build; it takes a while)"
 cmake --build "$out" -j "$(nproc)"
 file "$out/zarvenko" | sed 's/^/check-arm64: /'
 
-# The game as the shared library a phone's Java side loads, linked for arm64.
 if [ -f "$out/libmain.so" ]; then
   say "shared game library: $(file -b "$out/libmain.so" | cut -d, -f1-2)"
 fi
@@ -70,28 +69,51 @@ fi
 QEMU=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 
 # --- headless unit tests ---------------------------------------------------------
-# Window and GL tests need an X server and a GL driver for the emulated CPU,
-# and tests that start the game binary as a child process need the kernel to
-# run arm64 programs (binfmt), which a plain container lacks: those are run by
-# the host build. Everything else runs here, under the emulator.
-skip='^(GlContexts|WindowTest|WindowEvents|EsPicture|ScriptProcess|AutoplayRun|e2e\.|SharedGame)'
-say "running the headless unit tests under qemu-aarch64 (skipping: $skip)"
-set +e
-(cd "$out" && ctest -j "$(nproc)" --timeout 1800 -E "$skip" --output-on-failure) >"$out/ctest.log" 2>&1
-ctest_rc=$?
-set -e
-grep -E "tests passed|tests failed|The following tests|^\s+[0-9]+ - " "$out/ctest.log" | sed 's/^/check-arm64: /'
+# Each suite's executable runs whole under the emulator, all suites side by side
+# (one emulator start per suite instead of one per test). Not run here: the
+# window and GL tests (they need an X server and an arm64 GL driver), and the
+# tests that start the game binary as a child process (they skip on their own
+# without ZV_BINARY; running an arm64 child needs the kernel's binfmt hook,
+# which a plain container lacks). The host build runs those.
+no_window='-GlContexts*:WindowTest*:WindowEvents*:EsPicture*:AudioDevice.Window*'
+suite_timeout=${ZV_ARM64_SUITE_TIMEOUT:-3600}
+say "running the headless unit tests under qemu-aarch64 (each suite at most ${suite_timeout} s)"
+pids=()
+for exe in "$out"/zv_test_*; do
+  [ -x "$exe" ] || continue
+  name=$(basename "$exe")
+  (cd "$out" && timeout "$suite_timeout" "${QEMU[@]}" "$exe" --gtest_filter="$no_window" --gtest_brief=1 \
+     >"$out/$name.log" 2>&1; echo "exit $?" >>"$out/$name.log") &
+  pids+=($!)
+done
+wait "${pids[@]}"
+ctest_rc=0
+for log in "$out"/zv_test_*.log; do
+  name=$(basename "$log" .log)
+  result=$(grep -hE '^\[  (PASSED|FAILED|SKIPPED) ' "$log" | tr -s ' ' | tr '\n' ' ')
+  code=$(tail -1 "$log")
+  [ "$code" = "exit 0" ] || ctest_rc=1
+  [ "$code" = "exit 124" ] && result="$result(did not finish in ${suite_timeout} s)"
+  say "  $name: ${result:-no summary} [$code]"
+done
+
+# The shared game library: linked for arm64, exports SDL_main, needs nothing
+# desktop-only.
+if [ -f "$out/libmain.so" ]; then
+  (cd "$out" && ctest -R SharedGame --output-on-failure) | grep -E "shared game library|tests passed|tests failed|Error" | sed 's/^/check-arm64: /' || ctest_rc=1
+fi
 
 # --- the bot on two missions ---------------------------------------------------------
-bot_lines() {  # runner... : one line per mission and seed
+bot_lines() {  # runner... : one line per mission and seed, all runs side by side
   for m in $missions; do
     for s in $seeds; do
-      d=$(mktemp -d)
-      line=$("$@" --headless --mission "$m" --autoplay --seed "$s" --data-dir "$d" 2>/dev/null | grep -E "^Mission $m:" | tail -1)
-      rm -rf "$d"
-      echo "seed $s: ${line:-no result line}"
+      (d=$(mktemp -d)
+       line=$("$@" --headless --mission "$m" --autoplay --seed "$s" --data-dir "$d" 2>/dev/null | grep -E "^Mission $m:" | tail -1)
+       rm -rf "$d"
+       echo "m$m seed $s: ${line:-no result line}") &
     done
-  done
+  done | sort -V
+  wait
 }
 if [ ! -x "$host/zarvenko" ]; then
   say "building the host game for the comparison"
@@ -111,7 +133,7 @@ else
   status=1
 fi
 if [ $ctest_rc -ne 0 ]; then
-  say "some unit tests failed under the emulator (see $out/ctest.log)"
+  say "some unit tests failed or did not finish under the emulator (see $out/zv_test_*.log)"
   status=1
 fi
 [ $status -eq 0 ] && say "passed"
