@@ -82,15 +82,17 @@ pids=()
 for exe in "$out"/zv_test_*; do
   [ -x "$exe" ] || continue
   name=$(basename "$exe")
-  (cd "$out" && timeout "$suite_timeout" "${QEMU[@]}" "$exe" --gtest_filter="$no_window" --gtest_brief=1 \
-     >"$out/$name.log" 2>&1; echo "exit $?" >>"$out/$name.log") &
+  (rc=0
+   cd "$out" && timeout "$suite_timeout" "${QEMU[@]}" "$exe" --gtest_filter="$no_window" --gtest_brief=1 \
+     >"$out/$name.log" 2>&1 || rc=$?
+   echo "exit $rc" >>"$out/$name.log") &
   pids+=($!)
 done
 wait "${pids[@]}"
 ctest_rc=0
 for log in "$out"/zv_test_*.log; do
   name=$(basename "$log" .log)
-  result=$(grep -hE '^\[  (PASSED|FAILED|SKIPPED) ' "$log" | tr -s ' ' | tr '\n' ' ')
+  result=$(grep -hE '^\[  (PASSED|FAILED|SKIPPED) ' "$log" | tr -s ' ' | tr '\n' ' ' || true)
   code=$(tail -1 "$log")
   [ "$code" = "exit 0" ] || ctest_rc=1
   [ "$code" = "exit 124" ] && result="$result(did not finish in ${suite_timeout} s)"
@@ -104,13 +106,14 @@ if [ -f "$out/libmain.so" ]; then
 fi
 
 # --- the bot on two missions ---------------------------------------------------------
+bot_timeout=${ZV_ARM64_BOT_TIMEOUT:-3600}
 bot_lines() {  # runner... : one line per mission and seed, all runs side by side
   for m in $missions; do
     for s in $seeds; do
       (d=$(mktemp -d)
-       line=$("$@" --headless --mission "$m" --autoplay --seed "$s" --data-dir "$d" 2>/dev/null | grep -E "^Mission $m:" | tail -1)
+       line=$(timeout "$bot_timeout" "$@" --headless --mission "$m" --autoplay --seed "$s" --data-dir "$d" 2>/dev/null | grep -E "^Mission $m:" | tail -1 || true)
        rm -rf "$d"
-       echo "m$m seed $s: ${line:-no result line}") &
+       echo "m$m seed $s: ${line:-no result line (none within ${bot_timeout} s)}") &
     done
   done | sort -V
   wait
