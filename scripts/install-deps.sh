@@ -16,6 +16,8 @@ PACKAGES=(
   tzdata
   # software OpenGL for windows under Xvfb (drawn by Mesa on the CPU)
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  # OpenGL ES 3.0 through EGL, the phones' API (--gles and its window test)
+  libgles-dev libegl-dev
 )
 
 missing=()

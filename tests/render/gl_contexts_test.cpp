@@ -40,6 +40,8 @@ class GlContexts : public ::testing::TestWithParam<ContextKind> {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
     sdl_ = true;
     const ContextKind& k = GetParam();
+    // ES through EGL, as the game's window and a phone ask for it.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, k.profile == SDL_GL_CONTEXT_PROFILE_ES ? "1" : "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, k.major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);

@@ -45,6 +45,8 @@ usage: zarvenko [options]
   --autoplay           let the bot play the loaded mission
   --ads MODE           the advert network: online (default), offline (nothing
                        loads, no video is ready) or slow (adverts take 8 s)
+  --gles               draw with OpenGL ES 3.0 (through EGL), as on a phone; without
+                       it ES 3.0 is used only where desktop OpenGL 3.3 is missing
 )";
 }
 
@@ -76,6 +78,7 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--gles") o.gles = true;
     else if (a == "--frames") {
       if (auto v = need(i, a)) {
         if (auto n = readWhole(*v, 0, kMaxFrames)) o.frames = *n;
@@ -154,7 +157,8 @@ int runApp(const AppOptions& o) {
   std::unique_ptr<Window> window;
   if (!o.headless) {
     std::string why;
-    window = Window::open(o.dataDir.empty() ? defaultDataDir() : o.dataDir, why);
+    window = Window::open(o.dataDir.empty() ? defaultDataDir() : o.dataDir, why,
+                          o.gles ? Window::GlApi::Es : Window::GlApi::Auto);
     if (!window) {
       std::cerr << "zarvenko: no display to open a window on (" << why << "); run with --headless\n";
       return 3;

@@ -27,6 +27,7 @@ struct AppOptions {
   std::string controls;    // "desktop" keeps the desk controls
   bool autoplay = false;
   std::string ads;         // "online", "offline" or "slow": how the advert network behaves
+  bool gles = false;       // draw through OpenGL ES 3.0 even where desktop GL is there
   std::vector<std::string> errors;
 };
 

@@ -18,22 +18,44 @@
 
 namespace zv {
 
-std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::string& why) {
+namespace {
+
+bool isSoftwareGl() {
+  const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = r ? r : "";
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("swrast") != std::string::npos;
+}
+
+// Asks for one kind of context. SDL picks GLX or EGL when it loads the GL
+// library at window creation, from these settings: ES goes through EGL, the
+// way it does on a phone.
+void requestContext(bool es) {
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, es ? "1" : "0");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::string& why, GlApi api) {
+#if !defined(__ANDROID__)
+  // On a desktop without a display server SDL would wait or fail slowly; a
+  // phone always has its screen and sets neither variable.
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((!display || !*display) && (!wayland || !*wayland)) {
     why = "DISPLAY is not set";
     return nullptr;
   }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = SDL_GetError();
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   // Four samples keep thin far-away edges (rooftops, poles, people through the
   // scope) from crawling. Software GL shades every sample and becomes several
   // times slower, so there it is off unless ZV_MSAA asks for a number.
@@ -52,41 +74,48 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::
     int a = 0, b = 0;
     if (in >> a >> b && a >= 320 && b >= 240 && a <= 8192 && b <= 8192) { ww = a; wh = b; }
   }
-  // With samples first, then without if the display cannot do them.
-  for (int attempt = samples > 0 ? 0 : 1; attempt < 2 && !w->gl_; ++attempt) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt == 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt == 0 ? samples : 0);
-    w->window_ = SDL_CreateWindow("Zarvenko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!w->window_) {
-      why = SDL_GetError();
-      continue;
-    }
-    w->gl_ = SDL_GL_CreateContext(w->window_);
-    if (!w->gl_) {
-      why = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
-      SDL_DestroyWindow(w->window_);
-      w->window_ = nullptr;
-      continue;
-    }
-    if (attempt == 0 && !chosen) {
+  std::vector<bool> kinds = api == GlApi::Es ? std::vector<bool>{true} : std::vector<bool>{false, true};
+  std::string reasons;
+  for (bool es : kinds) {
+    if (w->gl_) break;
+    requestContext(es);
+    const char* kind = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+    // With samples first, then without if the display cannot do them.
+    for (int attempt = samples > 0 ? 0 : 1; attempt < 2 && !w->gl_; ++attempt) {
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, attempt == 0 ? 1 : 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attempt == 0 ? samples : 0);
+      w->window_ = SDL_CreateWindow("Zarvenko", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!w->window_) {
+        why = SDL_GetError();
+        continue;
+      }
+      w->gl_ = SDL_GL_CreateContext(w->window_);
+      if (!w->gl_) {
+        why = std::string("no ") + kind + " context: " + SDL_GetError();
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        continue;
+      }
       SDL_GL_MakeCurrent(w->window_, w->gl_);
-      const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-      std::string name = r ? r : "";
-      if (name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-          name.find("swrast") != std::string::npos) {
+      if (attempt == 0 && !chosen && isSoftwareGl()) {
         SDL_GL_DeleteContext(w->gl_);
         SDL_DestroyWindow(w->window_);
         w->gl_ = nullptr;
         w->window_ = nullptr;
       }
     }
+    if (!w->gl_) reasons += (reasons.empty() ? "" : "; ") + why;
+    else w->es_ = es;
   }
   if (!w->gl_) {
+    why = reasons;
     SDL_Quit();
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->window_, w->gl_);
+  if (const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) w->contextNote_ = std::string("GL context: ") + v;
+  if (w->es_ && api == GlApi::Auto) w->contextNote_ += " (no desktop OpenGL 3.3 core context could be had)";
   SDL_GL_SetSwapInterval(1);
   SDL_GL_GetDrawableSize(w->window_, &w->width_, &w->height_);
   w->imgui_ = ImGuiLayer::init(w->window_, w->gl_);
@@ -137,6 +166,7 @@ void Window::drawStoreNotice(Engine& engine) const {
 }
 
 void Window::attach(Engine& engine) {
+  if (!contextNote_.empty()) engine.log().info(contextNote_);
   engine.input().setScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   engine.input().setMouseActsAsTouch(true);
   engine.pollHook = [this, &engine] {

@@ -1,4 +1,6 @@
-// The desktop window: SDL2 with an OpenGL 3.3 core context. Feeds SDL events
+// The desktop window: SDL2 with an OpenGL 3.3 core context, or an OpenGL ES
+// 3.0 context through EGL (what phones have) when asked for or when the
+// display offers no core context. Feeds SDL events
 // to the engine's input, raises pause and focus events, and runs the loop in
 // real time. Resizable; remembers its size in the data directory. Keys of its
 // own: F11 full screen, F12 screenshot into the data directory, F3 frame-time
@@ -19,14 +21,22 @@ class Engine;
 
 class Window {
  public:
-  // nullptr (and `why`) when no display or no GL 3.3 context can be had.
-  static std::unique_ptr<Window> open(const std::filesystem::path& dataDir, std::string& why);
+  // Which kind of GL context to ask for.
+  enum class GlApi {
+    Auto,  // desktop 3.3 core, else ES 3.0
+    Es,    // ES 3.0 only
+  };
+  // nullptr (and `why`) when no display or no context of the kinds allowed
+  // can be had.
+  static std::unique_ptr<Window> open(const std::filesystem::path& dataDir, std::string& why,
+                                      GlApi api = GlApi::Auto);
   ~Window();
 
   int width() const { return width_; }    // drawable pixels
   int height() const { return height_; }
   SDL_Window* sdl() const { return window_; }
   void* glContext() const { return gl_; }
+  bool isEs() const { return es_; }  // the context is OpenGL ES
 
   // Connects to the engine: input polling, drawing hooks.
   void attach(Engine& engine);
@@ -55,12 +65,14 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
   int width_ = 1280, height_ = 720;
+  bool es_ = false;
   bool closed_ = false;
   bool paused_ = false;  // minimised or hidden: the engine was told it is paused
   bool overlay_ = false;
   bool inspector_ = false;
   bool imgui_ = false;
   std::string pendingShot_;
+  std::string contextNote_;  // logged once the engine is attached
   std::filesystem::path dataDir_;
   DevOverlay stats_;
   Inspector inspectorWindow_;

@@ -17,6 +17,11 @@ class Canvas : public Component {
   int sortingOrder = 0;                       // higher draws on top and is hit first
   Vec2 referenceResolution{1280.0f, 720.0f};  // canvas units of the layout
   float matchWidthOrHeight = 0.5f;            // 0 follows the width, 1 the height
+  // The smallest square, in canvas units, in which a finger finds a control:
+  // smaller controls take touches that fall just outside them. 80 units are
+  // 132 px on a 2340 x 1080 phone, 50 dp at its 420 dpi (48 dp is the least a
+  // fingertip hits reliably). 0 turns it off.
+  float minTouchSize = 80.0f;
 
   // Pixels per canvas unit for a screen of `screen` pixels.
   float scaleFactor(Vec2 screen) const;

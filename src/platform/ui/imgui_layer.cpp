@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -23,6 +24,7 @@ struct LoadedFont {
 
 bool g_active = false;
 bool g_inFrame = false;
+bool g_es = false;
 std::vector<LoadedFont> g_fonts;
 
 // Sizes the atlas is baked at; text in between is drawn from the next larger
@@ -66,7 +68,11 @@ bool ImGuiLayer::init(SDL_Window* window, void* glContext) {
   }
   if (g_fonts.empty()) g_fonts.push_back({13.0f, false, io.Fonts->AddFontDefault()});
 
-  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  // The back-end picks its shader dialect from this line; on a phone's (or
+  // Mesa's) ES 3.0 context it must be the ES one.
+  g_es = !epoxy_is_desktop_gl();
+  const char* glsl = g_es ? "#version 300 es" : "#version 330 core";
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) || !ImGui_ImplOpenGL3_Init(glsl)) {
     logLine(LogLevel::Error, "UI: the ImGui back-ends did not start; the UI will not be drawn");
     ImGui::DestroyContext();
     g_fonts.clear();
@@ -103,6 +109,13 @@ void ImGuiLayer::endFrame() {
   g_inFrame = false;
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // The distribution's back-end is built for desktop GL and also sets and
+  // restores the polygon mode, which ES lacks: on ES those calls only raise
+  // an error flag (nothing is drawn differently). Drop the flags here so the
+  // renderer's own error checks see only its own mistakes.
+  if (g_es)
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
 }
 
 ImDrawList* ImGuiLayer::drawList() { return g_inFrame ? ImGui::GetBackgroundDrawList() : nullptr; }

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
@@ -93,13 +94,61 @@ Graphic* UiSystem::raycast(Vec2 pos) const {
   return nullptr;
 }
 
-Selectable* UiSystem::selectableAt(Vec2 pos) const {
-  Graphic* g = raycast(pos);
-  if (!g) return nullptr;
-  for (GameObject* o = &g->gameObject(); o; o = o->parent()) {
+namespace {
+
+// The first control on `g`'s object or its parents, within its root canvas.
+Selectable* controlOf(Graphic& g) {
+  for (GameObject* o = &g.gameObject(); o; o = o->parent()) {
     for (auto& comp : o->components())
       if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive() && s->enabled()) return s;
     if (Canvas* c = o->getComponent<Canvas>(); c && isRootCanvas(*c)) break;
+  }
+  return nullptr;
+}
+
+// `r` grown about its centre to at least `side` each way.
+Rect grownTo(const Rect& r, float side) {
+  const float w = std::max(r.width, side), h = std::max(r.height, side);
+  return {r.x - (w - r.width) * 0.5f, r.y - (h - r.height) * 0.5f, w, h};
+}
+
+}  // namespace
+
+Selectable* UiSystem::selectableAt(Vec2 pos) const {
+  auto canvases = sortedCanvases();
+  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+    std::vector<Drawn> drawn;
+    collect((*c)->gameObject(), (*c)->canvasRect(), (*c)->scaleFactor(), drawn);
+    Graphic* top = nullptr;
+    size_t topAt = 0;
+    for (size_t i = drawn.size(); i-- > 0 && !top;)
+      if (drawn[i].graphic->raycastTarget && drawn[i].screen.contains(pos)) {
+        top = drawn[i].graphic;
+        topAt = i;
+      }
+    if (top)
+      if (Selectable* s = controlOf(*top)) return s;
+    // A fingertip is wider than a small control: near one, on its own layer
+    // and over what is drawn behind it (its panel, or nothing), the nearest
+    // control whose area grown to the layer's smallest touch size holds the
+    // point takes it. What is drawn in front of a control still covers it.
+    const float side = (*c)->minTouchSize * (*c)->scaleFactor();
+    Selectable* best = nullptr;
+    float bestD = 0.0f;
+    if (side > 0.0f)
+      for (size_t i = top ? topAt + 1 : 0; i < drawn.size(); ++i) {
+        const Drawn& d = drawn[i];
+        if (!d.graphic->raycastTarget) continue;
+        Selectable* s = controlOf(*d.graphic);
+        if (!s || !s->isInteractable() || !grownTo(d.screen, side).contains(pos)) continue;
+        const Vec2 off = d.screen.center() - pos;
+        const float dist = std::hypot(off.x, off.y);
+        if (!best || dist < bestD) {
+          best = s;
+          bestD = dist;
+        }
+      }
+    if (best || top) return best;  // something on this layer covers the layers below
   }
   return nullptr;
 }
@@ -120,8 +169,8 @@ void UiSystem::pointerEvent(int id, int phase, Vec2 pos) {
     if (auto old = pointers_.find(id); old != pointers_.end())
       if (Selectable* s = old->second.pressed.get()) s->pointerCancel();
     Pointer p;
-    p.onUi = raycast(pos) != nullptr;
     Selectable* s = selectableAt(pos);
+    p.onUi = s || raycast(pos) != nullptr;
     if (s && s->isInteractable()) {
       p.pressed = s;
       s->pointerDown(pos);

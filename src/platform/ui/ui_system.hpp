@@ -35,10 +35,13 @@ class UiSystem : public SceneSystem {
   // or null.
   Graphic* raycast(Vec2 screenPos) const;
   // The control that would take a touch at that point: the first Selectable on
-  // the topmost graphic's object or its parents. Null when nothing is there, or
-  // when the thing on top is not a control (it still blocks).
+  // the topmost graphic's object or its parents. Else, on that graphic's layer
+  // (or, over nothing, the topmost layer that has one), the nearest interactable
+  // control whose area grown to the layer's minTouchSize holds the point. Null
+  // when nothing is there, or when the thing on top is not a control and none
+  // is near (it still blocks).
   Selectable* selectableAt(Vec2 screenPos) const;
-  bool isPointerOverUi(Vec2 screenPos) const { return raycast(screenPos) != nullptr; }
+  bool isPointerOverUi(Vec2 screenPos) const { return raycast(screenPos) != nullptr || selectableAt(screenPos); }
   // True while any pointer that went down on the UI is held.
   bool anyPointerOnUi() const;
   // True while finger `fingerId` (-1: the mouse, when it is not a touch) is

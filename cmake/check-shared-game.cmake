@@ -1,0 +1,28 @@
+# Checks the game's shared library (cmake -DLIB=... -P check-shared-game.cmake):
+# it exports SDL_main, leaves no symbol unresolved, and needs none of the
+# desktop's own libraries, which a phone does not have. SDL, EGL/GLES through
+# libepoxy, and the C and C++ runtimes are what a phone provides or packs.
+if(NOT EXISTS "${LIB}")
+  message(FATAL_ERROR "no shared game library at ${LIB}")
+endif()
+find_program(READELF NAMES readelf aarch64-linux-gnu-readelf REQUIRED)
+execute_process(COMMAND ${READELF} -d --wide "${LIB}" OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "readelf could not read ${LIB}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dyn}")
+set(desktop_only libGL.so libGLX libOpenGL.so libX11 libXext libXrandr libxcb libwayland libnotify libdbus libgtk)
+foreach(n ${needed})
+  foreach(d ${desktop_only})
+    string(FIND "${n}" "${d}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${LIB} needs a desktop-only library: ${n}")
+    endif()
+  endforeach()
+endforeach()
+execute_process(COMMAND ${READELF} --dyn-syms --wide "${LIB}" OUTPUT_VARIABLE syms)
+if(NOT syms MATCHES "FUNC +GLOBAL +DEFAULT +[0-9]+ SDL_main\n")
+  message(FATAL_ERROR "${LIB} does not export SDL_main")
+endif()
+string(REPLACE ";" ", " list "${needed}")
+message(STATUS "shared game library ok: exports SDL_main; needs ${list}")
