@@ -129,7 +129,8 @@ void SaveScore::update() {
   }
   if (isresume) {
     zv::gameTime().setTimeScale(1.0f);
-    setUiLayer(map.get(), true);
+    // The map comes back with the mission screen only, never over a result.
+    setUiLayer(map.get(), gameplaypanel && gameplaypanel->activeInHierarchy());
   }
 
   // Both results ask again on every frame their flag holds. The scheduler
