@@ -5,6 +5,7 @@
 #include "core/game_timer_script.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_factory.hpp"
+#include "rifle/control_selector.hpp"
 
 namespace ui = zv::ui;
 namespace anchor = zv::ui::anchor;
@@ -215,13 +216,20 @@ void buildInstructions(zv::GameObject& canvas, MissionScreens& s) {
   s.instructionsPanel = m.root;
   zv::GameObject& c = *m.card;
   line(c, "Title", 30.0f, 760.0f, 60.0f, "HOW TO PLAY", 46, palette::text, true);
-  ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -104.0f}, {720.0f, 200.0f}),
-           "Drag on the screen to turn the rifle.\n"
-           "Raise the scope and set the zoom with the slider.\n"
-           "Press FIRE to shoot; every mission has only a few bullets.\n"
-           "Take the target down before it escapes or the time runs out.\n"
-           "Never shoot an innocent person.",
-           27, zv::TextAnchor::UpperLeft);
+  // At a desk the card lists the keys instead of the touch controls.
+  const char* howTo = ControlSelector::desktopControls
+                          ? "Mouse: turn the rifle.  Left button: fire.\n"
+                            "Right button: scope.  Wheel: zoom level.\n"
+                            "LeftShift (held): steady aim.  R: reload.\n"
+                            "Escape or Space: pause.  C: resume.  I / O: this card.\n"
+                            "Ctrl+R restart, Ctrl+N next level, Ctrl+M main menu."
+                          : "Drag on the screen to turn the rifle.\n"
+                            "Raise the scope and set the zoom with the slider.\n"
+                            "Press FIRE to shoot; every mission has only a few bullets.\n"
+                            "Take the target down before it escapes or the time runs out.\n"
+                            "Never shoot an innocent person.";
+  ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -104.0f}, {720.0f, 200.0f}), howTo, 27,
+           zv::TextAnchor::UpperLeft);
   s.instructionsPanelCloseButton = &bottomButton(c, "CloseButton", 0.0f, 280.0f, "GOT IT");
   m.root->setActive(false);
 }

@@ -39,6 +39,15 @@ usage: zarvenko [options]
   --screenshot FILE    write a PNG of the window after the last frame
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
   --autoplay           let the bot play the loaded mission
+
+keys with --controls desktop (also on the mission's ? card):
+  mouse                look          left button    fire
+  right button         scope         wheel          zoom level
+  LeftShift (held)     steady aim    R              reload
+  Escape               pause/resume  Space / C      pause / resume
+  I / O                how to play open / close
+  Ctrl+R / Ctrl+N / Ctrl+M   restart / next level / main menu
+  F1 inspector, F3 frame figures, F11 full screen, F12 screenshot
 )";
 }
 
