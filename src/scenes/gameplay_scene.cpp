@@ -98,6 +98,11 @@ void buildGameplayScene(zv::World& world) {
 
   MissionScreens s = buildMissionScreens(world);
   const int mission = LevelsHandler::lvl;
+  if (const Mission* row = missions::find(mission); row && row->texts.look) {
+    const std::string look = std::string("Look for: ") + row->texts.look;
+    s.briefingLookText->text = look;
+    s.pausedLookText->text = look;
+  }
 
   // The player's rig, with its touch controls on the mission screen; the
   // intro cameras place it and switch it on at the hand-over.

@@ -169,7 +169,9 @@ void buildBriefing(zv::GameObject& canvas, MissionScreens& s) {
                                    palette::panelLight, 14.0f);
   s.targetCardText = &ui::text(card, "Text", Layout::fill({16.0f, 0.0f}, {16.0f, 0.0f}), "", 30,
                            zv::TextAnchor::MiddleCenter, palette::gold, true);
-  s.briefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -262.0f}, {780.0f, 170.0f}), "", 27,
+  // What the target looks like, kept from the flight's card for the search.
+  s.briefingLookText = &line(c, "Look", 248.0f, 800.0f, 34.0f, "", 25, palette::text, true);
+  s.briefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -292.0f}, {780.0f, 140.0f}), "", 27,
                           zv::TextAnchor::UpperCenter);
   s.startMissionButton = &bottomButton(c, "StartMissionButton", 0.0f, 380.0f, "START MISSION");
   m.root->setActive(false);
@@ -181,7 +183,8 @@ void buildPause(zv::GameObject& canvas, MissionScreens& s) {
   zv::GameObject& c = *m.card;
   s.pausedTitleText = &line(c, "Title", 30.0f, 760.0f, 66.0f, "Game Paused", 52, palette::text, true);
   s.pausedSubtitleText = &line(c, "Subtitle", 100.0f, 760.0f, 40.0f, "", 28, palette::accent, true);
-  s.pausedBriefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -156.0f}, {740.0f, 170.0f}), "", 27,
+  s.pausedLookText = &line(c, "Look", 142.0f, 760.0f, 32.0f, "", 25, palette::gold, true);
+  s.pausedBriefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -180.0f}, {740.0f, 150.0f}), "", 27,
                            zv::TextAnchor::UpperCenter);
 
   // Cars hit by colour: a swatch and a count each.

@@ -283,3 +283,18 @@ TEST_F(GameplayHud, PlainRDoesNotRestartButCtrlRDoes) {
   input().keyEvent(zv::Key::LeftControl, false);
   EXPECT_EQ(engine->prefs().getInt("energycount", 0), used + 1);
 }
+
+// The look from the flight's card stays on the briefing and the pause card of
+// every mission, so the search can start again after SKIP or a pause.
+TEST_F(GameplayHud, BriefingAndPauseKeepTheTargetsLook) {
+  for (int mission = 1; mission <= missions::kCount; ++mission) {
+    fresh();
+    open(mission);
+    const std::string want = std::string("Look for: ") + missions::find(mission)->texts.look;
+    for (const char* path : {"/MissionCanvas/InstructionPanel/Card/Look", "/MissionCanvas/PausePanel/Card/Look"}) {
+      zv::GameObject* g = world().findPath(path);
+      ASSERT_NE(g, nullptr) << path;
+      EXPECT_EQ(g->getComponent<zv::Text>()->text, want) << "mission " << mission << " " << path;
+    }
+  }
+}
