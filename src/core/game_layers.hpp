@@ -18,6 +18,12 @@ static_assert(IgnoreRays == zv::layers::kIgnoreRaycast, "the engine's default ma
 inline constexpr int Rifle = 8;
 // The mini-map's markers: drawn by the mini-map camera only.
 inline constexpr int MiniMap = 9;
+// The gun shop's rifles, each on a layer of its own so that only its studio
+// camera draws it: the still pictures of rifles 1 to 3, and the turning model.
+inline constexpr int ShopPicture1 = 20;
+inline constexpr int ShopPicture2 = 21;
+inline constexpr int ShopPicture3 = 22;
+inline constexpr int ShopModel = 23;
 // Layers the bullet's rays pass through besides IgnoreRays, kept free for
 // scenery a shot must not stop at (nothing of ours sits on them yet).
 inline constexpr int ShotThrough1 = 4;

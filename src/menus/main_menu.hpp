@@ -1,8 +1,17 @@
-// The main menu of the menu scene: rating prompt, music, quit, share, and
-// the rewarded-video requests for coins and energy.
+// The main menu of the menu scene: switches between its panels (main, level
+// selection, gun shop, music settings, quit, more apps, plus coins, rate
+// prompt), opens the store and developer pages, asks the ad manager for the
+// coin and energy videos, and answers the back key (Escape).
 #pragma once
 
+#include <string>
+
+#include "menus/store_links.hpp"
 #include "platform/object/component.hpp"
+
+namespace zv {
+class AudioSource;
+}
 
 class MainMenu : public zv::Component {
   ZV_COMPONENT(MainMenu)
@@ -18,4 +27,49 @@ class MainMenu : public zv::Component {
   // it opens, which is when the menu object of a visit would have been made.
   static bool addcoins;
   static bool addenergy;
+
+  zv::Ref<zv::GameObject> mainpanel;
+  zv::Ref<zv::GameObject> startbtn, gunsbtn;
+  zv::Ref<zv::GameObject> levelpanel;
+  zv::Ref<zv::GameObject> gunspanel;
+  zv::Ref<zv::GameObject> muscsettpanel;
+  zv::Ref<zv::GameObject> quitpanel;
+  zv::Ref<zv::GameObject> moreappspanel;
+  zv::Ref<zv::GameObject> pluscoinspanel;
+  zv::Ref<zv::GameObject> rateus_panel;
+  zv::Ref<zv::AudioSource> btnsnd;
+  bool once = false;
+  // Where the rate and like buttons and the more-apps link lead (scene settings).
+  std::string storeurl = links::kStorePage;
+  std::string developerurl = links::kDeveloperPage;
+
+  // The rate prompt opens at the menu's start when "Rate" is 1 and "Played"
+  // is a multiple of 3 (0 counts, and so does a negative count).
+  static bool rateDue(int rate, int played);
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+  void ratepressed();
+  void laterpressed();
+  void nothankspressed();
+  void OnBackbtn();
+  void OnStartbtn();
+  void OnGunsSelectionbtn();
+  void OnLvlSelectionbtn();
+  void OnMusicSett();
+  void OnLikebtn();
+  void OnQuitbtn();
+  void OnYesQuit();
+  void OnNoQuit();
+  void OnMorebtn();
+  void OnGoTo();
+  void OnPlusCoinsbtn();
+  void OnPlusEnergybtn();
+  void OnPlusCoinPanel();
+  void OnCrossCoinsPanel();
+
+ private:
+  void openLink(const std::string& url);
 };

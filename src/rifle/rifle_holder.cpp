@@ -35,11 +35,11 @@ void GunHanddle::start() {
     }
   }
   switch (gunselected) {
-    case 0:
-    case 1: SwitchGun(0); break;
     case 2: SwitchGun(1); break;
     case 3: SwitchGun(2); break;
-    default: break;  // an unknown choice leaves whatever rifle the scene set
+    // Nothing chosen yet, the first rifle, or a choice no shop makes (a
+    // damaged store): the first rifle, so a mission never starts unarmed.
+    default: SwitchGun(0); break;
   }
 }
 

@@ -19,7 +19,6 @@ void installGame(zv::SceneRegistry& scenes, zv::AppHooks& hooks) {
   hooks.missionScene = "Gameplay";
   hooks.setControls = [](const std::string& name) { ControlSelector::desktopControls = name == "desktop"; };
   hooks.startAutoplay = [](zv::Engine& e) { startAutoplayBot(e); };
-  // Until the menus come, a plain start opens mission 1.
-  hooks.firstScene = "Gameplay";
-  if (LevelsHandler::lvl == 0) LevelsHandler::lvl = 1;
+  // A plain start opens the title, which moves on to the menu.
+  hooks.firstScene = "Start";
 }

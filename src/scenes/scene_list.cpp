@@ -5,11 +5,19 @@
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
 #include "scenes/gameplay_scene.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/start_scene.hpp"
 
 namespace {
 
-void buildStart(zv::World&) { zv::log().info("Scene 'Start' loaded"); }
-void buildMenu(zv::World&) { zv::log().info("Scene 'Menu' loaded"); }
+void buildStart(zv::World& w) {
+  buildStartScene(w);
+  zv::log().info("Scene 'Start' loaded");
+}
+void buildMenu(zv::World& w) {
+  buildMenuScene(w);
+  zv::log().info("Scene 'Menu' loaded");
+}
 void buildGameplay(zv::World& w) {
   buildGameplayScene(w);
   zv::log().info("Scene 'Gameplay' loaded");

@@ -78,7 +78,8 @@ TEST_F(GunTest, StoredChoiceSwitchesOnItsRifle) {
   struct Case {
     int stored, index;  // -1: none switched on
   };
-  for (const Case& c : std::vector<Case>{{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, -1}}) {
+  // A choice no shop page makes still arms the player with the first rifle.
+  for (const Case& c : std::vector<Case>{{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 0}, {9, 0}, {-3, 0}}) {
     fresh();
     keys::GunSelected.set(c.stored);
     Rig r = build();
