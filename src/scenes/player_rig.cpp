@@ -60,7 +60,7 @@ namespace ui = zv::ui;
 GameObject& zoomColumn(GameObject& canvas, const char* name, const char* sliderName, float lo, float hi, bool whole,
                        int levels, GunHanddle& holder) {
   constexpr float kHandle = 54.0f;
-  GameObject& col = ui::group(canvas, name, ui::Layout::at(ui::anchor::topRight, {-228.0f, -150.0f}, {76.0f, 330.0f}));
+  GameObject& col = ui::group(canvas, name, ui::Layout::at(ui::anchor::topRight, {-228.0f, -150.0f}, {76.0f, 270.0f}));
   ui::text(col, "Label", ui::Layout::at(ui::anchor::top, {0.0f, 0.0f}, {120.0f, 28.0f}), "ZOOM", 22,
            zv::TextAnchor::MiddleCenter, zv::palette::text, true);
   GameObject& g = ui::group(col, sliderName, ui::Layout::fill({0.0f, 44.0f}, {0.0f, 32.0f}));

@@ -171,6 +171,7 @@ void buildBriefing(zv::GameObject& canvas, MissionScreens& s) {
                            zv::TextAnchor::MiddleCenter, palette::gold, true);
   // What the target looks like, kept from the flight's card for the search.
   s.briefingLookText = &line(c, "Look", 248.0f, 800.0f, 34.0f, "", 25, palette::text, true);
+  s.briefingLookText->bestFit = true;
   s.briefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -292.0f}, {780.0f, 140.0f}), "", 27,
                           zv::TextAnchor::UpperCenter);
   s.startMissionButton = &bottomButton(c, "StartMissionButton", 0.0f, 380.0f, "START MISSION");
@@ -184,6 +185,7 @@ void buildPause(zv::GameObject& canvas, MissionScreens& s) {
   s.pausedTitleText = &line(c, "Title", 30.0f, 760.0f, 66.0f, "Game Paused", 52, palette::text, true);
   s.pausedSubtitleText = &line(c, "Subtitle", 100.0f, 760.0f, 40.0f, "", 28, palette::accent, true);
   s.pausedLookText = &line(c, "Look", 142.0f, 760.0f, 32.0f, "", 25, palette::gold, true);
+  s.pausedLookText->bestFit = true;
   s.pausedBriefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -180.0f}, {740.0f, 150.0f}), "", 27,
                            zv::TextAnchor::UpperCenter);
 
