@@ -14,6 +14,7 @@
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/rect_transform.hpp"
 #include "platform/ui/text.hpp"
 
 zv::Ref<LevelCheck> LevelCheck::instance;
@@ -36,7 +37,8 @@ void LevelCheck::awake() {
 void LevelCheck::start() {
   zv::Log& log = zv::log();
   askAdManager("hideBanner");
-  setText(totalcoinstxt, std::to_string(keys::Coins.get()));
+  shownCoins_ = keys::Coins.get();
+  setText(totalcoinstxt, std::to_string(shownCoins_));
 
   energycnt = keys::energycount.get();
   log.info(std::to_string(energycnt));
@@ -55,6 +57,7 @@ void LevelCheck::start() {
     setText(instructiontxt, t.briefing);
     setText(pauseddesctxt, t.pausedBriefing ? t.pausedBriefing : t.briefing);
     if (m->gunmenToShoot > 0) totalenemiestoshoot = m->gunmenToShoot;
+    showEnemiesRow(m->gunmenToShoot > 0);
     setText(institletxt, t.title);
     setText(insttitletxt1, t.subtitle);
     setText(pausedtitletxt, kPausedTitle);
@@ -69,8 +72,25 @@ void LevelCheck::start() {
   if (zv::GameObject* gm = world().find(names::GameManager)) timer_ = gm->getComponent<GameTimerScript>();
 }
 
+// The ENEMIES count means something only where gunmen are to be shot; without
+// them the tally box keeps just its CARS HIT row.
+void LevelCheck::showEnemiesRow(bool on) {
+  zv::Text* count = totalenemiestxt.get();
+  zv::GameObject* box = count ? count->gameObject().parent() : nullptr;
+  if (!box) return;
+  count->gameObject().setActive(on);
+  if (zv::GameObject* label = box->findChild("EnemiesLabel")) label->setActive(on);
+  if (auto* rt = box->getComponent<zv::RectTransform>()) rt->sizeDelta.y = on ? kTallyHeight : kTallyHeight - 56.0f;
+}
+
 void LevelCheck::update() {
   setText(totalenemiestxt, std::to_string(eney::shot) + "/" + std::to_string(totalenemiestoshoot));
+  // The balance changes under this screen (the won card's reward, a video's
+  // coins): the top bar follows it.
+  if (const int coins = keys::Coins.get(); coins != shownCoins_) {
+    shownCoins_ = coins;
+    setText(totalcoinstxt, std::to_string(coins));
+  }
   if (zv::GameObject* bar = upperbar.get()) {
     const bool missionScreenShown = gameplaypanel && gameplaypanel->activeSelf();
     if (bar->activeSelf() == missionScreenShown) bar->setActive(!missionScreenShown);

@@ -59,6 +59,8 @@ class LevelCheck : public zv::Component {
   void start() override;
   void update() override;
 
+  static constexpr float kTallyHeight = 120.0f;  // the tally box with both rows
+
   void HideInstructionPanel();
   void Skipbtn();
   void RefOnPlusEnergybtn();
@@ -67,5 +69,7 @@ class LevelCheck : public zv::Component {
   void OnCrossCoinsPanel();
 
  private:
+  void showEnemiesRow(bool on);
   zv::Ref<GameTimerScript> timer_;
+  int shownCoins_ = -1;  // the balance the top bar shows
 };

@@ -115,11 +115,21 @@ void SaveScore::update() {
   // Desktop test keys mirror the on-screen buttons.
   if (in.getKeyDown(zv::Key::Space)) Pausebtn();
   if (in.getKeyDown(zv::Key::C)) Resumebtn();
-  if (in.getKeyDown(zv::Key::R)) Restart();
-  if (in.getKeyDown(zv::Key::N)) NextLevel();
-  if (in.getKeyDown(zv::Key::M)) MainMenu();
+  // Restart, next level and main menu throw the mission away (a restart also
+  // spends a bar of energy), and R is the rifle's reload at a desk: these
+  // three wait for Ctrl so that no single stray key costs progress or energy.
+  if (in.getKey(zv::Key::LeftControl) || in.getKey(zv::Key::RightControl)) {
+    if (in.getKeyDown(zv::Key::R)) Restart();
+    if (in.getKeyDown(zv::Key::N)) NextLevel();
+    if (in.getKeyDown(zv::Key::M)) MainMenu();
+  }
   if (in.getKeyDown(zv::Key::I)) OnInstbtn();
   if (in.getKeyDown(zv::Key::O)) OnInstResumebtn();
+  // Escape opens the pause card during play and closes it again.
+  if (in.getKeyDown(zv::Key::Escape)) {
+    if (pausepanel && pausepanel->activeSelf()) Resumebtn();
+    else if (gameplaypanel && gameplaypanel->activeInHierarchy()) Pausebtn();
+  }
 
   if (ispaused) {
     zv::gameTime().setTimeScale(0.0f);
@@ -129,7 +139,8 @@ void SaveScore::update() {
   }
   if (isresume) {
     zv::gameTime().setTimeScale(1.0f);
-    setUiLayer(map.get(), true);
+    // The map comes back with the mission screen only, never over a result.
+    setUiLayer(map.get(), gameplaypanel && gameplaypanel->activeInHierarchy());
   }
 
   // Both results ask again on every frame their flag holds. The scheduler

@@ -351,8 +351,16 @@ void Gun::fixedUpdate() {
   tr.setLocalRotation(zv::slerp(tr.localRotation(), want, dt * 3.0f));
 }
 
+bool Gun::crosshairShown() const {
+  if (!Active || Zooming || !CrosshairImg) return false;
+  if (const zv::GameObject* screen = CrosshairScreen.get(); screen && !screen->activeInHierarchy()) return false;
+  for (const auto& card : CrosshairCovers)
+    if (const zv::GameObject* c = card.get(); c && c->activeInHierarchy()) return false;
+  return true;
+}
+
 void Gun::onGui() {
-  if (!Active || Zooming || !CrosshairImg) return;
+  if (!crosshairShown()) return;
   zv::Camera* cam = NormalCamera.get();
   if (!cam || !cam->isActiveAndEnabled()) return;
   const zv::Vec2 screen = zv::gui::screenSize();

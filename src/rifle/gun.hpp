@@ -48,6 +48,12 @@ class Gun : public zv::Component {
   float BoltTime = 0.35f;
   std::optional<zv::Sprite> CrosshairImg;
   std::optional<zv::Sprite> CrosshairZoom;
+  // The hip crosshair belongs to play: it shows only while `CrosshairScreen`
+  // (the mission screen) is shown and none of `CrosshairCovers` (briefing,
+  // pause, results, pop-up cards) is open. Unset, it always shows.
+  zv::Ref<zv::GameObject> CrosshairScreen;
+  std::vector<zv::Ref<zv::GameObject>> CrosshairCovers;
+  bool crosshairShown() const;
   bool HideGunWhileZooming = true;
   zv::AudioClipRef SoundGunFire, SoundBoltEnd, SoundBoltStart, SoundReloadStart, SoundReloadEnd;
   float MouseSensitive = 1.0f;

@@ -1,6 +1,12 @@
 #include "rifle/zoom_slider.hpp"
 
+#include <cmath>
+#include <string>
+
+#include "platform/math/math.hpp"
 #include "platform/object/register.hpp"
+#include "platform/ui/text.hpp"
+#include "rifle/gun.hpp"
 #include "platform/ui/slider.hpp"
 #include "rifle/rifle_holder.hpp"
 
@@ -18,6 +24,37 @@ ZV_REGISTER(ZoomSliderStepper) {
   b.op("onSlide", &ZoomSliderStepper::onSlide);
   b.field("mSlider", &ZoomSliderStepper::mSlider);
   b.field("mGunHanddle", &ZoomSliderStepper::mGunHanddle);
+}
+
+ZV_REGISTER(ZoomReadout) {
+  b.field("mSlider", &ZoomReadout::mSlider);
+  b.field("mGunHanddle", &ZoomReadout::mGunHanddle);
+  b.field("mText", &ZoomReadout::mText);
+  b.field("stepper", &ZoomReadout::stepper);
+}
+
+int ZoomReadout::magnification(float fovDeg) {
+  const float half = std::tan(0.5f * zv::clamp(fovDeg, 0.1f, 179.0f) * zv::kDeg2Rad);
+  return static_cast<int>(std::lround(std::tan(30.0f * zv::kDeg2Rad) / half));
+}
+
+void ZoomReadout::update() {
+  GunHanddle* h = mGunHanddle.get();
+  if (!h || h->GunIndex < 0 || h->GunIndex >= static_cast<int>(h->Guns.size())) return;
+  Gun* gun = h->Guns[static_cast<size_t>(h->GunIndex)].get();
+  if (!gun || gun->ZoomFOVLists.empty()) return;
+  const int level = zv::clamp(gun->IndexZoom, 0, static_cast<int>(gun->ZoomFOVLists.size()) - 1);
+  if (zv::Text* t = mText.get()) {
+    const std::string shown = std::to_string(magnification(gun->ZoomFOVLists[static_cast<size_t>(level)])) + "x";
+    if (t->text != shown) t->text = shown;
+  }
+  zv::Slider* s = mSlider.get();
+  if (!s || s->isPressed()) return;
+  if (stepper) {
+    if (static_cast<int>(s->value) != level) s->setValueWithoutNotify(static_cast<float>(level));
+  } else if (const int band = ZoomSlider::bandFor(s->value); band >= 0 && band != level) {
+    s->setValueWithoutNotify(bandValue(level));
+  }
 }
 
 void SliderSelector::onEnable() {

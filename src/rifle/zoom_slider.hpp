@@ -10,6 +10,7 @@
 
 namespace zv {
 class Slider;
+class Text;
 }
 class GunHanddle;
 
@@ -40,4 +41,22 @@ class ZoomSliderStepper : public zv::Component {
   zv::Ref<zv::Slider> mSlider;
   zv::Ref<GunHanddle> mGunHanddle;
   void onSlide();
+};
+
+// Beside the zoom slider: the current magnification ("8x", against the bare
+// eye's 60 degree view) and the handle kept on the rifle's level when the
+// level changes another way (the wheel, the stepper keys).
+class ZoomReadout : public zv::Component {
+  ZV_COMPONENT(ZoomReadout)
+ public:
+  zv::Ref<zv::Slider> mSlider;
+  zv::Ref<GunHanddle> mGunHanddle;
+  zv::Ref<zv::Text> mText;
+  bool stepper = false;  // the slider's whole value is the level
+
+  // Whole times of magnification of a view of `fovDeg` degrees.
+  static int magnification(float fovDeg);
+  // The slider value that stands for `level`: the middle of its band.
+  static float bandValue(int level) { return 10.0f + 20.0f * static_cast<float>(level); }
+  void update() override;
 };

@@ -29,6 +29,7 @@
 #include "platform/ui/text.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/render/camera.hpp"
+#include "rifle/gun.hpp"
 #include "scenes/city/city.hpp"
 #include "scenes/energy_wiring.hpp"
 #include "scenes/gameplay_world.hpp"
@@ -102,6 +103,11 @@ void buildGameplayScene(zv::World& world) {
 
   MissionScreens s = buildMissionScreens(world);
   const int mission = LevelsHandler::lvl;
+  if (const Mission* row = missions::find(mission); row && row->texts.look) {
+    const std::string look = std::string("Look for: ") + row->texts.look;
+    s.briefingLookText->text = look;
+    s.pausedLookText->text = look;
+  }
 
   // The player's rig, with its touch controls on the mission screen; the
   // intro cameras place it and switch it on at the hand-over.
@@ -124,6 +130,14 @@ void buildGameplayScene(zv::World& world) {
   // The mini-map's markers are for the map alone.
   for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true))
     c->cullingMask &= layer::allBut(layer::MiniMap);
+  // The hip crosshair is drawn over everything, so it is told which screen
+  // it belongs to and which cards cover it.
+  if (Gun* gun = player.getComponentInChildren<Gun>(true)) {
+    gun->CrosshairScreen = s.missionPanel;
+    for (zv::GameObject* card : {s.briefingPanel, s.pausePanel, s.wonPanel, s.lostPanel, s.instructionsPanel,
+                                 s.timeUpPanel, s.outOfEnergyPanel, s.plusCoinsPanel})
+      gun->CrosshairCovers.push_back(card);
+  }
   player.setActive(false);
 
   // The mission clock, disabled until the briefing is dismissed.

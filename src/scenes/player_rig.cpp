@@ -16,6 +16,9 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_emitter.hpp"
+#include "platform/ui/rect_transform.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/text.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "rifle/as_bullet.hpp"
 #include "rifle/character_motor.hpp"
@@ -50,6 +53,60 @@ ZV_REGISTER(RigBreathToggle) {
 namespace {
 
 namespace ui = zv::ui;
+
+// A vertical zoom slider a thumb can hold: a thin track with a mark at each
+// level, a round handle, the label above and the magnification readout
+// under it. The whole column takes the touch.
+GameObject& zoomColumn(GameObject& canvas, const char* name, const char* sliderName, float lo, float hi, bool whole,
+                       int levels, GunHanddle& holder) {
+  constexpr float kHandle = 54.0f;
+  GameObject& col = ui::group(canvas, name, ui::Layout::at(ui::anchor::topRight, {-228.0f, -150.0f}, {76.0f, 270.0f}));
+  ui::text(col, "Label", ui::Layout::at(ui::anchor::top, {0.0f, 0.0f}, {120.0f, 28.0f}), "ZOOM", 22,
+           zv::TextAnchor::MiddleCenter, zv::palette::text, true);
+  GameObject& g = ui::group(col, sliderName, ui::Layout::fill({0.0f, 44.0f}, {0.0f, 32.0f}));
+  zv::Image& hit = g.addComponent<zv::Image>();
+  hit.color = zv::palette::clear;
+  ui::panel(g, "Background", ui::Layout{{0.42f, 0.0f}, {0.58f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}},
+            zv::palette::panelLight, 6.0f);
+  GameObject& fillArea =
+      ui::group(g, "Fill Area", ui::Layout{{0.42f, 0.0f}, {0.58f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}});
+  zv::Image& fillImg = ui::image(fillArea, "Fill", ui::Layout::fill(), zv::Sprite::rounded(6.0f), zv::palette::accent);
+  GameObject& slideArea = ui::group(g, "Handle Slide Area", ui::Layout::fill({0.0f, kHandle * 0.5f}, {0.0f, kHandle * 0.5f}));
+  // One mark a level, where the handle stands at that level.
+  GameObject& marks = ui::group(slideArea, "Marks", ui::Layout::fill());
+  for (int i = 0; i < levels; ++i) {
+    const float t = levels > 1 ? (whole ? static_cast<float>(i) / static_cast<float>(levels - 1)
+                                        : (ZoomReadout::bandValue(i) - lo) / (hi - lo))
+                               : 0.5f;
+    zv::Image& m = ui::image(marks, "Mark" + std::to_string(i),
+                             ui::Layout{{0.5f, t}, {0.5f, t}, {0.5f, 0.5f}, {0.0f, 0.0f}, {40.0f, 4.0f}},
+                             zv::Sprite::of(zv::SpriteShape::Rect), zv::palette::text.withAlpha(0.7f));
+    m.raycastTarget = false;
+  }
+  zv::Image& handleImg = ui::image(slideArea, "Handle",
+                                   ui::Layout{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-(76.0f - kHandle), kHandle}},
+                                   zv::Sprite::of(zv::SpriteShape::Circle), zv::palette::text);
+  ui::image(handleImg.gameObject(), "Dot", ui::Layout::at(ui::anchor::center, {0.0f, 0.0f}, {18.0f, 18.0f}),
+            zv::Sprite::of(zv::SpriteShape::Circle), zv::palette::accent)
+      .raycastTarget = false;
+  zv::Slider& sl = g.addComponent<zv::Slider>();
+  sl.minValue = lo;
+  sl.maxValue = hi;
+  sl.wholeNumbers = whole;
+  sl.value = lo;
+  sl.fillRect = fillImg.getComponent<zv::RectTransform>();
+  sl.handleRect = handleImg.getComponent<zv::RectTransform>();
+  sl.targetGraphic = &handleImg;
+  sl.direction = zv::SliderDirection::BottomToTop;
+  zv::Text& readout = ui::text(col, "Magnification", ui::Layout::at(ui::anchor::bottom, {0.0f, 0.0f}, {120.0f, 30.0f}),
+                               "", 26, zv::TextAnchor::MiddleCenter, zv::palette::gold, true);
+  auto& r = col.addComponent<ZoomReadout>();
+  r.mSlider = &sl;
+  r.mGunHanddle = &holder;
+  r.mText = &readout;
+  r.stepper = whole;
+  return col;
+}
 
 void setLayerAll(GameObject& g, int layer) {
   g.setLayer(layer);
@@ -208,21 +265,18 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
   breath.bind(hold, "SetHeld");
 
   // Zoom: the band slider 0..120 and the stepper 0..5; the selector shows one.
-  GameObject& sliding = ui::group(*canvas, "ZoomSliding", ui::Layout::at(ui::anchor::right, {-70, -10}, {60, 300}));
-  ui::text(sliding, "Label", ui::Layout::at(ui::anchor::top, {0, 26}, {120, 30}), "ZOOM", 22,
-           zv::TextAnchor::MiddleCenter, zv::palette::text, true);
-  zv::Slider& band = ui::slider(sliding, "ZoomSlider", ui::Layout::fill(), 0.0f, 120.0f, 0.0f, false);
-  band.direction = zv::SliderDirection::BottomToTop;
+  // Both stand right of the scope picture and left of the mini-map, between
+  // the map's top and the breath button, at every aspect.
+  const int levels = static_cast<int>(holder.Guns.empty() || !holder.Guns[0] ? 6 : holder.Guns[0]->ZoomFOVLists.size());
+  GameObject& sliding = zoomColumn(*canvas, "ZoomSliding", "ZoomSlider", 0.0f, 120.0f, false, levels, holder);
+  zv::Slider& band = *sliding.findChild("ZoomSlider")->getComponent<zv::Slider>();
   auto& bandCtl = sliding.addComponent<ZoomSlider>();
   bandCtl.mSlider = &band;
   bandCtl.mGunHanddle = &holder;
   band.bind(bandCtl, "onSlide");
 
-  GameObject& stepping = ui::group(*canvas, "ZoomSteping", ui::Layout::at(ui::anchor::right, {-70, -10}, {60, 300}));
-  ui::text(stepping, "Label", ui::Layout::at(ui::anchor::top, {0, 26}, {120, 30}), "ZOOM", 22,
-           zv::TextAnchor::MiddleCenter, zv::palette::text, true);
-  zv::Slider& step = ui::slider(stepping, "ZoomStepper", ui::Layout::fill(), 0.0f, 5.0f, 0.0f, true);
-  step.direction = zv::SliderDirection::BottomToTop;
+  GameObject& stepping = zoomColumn(*canvas, "ZoomSteping", "ZoomStepper", 0.0f, 5.0f, true, levels, holder);
+  zv::Slider& step = *stepping.findChild("ZoomStepper")->getComponent<zv::Slider>();
   auto& stepCtl = stepping.addComponent<ZoomSliderStepper>();
   stepCtl.mSlider = &step;
   stepCtl.mGunHanddle = &holder;
@@ -232,6 +286,14 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
   selector.sliderType = sliders::Slide;
   selector.sliderSliding = &sliding;
   selector.sliderSteping = &stepping;
+
+  // At a desk the mouse buttons fire and raise the scope and LeftShift
+  // steadies the aim: the touch buttons would only cover the view.
+  if (ControlSelector::desktopControls) {
+    fire->gameObject().setActive(false);
+    zoom.gameObject().setActive(false);
+    breath.gameObject().setActive(false);
+  }
   return out;
 }
 

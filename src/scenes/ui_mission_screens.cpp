@@ -5,6 +5,7 @@
 #include "core/game_timer_script.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_factory.hpp"
+#include "rifle/control_selector.hpp"
 
 namespace ui = zv::ui;
 namespace anchor = zv::ui::anchor;
@@ -168,7 +169,10 @@ void buildBriefing(zv::GameObject& canvas, MissionScreens& s) {
                                    palette::panelLight, 14.0f);
   s.targetCardText = &ui::text(card, "Text", Layout::fill({16.0f, 0.0f}, {16.0f, 0.0f}), "", 30,
                            zv::TextAnchor::MiddleCenter, palette::gold, true);
-  s.briefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -262.0f}, {780.0f, 170.0f}), "", 27,
+  // What the target looks like, kept from the flight's card for the search.
+  s.briefingLookText = &line(c, "Look", 248.0f, 800.0f, 34.0f, "", 25, palette::text, true);
+  s.briefingLookText->bestFit = true;
+  s.briefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -292.0f}, {780.0f, 140.0f}), "", 27,
                           zv::TextAnchor::UpperCenter);
   s.startMissionButton = &bottomButton(c, "StartMissionButton", 0.0f, 380.0f, "START MISSION");
   m.root->setActive(false);
@@ -180,7 +184,9 @@ void buildPause(zv::GameObject& canvas, MissionScreens& s) {
   zv::GameObject& c = *m.card;
   s.pausedTitleText = &line(c, "Title", 30.0f, 760.0f, 66.0f, "Game Paused", 52, palette::text, true);
   s.pausedSubtitleText = &line(c, "Subtitle", 100.0f, 760.0f, 40.0f, "", 28, palette::accent, true);
-  s.pausedBriefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -156.0f}, {740.0f, 170.0f}), "", 27,
+  s.pausedLookText = &line(c, "Look", 142.0f, 760.0f, 32.0f, "", 25, palette::gold, true);
+  s.pausedLookText->bestFit = true;
+  s.pausedBriefingText = &ui::text(c, "Description", Layout::at(anchor::top, {0.0f, -180.0f}, {740.0f, 150.0f}), "", 27,
                            zv::TextAnchor::UpperCenter);
 
   // Cars hit by colour: a swatch and a count each.
@@ -215,13 +221,20 @@ void buildInstructions(zv::GameObject& canvas, MissionScreens& s) {
   s.instructionsPanel = m.root;
   zv::GameObject& c = *m.card;
   line(c, "Title", 30.0f, 760.0f, 60.0f, "HOW TO PLAY", 46, palette::text, true);
-  ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -104.0f}, {720.0f, 200.0f}),
-           "Drag on the screen to turn the rifle.\n"
-           "Raise the scope and set the zoom with the slider.\n"
-           "Press FIRE to shoot; every mission has only a few bullets.\n"
-           "Take the target down before it escapes or the time runs out.\n"
-           "Never shoot an innocent person.",
-           27, zv::TextAnchor::UpperLeft);
+  // At a desk the card lists the keys instead of the touch controls.
+  const char* howTo = ControlSelector::desktopControls
+                          ? "Mouse: turn the rifle.  Left button: fire.\n"
+                            "Right button: scope.  Wheel: zoom level.\n"
+                            "LeftShift (held): steady aim.  R: reload.\n"
+                            "Escape or Space: pause.  C: resume.  I / O: this card.\n"
+                            "Ctrl+R restart, Ctrl+N next level, Ctrl+M main menu."
+                          : "Drag on the screen to turn the rifle.\n"
+                            "Raise the scope and set the zoom with the slider.\n"
+                            "Press FIRE to shoot; every mission has only a few bullets.\n"
+                            "Take the target down before it escapes or the time runs out.\n"
+                            "Never shoot an innocent person.";
+  ui::text(c, "Text", Layout::at(anchor::top, {0.0f, -104.0f}, {720.0f, 200.0f}), howTo, 27,
+           zv::TextAnchor::UpperLeft);
   s.instructionsPanelCloseButton = &bottomButton(c, "CloseButton", 0.0f, 280.0f, "GOT IT");
   m.root->setActive(false);
 }

@@ -43,6 +43,7 @@ struct MissionScreens {
   zv::Text* briefingSubtitle = nullptr;
   zv::Text* briefingText = nullptr;
   zv::Text* targetCardText = nullptr;
+  zv::Text* briefingLookText = nullptr;  // how the target looks
   zv::Button* startMissionButton = nullptr;
 
   // Pause.
@@ -50,6 +51,7 @@ struct MissionScreens {
   zv::Text* pausedTitleText = nullptr;
   zv::Text* pausedSubtitleText = nullptr;
   zv::Text* pausedBriefingText = nullptr;
+  zv::Text* pausedLookText = nullptr;
   zv::Text* colourHitTexts[7] = {};  // black, red, yellow, blue, white, brown, grey
   zv::Button* resumeButton = nullptr;
   zv::Button* pauseRestartButton = nullptr;

@@ -8,13 +8,16 @@
 #include "core/game_handler.hpp"
 #include "core/game_timer_script.hpp"
 #include "core/level_check.hpp"
+#include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
 #include "platform/object/world.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/ui/canvas.hpp"
 #include "platform/ui/text.hpp"
+#include "rifle/gun.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_fixture.hpp"
 
@@ -170,3 +173,128 @@ TEST_F(GameplayScene, TimeUpButtonLosesTheMission) {
 }
 
 }  // namespace
+
+namespace {
+
+class GameplayHud : public GameplayScene {
+ public:
+  Gun* gun() {
+    zv::GameObject* p = world().find("Player");
+    return p ? p->getComponentInChildren<Gun>(true) : nullptr;
+  }
+  bool mapShown() {
+    zv::GameObject* m = world().find("MiniMap");
+    zv::Canvas* c = m ? m->getComponent<zv::Canvas>() : nullptr;
+    return c && c->enabled();
+  }
+  void startPlay() {
+    press(zv::Key::Z);
+    ASSERT_TRUE(active("/MissionCanvas/GameplayPanel"));
+  }
+};
+
+}  // namespace
+
+// The hip crosshair is drawn over everything, so it must know each card: it
+// shows in play and under none of them.
+TEST_F(GameplayHud, CrosshairShowsInPlayAndUnderNoCard) {
+  open(1);
+  Gun* g = gun();
+  ASSERT_NE(g, nullptr);
+  EXPECT_FALSE(g->crosshairShown()) << "over the briefing";
+  startPlay();
+  EXPECT_TRUE(g->crosshairShown());
+  struct Card {
+    const char* name;
+    zv::Key open, close;
+  };
+  for (const Card& c : {Card{"PausePanel", zv::Key::Escape, zv::Key::Escape},
+                        Card{"GameplayInstructions", zv::Key::I, zv::Key::O}}) {
+    press(c.open);
+    EXPECT_TRUE(active((std::string("/MissionCanvas/") + c.name).c_str())) << c.name;
+    EXPECT_FALSE(g->crosshairShown()) << c.name;
+    press(c.close);
+    EXPECT_TRUE(g->crosshairShown()) << "after " << c.name;
+  }
+  for (const char* card : {"TimeUpPanel", "OutOfEnergyPanel", "PlusCoinsPanel", "CompletePanel", "GameOverPanel"}) {
+    zv::GameObject* p = world().findPath((std::string("/MissionCanvas/") + card).c_str());
+    ASSERT_NE(p, nullptr) << card;
+    p->setActive(true);
+    EXPECT_FALSE(g->crosshairShown()) << card;
+    p->setActive(false);
+  }
+}
+
+// After a pause and resume the map used to come back every frame, also over
+// the won card.
+TEST_F(GameplayHud, MapLeavesWithTheMissionScreenAfterAPauseAndResume) {
+  open(4);
+  startPlay();
+  EXPECT_TRUE(mapShown());
+  press(zv::Key::Escape);
+  EXPECT_FALSE(mapShown());
+  press(zv::Key::Escape);
+  EXPECT_TRUE(mapShown());
+  ctl->targethited = true;
+  seconds(7.5);
+  ASSERT_TRUE(active("/MissionCanvas/CompletePanel"));
+  frames(3);
+  EXPECT_FALSE(mapShown());
+}
+
+TEST_F(GameplayHud, EnemiesRowOnlyWhereTheMissionHasGunmen) {
+  for (int mission = 1; mission <= missions::kCount; ++mission) {
+    fresh();
+    open(mission);
+    const bool gunmen = missions::find(mission)->gunmenToShoot > 0;
+    EXPECT_EQ(active("/MissionCanvas/GameplayPanel/TallyBox/Enemies"), false) << "hidden with the screen";
+    startPlay();
+    EXPECT_EQ(active("/MissionCanvas/GameplayPanel/TallyBox/Enemies"), gunmen) << "mission " << mission;
+    EXPECT_EQ(active("/MissionCanvas/GameplayPanel/TallyBox/EnemiesLabel"), gunmen) << "mission " << mission;
+    EXPECT_TRUE(active("/MissionCanvas/GameplayPanel/TallyBox/CarHits")) << "mission " << mission;
+  }
+}
+
+TEST_F(GameplayHud, TopBarCoinsFollowTheBalanceOnTheWonCard) {
+  engine->prefs().setInt("Coins", 30);
+  open(4);
+  zv::Text* coins = world().findPath("/MissionCanvas/UpperBar/Coins")->getComponent<zv::Text>();
+  EXPECT_EQ(coins->text, "30");
+  startPlay();
+  ctl->targethited = true;
+  seconds(7.5);
+  ASSERT_TRUE(active("/MissionCanvas/CompletePanel"));
+  frames(1);
+  EXPECT_EQ(engine->prefs().getInt("Coins", 0), 200);
+  EXPECT_EQ(coins->text, "200");
+}
+
+// R is the rifle's reload at a desk; restart waits for Ctrl, so a stray R
+// spends no energy.
+TEST_F(GameplayHud, PlainRDoesNotRestartButCtrlRDoes) {
+  open(5);
+  startPlay();
+  const int used = engine->prefs().getInt("energycount", 0);
+  press(zv::Key::R);
+  EXPECT_EQ(engine->prefs().getInt("energycount", 0), used);
+  EXPECT_TRUE(active("/MissionCanvas/GameplayPanel"));
+  input().keyEvent(zv::Key::LeftControl, true);
+  press(zv::Key::R);
+  input().keyEvent(zv::Key::LeftControl, false);
+  EXPECT_EQ(engine->prefs().getInt("energycount", 0), used + 1);
+}
+
+// The look from the flight's card stays on the briefing and the pause card of
+// every mission, so the search can start again after SKIP or a pause.
+TEST_F(GameplayHud, BriefingAndPauseKeepTheTargetsLook) {
+  for (int mission = 1; mission <= missions::kCount; ++mission) {
+    fresh();
+    open(mission);
+    const std::string want = std::string("Look for: ") + missions::find(mission)->texts.look;
+    for (const char* path : {"/MissionCanvas/InstructionPanel/Card/Look", "/MissionCanvas/PausePanel/Card/Look"}) {
+      zv::GameObject* g = world().findPath(path);
+      ASSERT_NE(g, nullptr) << path;
+      EXPECT_EQ(g->getComponent<zv::Text>()->text, want) << "mission " << mission << " " << path;
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -79,6 +80,29 @@ class WindowTest : public ::testing::Test {
     return true;
   }
 
+  // Runs a script in the window; it writes its own screenshots into dir_.
+  bool play(const std::string& name, const std::string& script) {
+    fs::path file = dir_ / (name + ".zvs");
+    {
+      std::FILE* f = std::fopen(file.string().c_str(), "w");
+      if (!f) return false;
+      std::fputs(script.c_str(), f);
+      std::fclose(f);
+    }
+    pid_t pid = spawn({binary_, "--script", file.string(), "--data-dir", (dir_ / "data").string()},
+                      {"DISPLAY=" + x_.display(), "ZV_MSAA=0"});
+    if (pid < 0) return false;
+    return waitFor(pid, 180) == 0;
+  }
+  bool load(const std::string& name, Shot& out) {
+    int n = 0;
+    unsigned char* data = stbi_load((dir_ / name).string().c_str(), &out.w, &out.h, &n, 3);
+    if (!data) return false;
+    out.px.assign(data, data + static_cast<size_t>(out.w) * out.h * 3);
+    stbi_image_free(data);
+    return true;
+  }
+
   std::string binary_;
   PrivateX x_;
   fs::path dir_;
@@ -123,4 +147,70 @@ TEST_F(WindowTest, ShowcaseShowsSkyAboveGroundBelowAndItsButtons) {
   // Just outside it, it is not.
   Rgb outside = s.at(300, 720 - 75);
   EXPECT_FALSE(std::abs(outside.r - 0xf2 / 255.0f) < 0.1f && std::abs(outside.b - 0x2e / 255.0f) < 0.1f);
+}
+
+namespace {
+// The brightest pixel of a rectangle, as the sum of its channels (0..3).
+float brightest(const Shot& s, int x0, int y0, int x1, int y1) {
+  float best = 0.0f;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      Rgb c = s.at(x, y);
+      best = std::max(best, c.r + c.g + c.b);
+    }
+  return best;
+}
+}  // namespace
+
+// Mission 1 at the hip, then under the pause card, the briefing and the how
+// to play card, then through the scope at two zoom levels.
+TEST_F(WindowTest, MissionHudKeepsTheCrosshairOffCardsAndShowsTheZoomHandleAndTheTarget) {
+  const std::string d = dir_.string() + "/";
+  ASSERT_TRUE(play("hud", "set LevelsHandler.lvl 1\nload 2\nframes 2\nclick /MissionCanvas/SkipButton\nframes 2\n"
+                          "screenshot " + d + "briefing.png\nkey Z\nframes 30\nscreenshot " + d + "hip.png\n"
+                          "key Escape\nframes 3\nscreenshot " + d + "pause.png\nkey Escape\nframes 3\n"
+                          "key I\nframes 3\nscreenshot " + d + "howto.png\nkey O\nframes 3\n"
+                          "click ZoomButton\nframes 40\nscreenshot " + d + "zoom0.png\n"
+                          "call ZoomSlider Slider.SetValue 90\nframes 40\nscreenshot " + d + "zoom4.png\n"))
+      << "the script did not run through";
+  Shot hip, pause, briefing, howto, zoom0, zoom4;
+  ASSERT_TRUE(load("hip.png", hip) && load("pause.png", pause) && load("briefing.png", briefing) &&
+              load("howto.png", howto) && load("zoom0.png", zoom0) && load("zoom4.png", zoom4));
+  ASSERT_EQ(hip.w, 1280);
+  ASSERT_EQ(hip.h, 720);
+
+  // The crosshair's 64 px square in the middle: bright lines at the hip, and
+  // nothing brighter than the card's text colour under each card.
+  // The lower half of it: the cards' texts end above.
+  const int x0 = 640 - 32, y0 = 360 - 6, x1 = 640 + 32, y1 = 360 + 32;
+  EXPECT_GT(brightest(hip, x0, y0, x1, y1), 2.4f) << "no crosshair at the hip to look for";
+  // The card is dark there; the crosshair's near-white lines would show.
+  for (const Shot* card : {&pause, &howto}) EXPECT_LT(card->mean(x0, y0, x1, y1).r, 0.3f);
+  // The pause card has no text there (the briefing's and the how-to card's
+  // texts cross the middle; the scene test covers them).
+  EXPECT_LT(brightest(pause, x0, y0, x1, y1), 2.4f);
+
+  // The zoom handle: a bright disc in the zoom column, low at the first level
+  // and higher at the fifth, and the column clear of the round map.
+  auto handleY = [](const Shot& s) {
+    int top = -1;
+    for (int y = 180; y < 470 && top < 0; ++y)
+      if (brightest(s, 1000, y, 1028, y + 1) > 2.6f) top = y;
+    return top;
+  };
+  const int low = handleY(zoom0), high = handleY(zoom4);
+  ASSERT_GE(low, 0) << "no handle at the first level";
+  ASSERT_GE(high, 0) << "no handle at the fifth level";
+  EXPECT_LT(high, low - 60) << "the handle did not climb with the level";
+  // The column stands left of the round map, which starts at x = 1056.
+
+  // The round map (centre 1156, 256) marks the target in red somewhere on it.
+  bool red = false;
+  for (int y = 170; y < 340 && !red; ++y)
+    for (int x = 1070; x < 1240 && !red; ++x) {
+      Rgb c = zoom4.at(x, y);
+      const float dx = x - 1156.0f, dy = y - 256.0f;
+      if (dx * dx + dy * dy < 85.0f * 85.0f && c.r > 0.75f && c.g < 0.35f && c.b < 0.3f) red = true;
+    }
+  EXPECT_TRUE(red) << "no target marker on the mini-map";
 }

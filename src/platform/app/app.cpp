@@ -47,6 +47,15 @@ usage: zarvenko [options]
                        loads, no video is ready) or slow (adverts take 8 s)
   --gles               draw with OpenGL ES 3.0 (through EGL), as on a phone; without
                        it ES 3.0 is used only where desktop OpenGL 3.3 is missing
+
+keys with --controls desktop (also on the mission's ? card):
+  mouse                look          left button    fire
+  right button         scope         wheel          zoom level
+  LeftShift (held)     steady aim    R              reload
+  Escape               pause/resume  Space / C      pause / resume
+  I / O                how to play open / close
+  Ctrl+R / Ctrl+N / Ctrl+M   restart / next level / main menu
+  F1 inspector, F3 frame figures, F4 clock overlay, F11 full screen, F12 screenshot
 )";
 }
 

@@ -34,6 +34,8 @@ layout(location = 8) in vec4 iEmissive;  // rgb, surface kind in w
 layout(location = 9) in vec4 iParams;    // window spacing xy, share lit, unused
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
+uniform vec3 uSunDir;
+uniform float uShadowNormalOffset;  // one shadow-map texel, in world units
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -53,7 +55,13 @@ void main() {
   vColor = aColor * iColor;
   vEmissive = iEmissive;
   vParams = iParams;
-  vShadow = uShadowMatrix * wp;
+  // The shadow lookup starts a little off the surface, along its normal
+  // turned to the sun, and further the more the surface grazes the light:
+  // a surface then never shadows itself in stripes (acne).
+  vec3 ln = normalize(vNormal);
+  float ndl = dot(ln, -uSunDir);
+  if (ndl < 0.0) { ln = -ln; ndl = -ndl; }
+  vShadow = uShadowMatrix * (wp + vec4(ln * uShadowNormalOffset * (0.6 + 2.4 * (1.0 - ndl)), 0.0));
   gl_Position = uViewProj * wp;
 }
 )";
