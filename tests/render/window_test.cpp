@@ -166,7 +166,8 @@ float brightest(const Shot& s, int x0, int y0, int x1, int y1) {
 // to play card, then through the scope at two zoom levels.
 TEST_F(WindowTest, MissionHudKeepsTheCrosshairOffCardsAndShowsTheZoomHandleAndTheTarget) {
   const std::string d = dir_.string() + "/";
-  ASSERT_TRUE(play("hud", "set LevelsHandler.lvl 1\nload 2\nframes 2\nclick /MissionCanvas/SkipButton\nframes 2\n"
+  // No advert network: the pause card's interstitial would cover the view.
+  ASSERT_TRUE(play("hud", "ads offline\nset LevelsHandler.lvl 1\nload 2\nframes 2\nclick /MissionCanvas/SkipButton\nframes 2\n"
                           "screenshot " + d + "briefing.png\nkey Z\nframes 30\nscreenshot " + d + "hip.png\n"
                           "key Escape\nframes 3\nscreenshot " + d + "pause.png\nkey Escape\nframes 3\n"
                           "key I\nframes 3\nscreenshot " + d + "howto.png\nkey O\nframes 3\n"
