@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "platform/engine/engine.hpp"
+#include "platform/app/replay.hpp"
 #include "platform/app/script_runner.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"
@@ -36,6 +37,8 @@ usage: zarvenko [options]
   --scene INDEX|NAME   the scene to open (default: the start scene, index 0)
   --mission N          play mission N (1-10): opens the gameplay scene
   --script FILE        drive the game with an automation script (docs/automation.md)
+  --record FILE        write the run as a replay (an automation script) to FILE;
+                       in a window F9 saves one to the data folder at any time
   --screenshot FILE    write a PNG of the window after the last frame
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
   --autoplay           let the bot play the loaded mission
@@ -98,6 +101,8 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--script") {
       if (auto v = need(i, a)) o.script = *v;
+    } else if (a == "--record") {
+      if (auto v = need(i, a)) o.record = *v;
     } else if (a == "--screenshot") {
       if (auto v = need(i, a)) o.screenshot = *v;
     } else if (a == "--controls") {
@@ -157,6 +162,30 @@ int runApp(const AppOptions& o) {
   }
   if (o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine);
 
+  // Every windowed run is recorded so that F9 can save it; --record always.
+  ReplayRecorder recorder;
+  if (!o.record.empty() || window) {
+    ReplayRecorder::Start start;
+    start.scene = engine.world().sceneName();
+    start.seed = o.seed;
+    start.mission = o.mission;
+    start.autoplay = o.autoplay;
+    recorder.begin(engine, start);
+  }
+  if (window) {
+    window->saveReplay = [&recorder, &engine] {
+      std::filesystem::path file =
+          engine.options().dataDir / "replays" / ("replay-" + std::to_string(engine.time().frameCount()) + ".zvs");
+      std::string why;
+      if (recorder.save(file, why)) {
+        engine.log().info("Replay saved to " + file.string());
+        std::cout << "Replay saved to " << file.string() << std::endl;
+      } else {
+        engine.log().error("The replay was not saved: " + why);
+      }
+    };
+  }
+
   int code = 0;
   if (!o.script.empty()) {
     code = runScriptFile(engine, o.script, window.get());
@@ -175,6 +204,14 @@ int runApp(const AppOptions& o) {
     for (long i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) engine.step(o.frameTime);
     if (!o.screenshot.empty()) engine.log().error("--screenshot needs a window; nothing written");
   }
+  if (!o.record.empty()) {
+    std::string why;
+    if (!recorder.save(o.record, why)) {
+      std::cerr << "zarvenko: " << why << "\n";
+      if (code == 0) code = 1;
+    }
+  }
+  recorder.end();
   engine.shutdown();
   return engine.quitRequested() && engine.exitCode() != 0 ? engine.exitCode() : code;
 }

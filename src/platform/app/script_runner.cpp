@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/engine/engine.hpp"
+#include "platform/app/app.hpp"
+#include "platform/app/replay.hpp"
 #include "platform/app/script/script_parser.hpp"
 #include "platform/engine/script_hooks.hpp"
 #include "platform/app/window.hpp"
@@ -165,7 +167,7 @@ class Runner {
   }
 
   void stepFrames(long n) {
-    float dt = engine_.options().frameTime;
+    float dt = dtOverride_ > 0 ? dtOverride_ : engine_.options().frameTime;
     for (long i = 0; i < n && !engine_.quitRequested(); ++i) {
       bool last = i + 1 == n;
       std::function<void()> present = engine_.presentHook;
@@ -187,6 +189,7 @@ class Runner {
         };
       }
       engine_.step(dt);
+      ++frame_;
       engine_.presentHook = present;
       // A tapped key is down for exactly one frame.
       for (Key k : tapped_) engine_.input().keyEvent(k, false);
@@ -228,6 +231,8 @@ class Runner {
         if (!scriptHooks().click) return fail(c, "click is not available yet (no UI)");
         GameObject* obj = resolve(*c.object);
         if (!obj) return fail(c, "no object " + c.object->written + " in scene '" + engine_.world().sceneName() + "'");
+        // A replay being recorded hears the press as the script wrote it.
+        if (engine_.input().tap) engine_.input().tap("click " + c.object->written);
         if (!scriptHooks().click(*obj, why)) return fail(c, "cannot click " + c.object->written + ": " + why);
         return 0;
       }
@@ -281,6 +286,32 @@ class Runner {
         return 0;
       case ScriptOp::ClockSet: engine_.clock().setLocal(c.date); return 0;
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;
+      case ScriptOp::Start: {
+        engine_.random().setSeed(static_cast<uint64_t>(c.count));
+        if (c.id > 0 && appHooks().setMission) appHooks().setMission(c.id);
+        if (!engine_.scenes().loadNow(c.word)) return fail(c, "the scene '" + c.word + "' did not load");
+        if (c.flag && appHooks().startAutoplay) appHooks().startAutoplay(engine_);
+        frame_ = 0;
+        return 0;
+      }
+      case ScriptOp::Step: {
+        float keep = dtOverride_;
+        dtOverride_ = static_cast<float>(c.number);
+        stepFrames(1);
+        dtOverride_ = keep;
+        return 0;
+      }
+      case ScriptOp::Scroll: in.scrolled(static_cast<float>(c.number)); return 0;
+      case ScriptOp::Checkpoint: {
+        if (frame_ != c.count)
+          return fail(c, "the runs parted before frame " + std::to_string(c.count) + ": this run is at frame " +
+                             std::to_string(frame_));
+        std::string now = digestText(replayStateDigest(engine_));
+        if (now != c.word)
+          return fail(c, "the runs parted at frame " + std::to_string(c.count) + ": the game's state is " + now +
+                             " where the recorded run's was " + c.word);
+        return 0;
+      }
       case ScriptOp::Screenshot:
         if (shotTaken_ != &c) {
           // Nothing drawn since the last present: draw one more frame for it.
@@ -344,6 +375,8 @@ class Runner {
   const ScriptCommand* shotTaken_ = nullptr;
   bool shotOk_ = false;
   size_t logFrom_ = 0;
+  long frame_ = 0;          // frames run since the start (or the replay's start line)
+  float dtOverride_ = 0.0f; // a replay's `step`: one frame of its own length
 };
 
 }  // namespace

@@ -66,6 +66,7 @@ void Engine::runFrames(int frames) {
 void Engine::step(float raw) {
   // 1. Input.
   if (pollHook) pollHook();
+  if (recordFrameHook) recordFrameHook(raw);
   time_.beginFrame(raw);
   input_.beginFrame(time_.unscaledDeltaTime());
   World& w = world();
@@ -102,6 +103,7 @@ void Engine::step(float raw) {
   // 7. End of frame.
   w.runEndOfFrame(time_.time());
   if (endFrameHook) endFrameHook();
+  if (recordEndHook) recordEndHook();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
 }

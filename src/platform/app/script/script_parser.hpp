@@ -35,6 +35,7 @@ enum class ScriptOp {
   PrefsSet, PrefsGet, PrefsDelete, PrefsClear, PrefsSave,
   ClockSet, ClockAdvance,
   Screenshot,
+  Start, Step, Scroll, Checkpoint,
 };
 
 enum class ExpectOn { Field, Static, Prefs, Active, Exists, Log };
