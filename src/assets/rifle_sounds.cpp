@@ -66,6 +66,12 @@ Samples rifleShot(Noise& n) {
                    {0.35f, 1.3f, 0.45f}, 0.95f, 0.05f);
 }
 
+// The gunmen's burst. Its length is the pace of the fight: an attacking
+// gunman takes a twentieth of the player's health each time this sound
+// starts, and all of them share the one sound, so at two seconds a player
+// under fire has forty seconds from the first shot back, whatever the number
+// of gunmen left. That is time to find the remaining three or four through
+// the scope and settle each shot, and short enough that sitting it out loses.
 Samples enemyGunfire(Noise& n) {
   Samples dry(framesFor(2.0), 0.0f);
   ShotSettings far{0.35f, 3200.0f, 0.8f, 0.5f, 0.06f};

@@ -1,12 +1,4 @@
-// The rooftop gunmen.
+// `eney` and its count of gunmen shot belong to the shooter family.
 #pragma once
 
-#include "platform/object/component.hpp"
-
-class eney : public zv::Component {
-  ZV_COMPONENT(eney)
- public:
-  // Gunmen shot in this mission (plus one for the first bullet into the
-  // crowd's alarm volume); missions 3, 6 and 10 are won on it.
-  static int shot;
-};
+#include "enemies/gunman.hpp"

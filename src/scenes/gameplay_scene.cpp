@@ -12,6 +12,10 @@
 #include "core/level_check.hpp"
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
+#include "enemies/enemies_archive.hpp"
+#include "platform/services/action_camera.hpp"
+#include "rifle/score_manager.hpp"
+#include "scenes/gunman_prefab.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -180,6 +184,7 @@ void buildGameplayScene(zv::World& world) {
   zv::GameObject& missions = world.create("Missions");
   MissionWiring wiring;
   wiring.chaseImage = &buildChaseBadge(s);
+  wiring.player = &player;
   for (int n = 1; n <= missions::kCount; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
     group.setActive(false);
@@ -218,6 +223,23 @@ void buildGameplayScene(zv::World& world) {
   bind(s.plusCoinsButton, setup, "OnPlusCoinsPanel");
   bind(s.coinsVideoButton, setup, "RefOnPlusCoinsbtn");
   bind(s.coinsCloseButton, setup, "OnCrossCoinsPanel");
+
+  // The gunmen's side of the scene: the kill score, the gunfire they share,
+  // the watcher that sends them into attack and the action camera it arms.
+  world.create("ScoreManager").addComponent<ScoreManager>();
+  buildGunfireSound(world);
+  zv::GameObject& action = zv::buildActionCamera(world);
+  // A shot followed by the action camera is seen without the controls over it.
+  if (auto* shown = action.getComponent<zv::ActionCamera>()) {
+    // Close behind the bullet, so its streak is in the picture.
+    shown->followOffset = {0.1f, 0.06f, -1.2f};
+    for (zv::GameObject* layer : {&rigCanvas, static_cast<zv::GameObject*>(s.canvas), s.miniMap})
+      if (zv::Canvas* c = layer ? layer->getComponent<zv::Canvas>() : nullptr) shown->hideWhileShowing.emplace_back(c);
+  }
+  // Neither the held rifle nor the map's markers are in its picture.
+  if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
+  EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
+  archive.scopezoom = rigCanvas.findChild("ZoomSliding");
 
   zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
   setup.refcam = &intro;

@@ -1,5 +1,5 @@
-// The action camera: what the bullet tells it, switching it and its camera
-// on and off, and following a bullet while on.
+// The action camera: what the bullet tells it, arming it, following a shot
+// in slow motion to its hit and back, and the tap that skips it.
 #include <gtest/gtest.h>
 
 #include "anim/anim_fixture.hpp"
@@ -65,22 +65,32 @@ TEST_F(ActionCameraTest, TransformAndDistanceFormAndTheListStaysShort) {
   EXPECT_TRUE(action->events().empty());
 }
 
-TEST_F(ActionCameraTest, SwitchingItOnSwitchesItsCameraWithTheFieldOfView) {
+TEST_F(ActionCameraTest, SwitchedOnItWaitsForTheNextShotBeforeTakingTheView) {
   frames(1);
-  EXPECT_FALSE(cam->enabled());
   // What the enemy archive does for the last gunman.
   action->setEnabled(true);
-  cam->fieldOfView = 100.0f;
-  frames(1);
+  action->setFieldOfView(100.0f);
+  frames(3);
+  EXPECT_FALSE(cam->enabled()) << "armed, not yet showing";
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 1.0f);
+
+  action->targetAhead(*bullet, *target, {0, 1.2f, 50});
   EXPECT_TRUE(cam->enabled());
-  EXPECT_FLOAT_EQ(action->fieldOfView, 100.0f);
-  action->setFieldOfView(80.0f);
-  EXPECT_FLOAT_EQ(cam->fieldOfView, 80.0f);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 100.0f);
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Following);
+  EXPECT_LT(engine->time().timeScale(), 1.0f) << "slow motion";
+  // A second bullet while the first is shown is not followed.
+  zv::GameObject& other = engine->world().create("Bullet2");
+  action->targetAhead(other, *target, {0, 1.2f, 50});
+  EXPECT_EQ(action->shotsShown(), 1u);
+
   action->setEnabled(false);
   EXPECT_FALSE(cam->enabled());
+  EXPECT_FALSE(action->showingShot());
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 1.0f) << "game time back to its pace";
 }
 
-TEST_F(ActionCameraTest, WhileOnItRidesBehindTheBulletLookingAtTheTarget) {
+TEST_F(ActionCameraTest, RidesBehindTheBulletThenHoldsOnTheHitAndHandsBack) {
   action->setEnabled(true);
   bullet->transform().setPosition({0, 1, 10});
   action->targetAhead(*bullet, *target, target->transform().position());
@@ -88,10 +98,61 @@ TEST_F(ActionCameraTest, WhileOnItRidesBehindTheBulletLookingAtTheTarget) {
   const zv::Vec3 p = camObj->transform().position();
   EXPECT_LT(p.z, 10.0f) << "behind the bullet";
   EXPECT_GT(glm::dot(camObj->transform().forward(), zv::normalized(target->transform().position() - p)), 0.99f);
-  // A bullet that is gone leaves the camera where it was.
+
+  // The hit: a cut to a view of the point, time running slowly while the
+  // body falls, then back to the player's view at the old pace.
+  const zv::Vec3 hitAt{0, 1.1f, 49.8f};
+  action->hit(*bullet, target, hitAt);
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Impact);
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), action->impactScale);
+  frames(1);
+  const zv::Vec3 q = camObj->transform().position();
+  EXPECT_LT(zv::distance(q, hitAt), 6.0f);
+  EXPECT_GT(glm::dot(camObj->transform().forward(), zv::normalized(hitAt - q)), 0.99f);
+  seconds(action->impactHold - 0.1f);
+  EXPECT_TRUE(cam->enabled());
+  seconds(0.2f);
+  EXPECT_FALSE(cam->enabled());
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Armed);
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 1.0f);
+}
+
+TEST_F(ActionCameraTest, AShotThatMeetsNothingEndsWhereTheBulletStopped) {
+  action->setEnabled(true);
+  bullet->transform().setPosition({0, 1, 10});
+  action->targetAhead(*bullet, *target, target->transform().position());
+  frames(1);
   engine->world().destroyImmediate(*bullet);
   frames(1);
-  EXPECT_EQ(camObj->transform().position(), p);
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Impact);
+  seconds(action->missHold + 0.1f);
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Armed);
+  EXPECT_FALSE(cam->enabled());
+}
+
+TEST_F(ActionCameraTest, ATapSkipsButAFingerOnTheAimPadDoesNot) {
+  action->setEnabled(true);
+  action->targetAhead(*bullet, *target, target->transform().position());
+  // A drag: down, moved far, still down after the tap time.
+  input().touchDown(1, {300, 300});
+  frames(1);
+  input().touchMove(1, {420, 330});
+  seconds(0.5f);
+  input().touchUp(1, {420, 330});
+  frames(2);
+  EXPECT_TRUE(action->showingShot());
+  tap({640, 360});
+  EXPECT_FALSE(action->showingShot());
+  EXPECT_FALSE(cam->enabled());
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 1.0f);
+}
+
+TEST_F(ActionCameraTest, LeavesTheTimeScaleToWhoeverChangedItMeanwhile) {
+  action->setEnabled(true);
+  action->targetAhead(*bullet, *target, target->transform().position());
+  engine->time().setTimeScale(0.0f);  // the pause button
+  action->skip();
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 0.0f);
 }
 
 }  // namespace
@@ -110,7 +171,8 @@ TEST_F(ActionCameraPrefabTest, IsNamedForTheSceneAndStartsSwitchedOff) {
   EXPECT_FALSE(a->camera()->enabled());
   EXPECT_NE(zv::Camera::main(engine->world()), a->camera()) << "it never takes over the player's view by itself";
   a->setEnabled(true);
-  EXPECT_TRUE(a->camera()->enabled());
+  frames(1);
+  EXPECT_FALSE(a->camera()->enabled()) << "switched on, it waits for a shot";
 }
 
 }  // namespace

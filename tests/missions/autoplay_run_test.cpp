@@ -61,7 +61,7 @@ TEST_P(BotWins, PrintsItsWinAndExitsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, BotWins,
-                         ::testing::Combine(::testing::Values(1, 2, 4, 5, 7, 8, 9), ::testing::Values(1, 2, 3)),
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10), ::testing::Values(1, 2, 3)),
                          [](const auto& info) {
                            return "Mission" + std::to_string(std::get<0>(info.param)) + "Seed" +
                                   std::to_string(std::get<1>(info.param));

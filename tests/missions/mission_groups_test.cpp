@@ -33,10 +33,8 @@ bool inGroup(const zv::GameObject* g, const zv::GameObject* grp) {
 
 // The row names the group; the snipers' missions and the VIP are still bare.
 TEST(MissionGroupNames, EachRowsGroupHasItsBuilderOnceAuthored) {
-  for (const Mission& m : missions::all()) {
-    const bool authored = m.number != 3 && m.number != 6 && m.number != 10;
-    EXPECT_EQ(missionGroupBuilder(m.group) != nullptr, authored) << m.number << " " << m.group;
-  }
+  for (const Mission& m : missions::all())
+    EXPECT_NE(missionGroupBuilder(m.group), nullptr) << m.number << " " << m.group;
   EXPECT_EQ(missionGroupBuilder("NoSuchGroup"), nullptr);
   EXPECT_EQ(missionGroupBuilder(""), nullptr);
 }

@@ -160,6 +160,31 @@ TEST_F(Schedule, AFrozenGameAskingEveryFrameKeepsOneCallDueAtTheFirstTime) {
   EXPECT_EQ(engine->scheduler().pendingCalls(), 0u);
 }
 
+TEST_F(Schedule, AnotherCallPerRequestEachComingDueAtItsOwnTimeButNoneForAFrozenFrame) {
+  // Asked on ten running frames: ten calls wait, and each rings a second
+  // after its own request.
+  for (int i = 0; i < 10; ++i) {
+    t_->invokeAnother("Ring", 1.0f);
+    frames(1);
+  }
+  EXPECT_EQ(engine->scheduler().pendingCalls(), 10u);
+  // Asked again and again while frozen: these would all come due at the same
+  // moment, so they are one call.
+  engine->time().setTimeScale(0.0f);
+  for (int i = 0; i < 500; ++i) {
+    t_->invokeAnother("Ring", 1.0f);
+    frames(1);
+  }
+  EXPECT_EQ(engine->scheduler().pendingCalls(), 11u);
+  engine->time().setTimeScale(1.0f);
+  frames(35);  // 0.9 s of game time since the first request
+  EXPECT_EQ(t_->rings, 0) << "the frozen frames count for nothing";
+  frames(20);
+  EXPECT_EQ(t_->rings, 11);
+  EXPECT_EQ(engine->scheduler().pendingCalls(), 0u);
+  EXPECT_FALSE(t_->invokeAnother("NoSuchOperation", 1.0f));
+}
+
 TEST_F(Schedule, CallsAndSequencesEndWithTheirObject) {
   struct Case {
     const char* how;

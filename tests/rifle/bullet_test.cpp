@@ -166,6 +166,8 @@ TEST_F(BulletTest, DamageGoesUpTheParentsAndTheImpactIsPlaced) {
 
 TEST_F(BulletTest, TellsTheActionCameraWhatItSeesAndHits) {
   zv::ActionCamera& cam = world().create("AS_ActionCamera").addComponent<zv::ActionCamera>();
+  // Listening only: armed, it would show the shot in slow motion.
+  cam.setEnabled(false);
   target("Far", 300.0f);
   fire();
   frame();

@@ -11,6 +11,9 @@ namespace zv {
 bool Component::invoke(std::string_view op, float delay) {
   return engine().scheduler().invoke(*this, op, engine().time().time(), delay);
 }
+bool Component::invokeAnother(std::string_view op, float delay) {
+  return engine().scheduler().invokeAnother(*this, op, engine().time().time(), delay);
+}
 bool Component::invokeRepeating(std::string_view op, float firstDelay, float rate) {
   return engine().scheduler().invokeRepeating(*this, op, engine().time().time(), firstDelay, rate);
 }

@@ -56,6 +56,9 @@ class Component : public Object {
   // Delayed calls of this component's registered operations, in game time.
   // A name this class does not register logs an error and schedules nothing.
   bool invoke(std::string_view op, float delay);
+  // A call of its own even while one of the same operation is waiting (see
+  // Scheduler::invokeAnother).
+  bool invokeAnother(std::string_view op, float delay);
   bool invokeRepeating(std::string_view op, float firstDelay, float rate);
   void cancelInvoke();
   void cancelInvoke(std::string_view op);

@@ -23,36 +23,51 @@ void Scheduler::unindex(const Call& c) {
   }
 }
 
-bool Scheduler::invoke(Component& target, std::string_view op, double now, float delay, Value arg) {
+const OpInfo* Scheduler::findOp(Component& target, std::string_view op) {
   const OpInfo* info = target.classInfo().findOp(op);
-  if (!info) {
+  if (!info)
     log_.error("Trying to invoke method " + target.classInfo().name + "." + std::string(op) +
                " couldn't be called: no such operation is registered.");
-    return false;
-  }
+  return info;
+}
+
+void Scheduler::push(Component& target, const OpInfo* info, std::string_view op, Value arg, double due, float rate) {
+  auto c = std::make_shared<Call>(Call{Ref<Component>(&target), &target, info, std::string(op), std::move(arg), due,
+                                       rate, seq_++});
+  heap_.push(c);
+  index(c);
+}
+
+bool Scheduler::invoke(Component& target, std::string_view op, double now, float delay, Value arg) {
+  const OpInfo* info = findOp(target, op);
+  if (!info) return false;
   auto [b, e] = byTarget_.equal_range(&target);
   for (auto it = b; it != e; ++it) {
     auto c = it->second.lock();
     if (c && !c->cancelled && c->op == info && c->rate < 0.0f && c->target.get() == &target) return true;
   }
-  auto c = std::make_shared<Call>(Call{Ref<Component>(&target), &target, info, std::string(op), std::move(arg),
-                                       now + std::max(0.0f, delay), -1.0f, seq_++});
-  heap_.push(c);
-  index(c);
+  push(target, info, op, std::move(arg), now + std::max(0.0f, delay), -1.0f);
+  return true;
+}
+
+bool Scheduler::invokeAnother(Component& target, std::string_view op, double now, float delay) {
+  const OpInfo* info = findOp(target, op);
+  if (!info) return false;
+  const double due = now + std::max(0.0f, delay);
+  auto [b, e] = byTarget_.equal_range(&target);
+  for (auto it = b; it != e; ++it) {
+    auto c = it->second.lock();
+    if (c && !c->cancelled && c->op == info && c->rate < 0.0f && c->target.get() == &target && c->due == due)
+      return true;
+  }
+  push(target, info, op, Value{}, due, -1.0f);
   return true;
 }
 
 bool Scheduler::invokeRepeating(Component& target, std::string_view op, double now, float firstDelay, float rate) {
-  const OpInfo* info = target.classInfo().findOp(op);
-  if (!info) {
-    log_.error("Trying to invoke method " + target.classInfo().name + "." + std::string(op) +
-               " couldn't be called: no such operation is registered.");
-    return false;
-  }
-  auto c = std::make_shared<Call>(Call{Ref<Component>(&target), &target, info, std::string(op), Value{},
-                                       now + std::max(0.0f, firstDelay), std::max(rate, 0.0f), seq_++});
-  heap_.push(c);
-  index(c);
+  const OpInfo* info = findOp(target, op);
+  if (!info) return false;
+  push(target, info, op, Value{}, now + std::max(0.0f, firstDelay), std::max(rate, 0.0f));
   return true;
 }
 

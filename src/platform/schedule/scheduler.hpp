@@ -5,7 +5,10 @@
 // A once-call of an operation that is already waiting on the same component
 // is folded into the waiting one: the first call still comes due at its own
 // time, and a behaviour that asks again on every frame while the game is
-// frozen cannot make the queue grow without bound.
+// frozen cannot make the queue grow without bound. invokeAnother keeps a call
+// of its own for every request instead, folding only a request that would come
+// due at exactly the moment of one already waiting (the game frozen, or asked
+// twice in one frame): such calls could not be told apart.
 #pragma once
 
 #include <memory>
@@ -34,6 +37,7 @@ class Scheduler {
   // `now` is the current game time; a name the class does not register logs
   // an error and returns false.
   bool invoke(Component& target, std::string_view op, double now, float delay, Value arg = {});
+  bool invokeAnother(Component& target, std::string_view op, double now, float delay);
   bool invokeRepeating(Component& target, std::string_view op, double now, float firstDelay, float rate);
   void cancel(const Component& target);
   void cancel(const Component& target, std::string_view op);
@@ -76,6 +80,8 @@ class Scheduler {
     long frame;  // runs completed when it last suspended
     bool stopped = false;  // stopped from inside its own run: ends when that run returns
   };
+  const OpInfo* findOp(Component& target, std::string_view op);
+  void push(Component& target, const OpInfo* info, std::string_view op, Value arg, double due, float rate);
   void index(const std::shared_ptr<Call>& c);
   void unindex(const Call& c);
   void resumeTask(Running& r, double now, double realNow);

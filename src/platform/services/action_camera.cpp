@@ -1,11 +1,20 @@
 #include "platform/services/action_camera.hpp"
 
+#include <algorithm>
+
 #include "platform/engine/engine.hpp"
 #include "platform/object/register.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/render/camera.hpp"
+#include "platform/ui/canvas.hpp"
 
 ZV_REGISTER_AS(zv::ActionCamera, "ActionCamera") {
   b.op("SetFieldOfView", &zv::ActionCamera::SetFieldOfView);
+  b.op("Skip", &zv::ActionCamera::Skip);
+  b.field("followSeconds", &zv::ActionCamera::followSeconds);
+  b.field("impactScale", &zv::ActionCamera::impactScale);
+  b.field("impactHold", &zv::ActionCamera::impactHold);
   b.field("fieldOfView", &zv::ActionCamera::fieldOfView);
   b.field("followBullet", &zv::ActionCamera::followBullet);
   b.field("followOffset", &zv::ActionCamera::followOffset);
@@ -37,6 +46,7 @@ void ActionCamera::targetAhead(GameObject& bullet, GameObject& target, const Vec
   target_ = &target;
   targetPoint_ = point;
   record(std::move(e));
+  if (enabled() && phase_ == ShotPhase::Armed) beginFollow(bullet);
 }
 
 void ActionCamera::targetAhead(GameObject* bullet, Transform& target, float dist) {
@@ -50,6 +60,7 @@ void ActionCamera::targetAhead(GameObject* bullet, Transform& target, float dist
   target_ = &target.gameObject();
   targetPoint_ = e.point;
   record(std::move(e));
+  if (bullet && enabled() && phase_ == ShotPhase::Armed) beginFollow(*bullet);
 }
 
 void ActionCamera::hit(GameObject& bullet, GameObject* target, const Vec3& point) {
@@ -61,6 +72,15 @@ void ActionCamera::hit(GameObject& bullet, GameObject* target, const Vec3& point
   e.distance = distance(bullet.transform().position(), point);
   targetPoint_ = point;
   record(std::move(e));
+  if (!enabled()) return;
+  if (phase_ == ShotPhase::Armed) beginFollow(bullet);
+  if (phase_ == ShotPhase::Following && followed_.get() == &bullet) {
+    // Cut to the hit: the fall of the body is what the shot was for.
+    Vec3 along = lastDir_;
+    if (auto* rb = bullet.getComponent<Rigidbody>(); rb && length(rb->velocity()) > 1e-3f)
+      along = normalized(rb->velocity());
+    beginImpact(point, along, impactHold);
+  }
 }
 
 void ActionCamera::finished(GameObject& bullet) {
@@ -69,6 +89,8 @@ void ActionCamera::finished(GameObject& bullet) {
   e.bullet = &bullet;
   record(std::move(e));
   if (bullet_.get() == &bullet) bullet_.reset();
+  if (phase_ == ShotPhase::Following && followed_.get() == &bullet)
+    beginImpact(bullet.transform().position(), lastDir_, missHold);
 }
 
 size_t ActionCamera::count(ActionEventKind kind) const {
@@ -92,33 +114,162 @@ void ActionCamera::setFieldOfView(float degrees) {
 }
 
 void ActionCamera::awake() {
-  // Placed switched off, its camera must not draw over the player's view.
-  if (!enabled())
-    if (Camera* c = camera()) c->setEnabled(false);
+  // Switched off or armed, its camera must not draw over the player's view.
+  if (Camera* c = camera()) c->setEnabled(false);
 }
 
 void ActionCamera::onEnable() {
+  // Armed: the camera comes on with the next shot, not now.
+  presses_.clear();
+}
+
+void ActionCamera::onDisable() {
+  if (showingShot()) skip();
+  if (Camera* c = camera()) c->setEnabled(false);
+}
+
+void ActionCamera::setScale(float s) {
+  Time& t = engine().time();
+  if (scaleSet_ < 0.0f) scaleBefore_ = t.timeScale();
+  t.setTimeScale(s);
+  scaleSet_ = t.timeScale();
+}
+
+void ActionCamera::hideUi() {
+  for (const Ref<Canvas>& c : hideWhileShowing) {
+    Canvas* canvas = c.get();
+    if (!canvas || !canvas->enabled()) continue;
+    canvas->setEnabled(false);
+    if (std::find_if(hidden_.begin(), hidden_.end(), [&](const Ref<Canvas>& h) { return h.get() == canvas; }) ==
+        hidden_.end())
+      hidden_.emplace_back(canvas);
+  }
+}
+
+void ActionCamera::beginFollow(GameObject& bullet) {
+  followed_ = &bullet;
+  phase_ = ShotPhase::Following;
+  phaseStart_ = engine().time().unscaledTime();
+  scaled_ = false;
+  lastSeen_ = bullet.transform().position();
+  lastDir_ = bullet.transform().forward();
+  ++shown_;
+  // Until the bullet's speed is known the flight runs at the slowest pace.
+  setScale(minSlowScale);
   if (Camera* c = camera()) {
     c->fieldOfView = fieldOfView;
     c->setEnabled(true);
   }
+  hideUi();
+  follow(bullet);
 }
 
-void ActionCamera::onDisable() {
+void ActionCamera::beginImpact(const Vec3& point, const Vec3& along, float hold) {
+  releaseDrawnParts();
+  followed_.reset();
+  phase_ = ShotPhase::Impact;
+  phaseStart_ = engine().time().unscaledTime();
+  hold_ = hold;
+  setScale(impactScale);
+  // Beside and a little behind the point, looking at it.
+  Vec3 dir = length(along) > 1e-4f ? normalized(along) : Vec3(0.0f, 0.0f, 1.0f);
+  Vec3 side = glm::cross(dir, vec3::up);
+  side = length(side) > 1e-4f ? normalized(side) : Vec3(1.0f, 0.0f, 0.0f);
+  const Vec3 at = point - dir * 3.2f + side * 2.4f + vec3::up * 0.9f;
+  transform().setPosition(at);
+  transform().lookAt(point);
+}
+
+void ActionCamera::skip() {
+  if (!showingShot()) return;
+  releaseDrawnParts();
+  followed_.reset();
+  phase_ = ShotPhase::Armed;
   if (Camera* c = camera()) c->setEnabled(false);
+  // Game time goes back to its pace, unless something else (a pause, a
+  // result screen) has set it since.
+  Time& t = engine().time();
+  if (scaleSet_ >= 0.0f && t.timeScale() == scaleSet_) t.setTimeScale(scaleBefore_);
+  scaleSet_ = -1.0f;
+  for (const Ref<Canvas>& c : hidden_)
+    if (Canvas* canvas = c.get()) canvas->setEnabled(true);
+  hidden_.clear();
+}
+
+void ActionCamera::carryDrawnParts(GameObject& bullet, float ahead) {
+  if (carried_.empty())
+    for (GameObject* child : bullet.children())
+      if (!child->getComponent<Collider>()) carried_.push_back({Ref<GameObject>(child), child->transform().localPosition()});
+  for (const Carried& c : carried_)
+    if (GameObject* part = c.part.get()) part->transform().setLocalPosition(c.home + Vec3(0.0f, 0.0f, ahead));
+}
+
+void ActionCamera::releaseDrawnParts() {
+  for (const Carried& c : carried_)
+    if (GameObject* part = c.part.get()) part->transform().setLocalPosition(c.home);
+  carried_.clear();
+}
+
+void ActionCamera::follow(GameObject& bullet) {
+  const Transform& bt = bullet.transform();
+  Vec3 velocity{0.0f};
+  if (auto* rb = bullet.getComponent<Rigidbody>()) velocity = rb->velocity();
+  const float speed = length(velocity);
+  if (speed > 1e-3f) lastDir_ = velocity / speed;
+  if (!scaled_ && speed > 1e-3f) {
+    // Fit the pace so the flight to the target takes `followSeconds`.
+    const float flight = distance(bt.position(), targetPoint_) / speed;
+    setScale(clamp(flight / std::max(followSeconds, 0.1f), minSlowScale, maxSlowScale));
+    scaled_ = true;
+  }
+  // The body stands where the last physics step left it; the picture shows
+  // where it is by now.
+  Time& t = engine().time();
+  const float ahead = speed * static_cast<float>(std::max(0.0, t.time() - t.fixedTime()));
+  carryDrawnParts(bullet, ahead);
+  const Vec3 pos = bt.position() + lastDir_ * ahead;
+  lastSeen_ = pos;
+  const Vec3 at = pos + bt.right() * followOffset.x + bt.up() * followOffset.y + lastDir_ * followOffset.z;
+  transform().setPosition(at);
+  const Vec3 look = target_ ? targetPoint_ : pos + lastDir_ * 10.0f;
+  if (sqrLength(look - at) > 1e-6f) transform().lookAt(look);
+}
+
+bool ActionCamera::tapped() {
+  const double now = engine().time().unscaledTime();
+  bool tap = false;
+  for (const Touch& touch : engine().input().touches()) {
+    if (touch.phase == TouchPhase::Began) {
+      presses_.push_back({touch.fingerId, now, touch.position});
+    } else if (touch.phase == TouchPhase::Ended) {
+      for (auto it = presses_.begin(); it != presses_.end(); ++it) {
+        if (it->finger != touch.fingerId) continue;
+        if (now - it->at <= tapSeconds && length(touch.position - it->from) <= tapTravel) tap = true;
+        presses_.erase(it);
+        break;
+      }
+    } else if (touch.phase == TouchPhase::Canceled) {
+      std::erase_if(presses_, [&](const Press& p) { return p.finger == touch.fingerId; });
+    }
+  }
+  return tap;
 }
 
 void ActionCamera::update() {
   // The scene may set the camera's field of view directly; keep ours in step.
-  if (Camera* c = camera()) fieldOfView = c->fieldOfView;
-  if (!followBullet) return;
-  GameObject* b = bullet_.get();
-  if (!b) return;
-  const Transform& bt = b->transform();
-  Vec3 at = bt.position() + bt.right() * followOffset.x + bt.up() * followOffset.y + bt.forward() * followOffset.z;
-  transform().setPosition(at);
-  Vec3 look = target_ ? targetPoint_ : bt.position() + bt.forward() * 10.0f;
-  if (sqrLength(look - at) > 1e-6f) transform().lookAt(look);
+  if (Camera* c = camera(); c && !showingShot()) fieldOfView = c->fieldOfView;
+  const bool tap = tapped();
+  if (!showingShot()) return;
+  if (tap) return skip();
+  hideUi();
+  const double inPhase = engine().time().unscaledTime() - phaseStart_;
+  if (phase_ == ShotPhase::Following) {
+    GameObject* b = followed_.get();
+    if (!b) return beginImpact(lastSeen_, lastDir_, missHold);
+    if (followBullet) follow(*b);
+    return;
+  }
+  if (inPhase >= hold_) skip();
 }
 
 GameObject& buildActionCamera(World& world, GameObject* parent) {
@@ -129,6 +280,7 @@ GameObject& buildActionCamera(World& world, GameObject* parent) {
   cam.nearClip = 0.05f;
   ActionCamera& a = g.addComponent<ActionCamera>();
   a.setEnabled(false);
+  cam.setEnabled(false);
   return g;
 }
 

@@ -1,9 +1,18 @@
 // The cinematic camera that follows a shot. Bullets tell it what they see
 // ahead, what they hit and when they are done; it keeps a short list of what
-// it was told (newest last) and, while enabled, rides behind the bullet it was
-// last told about, looking at the target ahead. Switching it on and off
-// switches the Camera on its object with it; its field of view is that
-// camera's. Scenes name its object "AS_ActionCamera".
+// it was told (newest last).
+//
+// Switched on, it is armed: the next bullet that tells it of a target ahead
+// (or of a hit) is followed. Its Camera then draws over the player's view,
+// riding behind the bullet in slow motion (game time scaled so the flight
+// takes about `followSeconds` of real time; between physics steps the camera
+// and the bullet's drawn parts are carried along its path, so the picture
+// moves smoothly), cuts to the hit and holds there while the body falls, and
+// hands back to the player's view. A shot that meets nothing it was told of
+// ends where the bullet stopped. A tap skips the rest. Only the pace of game
+// time changes: every physics step, hit and timer runs in game time as it
+// would without it, and headless runs go through it the same way.
+// Its field of view is the Camera's. Scenes name its object "AS_ActionCamera".
 #pragma once
 
 #include <string>
@@ -16,8 +25,13 @@
 namespace zv {
 
 class Camera;
+class Canvas;
 
 enum class ActionEventKind { TargetAhead = 0, Hit = 1, Finished = 2 };
+
+// Where a followed shot is: waiting for one, riding with the bullet, or
+// holding on where it ended.
+enum class ShotPhase { Armed = 0, Following = 1, Impact = 2 };
 
 struct ActionEvent {
   ActionEventKind kind = ActionEventKind::TargetAhead;
@@ -37,6 +51,16 @@ class ActionCamera : public Component {
   float fieldOfView = 60.0f;        // degrees; given to the Camera on this object
   bool followBullet = true;         // ride behind the bullet while enabled
   Vec3 followOffset{0.4f, 0.25f, -2.5f};  // from the bullet, in its own axes
+  float followSeconds = 2.0f;       // real seconds a followed flight takes on screen
+  float minSlowScale = 0.02f;       // bounds of the time scale while following
+  float maxSlowScale = 0.5f;
+  float impactScale = 0.35f;        // time scale while the hit body falls
+  float impactHold = 2.2f;          // real seconds on the hit
+  float missHold = 0.7f;            // real seconds where a shot that hit nothing ended
+  float tapSeconds = 0.3f;          // a touch shorter than this, moving less than
+  float tapTravel = 30.0f;          // this many pixels, is a tap that skips
+  // UI layers hidden while a shot is shown, back on when it ends.
+  std::vector<Ref<Canvas>> hideWhileShowing;
 
   // The scene's action camera (on "AS_ActionCamera", active or not; else any).
   static ActionCamera* find(World& world);
@@ -57,6 +81,12 @@ class ActionCamera : public Component {
   void setFieldOfView(float degrees);
   Camera* camera() const;
 
+  ShotPhase phase() const { return phase_; }
+  bool showingShot() const { return phase_ != ShotPhase::Armed; }
+  size_t shotsShown() const { return shown_; }
+  // Ends a shot being shown and hands back to the player's view.
+  void skip();
+
   void awake() override;
   void onEnable() override;
   void onDisable() override;
@@ -64,13 +94,46 @@ class ActionCamera : public Component {
 
   // By name (scripts, buttons).
   void SetFieldOfView(float degrees) { setFieldOfView(degrees); }
+  void Skip() { skip(); }
 
  private:
   void record(ActionEvent e);
+  void beginFollow(GameObject& bullet);
+  void beginImpact(const Vec3& point, const Vec3& along, float hold);
+  void follow(GameObject& bullet);
+  void carryDrawnParts(GameObject& bullet, float ahead);
+  void releaseDrawnParts();
+  void setScale(float s);
+  bool tapped();
+  void hideUi();
+
   std::vector<ActionEvent> events_;
   Ref<GameObject> bullet_;
   Ref<GameObject> target_;
   Vec3 targetPoint_{0.0f};
+
+  ShotPhase phase_ = ShotPhase::Armed;
+  Ref<GameObject> followed_;
+  double phaseStart_ = 0.0;  // unscaled
+  float hold_ = 0.0f;
+  float scaleBefore_ = 1.0f;
+  float scaleSet_ = -1.0f;   // the scale we set, while it is ours
+  bool scaled_ = false;      // the follow's scale has been fitted to the bullet's speed
+  size_t shown_ = 0;
+  Vec3 lastSeen_{0.0f};
+  Vec3 lastDir_{0.0f, 0.0f, 1.0f};
+  struct Carried {
+    Ref<GameObject> part;
+    Vec3 home;
+  };
+  std::vector<Carried> carried_;
+  std::vector<Ref<Canvas>> hidden_;
+  struct Press {
+    int finger;
+    double at;
+    Vec2 from;
+  };
+  std::vector<Press> presses_;
 };
 
 // The object scenes place for it: "AS_ActionCamera" with a Camera drawn over

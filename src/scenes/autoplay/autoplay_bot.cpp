@@ -23,6 +23,7 @@
 #include "platform/ui/toggle.hpp"
 #include "rifle/fps_controller.hpp"
 #include "rifle/fps_input_controller.hpp"
+#include "rifle/damage_manager.hpp"
 #include "rifle/gun.hpp"
 
 namespace {
@@ -116,6 +117,12 @@ zv::GameObject* AutoplayBot::pickTarget() {
     target_ = best;
     return best;
   }
+  // Armed men first (the gunmen and the guards): the one nearest the view,
+  // kept until he is down.
+  if (zv::GameObject* man = pickArmedMan()) {
+    target_ = man;
+    return man;
+  }
   // With the first man down, a mission with a second man goes for him.
   if (const Mission* m = missions::find(n); m && !m->secondTargetTag.empty() && ctl && ctl->targethited) {
     target_ = world().findWithTag(m->secondTargetTag);
@@ -123,6 +130,31 @@ zv::GameObject* AutoplayBot::pickTarget() {
   }
   target_ = world().findWithTag(tags::target(n));
   return target_.get();
+}
+
+zv::GameObject* AutoplayBot::pickArmedMan() {
+  auto alive = [](const zv::GameObject* g) {
+    const DamageManager* dm = g ? g->getComponent<DamageManager>() : nullptr;
+    return dm && !dm->dead() && g->activeInHierarchy();
+  };
+  if (zv::GameObject* t = target_.get(); t && alive(t)) return t;
+  zv::Camera* cam = zv::Camera::main(world());
+  if (!cam) return nullptr;
+  const zv::Vec3 eye = cam->transform().position();
+  const zv::Vec3 fwd = cam->transform().forward();
+  zv::GameObject* best = nullptr;
+  float bestAngle = 1e9f;
+  for (DamageManager* dm : world().findObjectsOfType<DamageManager>()) {
+    zv::GameObject& g = dm->gameObject();
+    if (!alive(&g)) continue;
+    const zv::Vec3 to = zv::normalized(g.transform().position() + zv::Vec3(0, kChest, 0) - eye);
+    const float angle = std::acos(zv::clamp(glm::dot(to, fwd), -1.0f, 1.0f)) * zv::kRad2Deg;
+    if (angle < bestAngle) {
+      bestAngle = angle;
+      best = &g;
+    }
+  }
+  return best;
 }
 
 zv::Vec3 AutoplayBot::aimPoint(zv::GameObject& t, float seconds) {
@@ -151,7 +183,21 @@ bool AutoplayBot::lineClear(zv::Camera& cam, zv::GameObject& t, const zv::Vec3& 
     // The ground, not a person, and near the point.
     return !(owner && isPersonTag(owner->tag())) && zv::distance(hit.point, point) < 2.0f;
   }
-  if (owner != &t) return false;
+  if (owner != &t) {
+    // An armed man may wear his parts as triggers (so his own mover does not
+    // trip over them): the nearest solid thing must lie beyond his part.
+    if (!t.getComponent<DamageManager>()) return false;
+    float mine = -1.0f;
+    for (const zv::RaycastHit& h : zv::Physics::raycastAll(from + dir * 1.0f, dir, hit.distance + 0.01f,
+                                                           zv::layers::kDefaultRaycast, zv::QueryTriggers::Collide)) {
+      for (const zv::GameObject* g = h.gameObject(); g; g = g->parent())
+        if (g == &t) {
+          if (mine < 0.0f || h.distance < mine) mine = h.distance;
+          break;
+        }
+    }
+    if (mine < 0.0f || mine > hit.distance) return false;
+  }
   if (plan != BotPlan::Win) return true;
   // A bullet flies on for a while after it touches its man: nobody innocent
   // may stand in its way behind him either.
@@ -256,7 +302,7 @@ void AutoplayBot::update() {
   if (now > giveUpAfter) return finish(false, "the bot gave up");
 
   auto enter = [&](Phase p) {
-    if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f\n", int(p), now);
+    if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, zv::gameTime().frameCount());
     phase_ = p;
     phaseStart_ = now;
   };
@@ -328,8 +374,8 @@ void AutoplayBot::update() {
       const zv::Vec3 dir = zv::normalized(point - cam->transform().position());
       const float err = steer(*cam, dir);
       if (std::getenv("ZV_BOT_DEBUG") && (zv::gameTime().frameCount() % 20) == 0)
-        std::fprintf(stderr, "aim t=%.1f err=%.3f fov=%.1f clear=%d\n", now, err, cam->fieldOfView,
-                     int(lineClear(*cam, *t, point)));
+        std::fprintf(stderr, "aim t=%.1f err=%.3f fov=%.1f clear=%d target=%s\n", now, err, cam->fieldOfView,
+                     int(lineClear(*cam, *t, point)), t->name().c_str());
       const float dist = zv::distance(cam->transform().position(), point);
       // Within a third of a body's width of the chest.
       const float tolerance = plan == BotPlan::WasteBullets ? 3.0f : std::atan(0.12f / dist) * zv::kRad2Deg;

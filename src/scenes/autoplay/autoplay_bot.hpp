@@ -60,6 +60,8 @@ class AutoplayBot : public zv::Component {
   void tap(const std::string& path);
   bool visible(const std::string& path) const;
   zv::GameObject* pickTarget();
+  // The armed man (a body with hit points) to shoot next; none when all are down.
+  zv::GameObject* pickArmedMan();
   zv::Vec3 aimPoint(zv::GameObject& t, float seconds);
   // Drags the aim pad towards `dir`; returns the angle left, in degrees.
   float steer(zv::Camera& cam, const zv::Vec3& dir);

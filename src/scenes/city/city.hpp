@@ -57,6 +57,9 @@ struct MissionSite {
   // Rooftop spots for gunmen (missions 3, 6 and 10; empty elsewhere): feet
   // positions on roofs, with a clear line to the firing position's eye.
   std::vector<zv::Vec3> rooftopCover;
+  // The middle of each of those roofs, at roof height, in the same order: a
+  // gunman can run from his cover towards it without leaving the roof.
+  std::vector<zv::Vec3> rooftopCentre;
   // Intro flight: where the camera starts (over the city, 150-500 units from
   // the firing position with a clear line to it) and the flight point "fp"
   // it ends at, near the firing position; "fpr" is the hand-over marker on

@@ -285,6 +285,7 @@ std::array<MissionSite, 10> makeSites() {
     Vec3 d = glm::normalize(to);
     float reach = std::min(c.size.x / std::max(std::abs(d.x), 1e-3f), c.size.y / std::max(std::abs(d.z), 1e-3f)) * 0.5f;
     s.rooftopCover.push_back(Vec3(c.center.x, c.height, c.center.z) + d * (reach - 1.5f));
+    s.rooftopCentre.push_back(Vec3(c.center.x, c.height, c.center.z));
   }
   return sites;
 }

@@ -11,6 +11,8 @@
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "scenes/cars_prefab.hpp"
+#include "scenes/gunman_prefab.hpp"
+#include "core/game_handler.hpp"
 
 MissionKit::MissionKit(zv::World& w, zv::GameObject& g, int n, const MissionWiring& wire)
     : world(w), group(g), mission(n), site(missionSite(n)), wiring(wire), rng(0x5eed0000u + static_cast<unsigned>(n)) {}
@@ -108,6 +110,40 @@ void MissionKit::traffic(int cars) {
   }
 }
 
+zv::GameObject& MissionKit::rooftopGunman(int roof, float side) {
+  const size_t k = static_cast<size_t>(roof);
+  const zv::Vec3 cover = site.rooftopCover.at(k);
+  const zv::Vec3 centre = site.rooftopCentre.at(k);
+  zv::Vec3 toRifle = site.firingPosition - cover;
+  toRifle.y = 0.0f;
+  const zv::Vec3 across = zv::normalized(glm::cross(zv::vec3::up, zv::normalized(toRifle)));
+  GunmanSettings g;
+  g.name = "Gunman" + std::to_string(roof + 1);
+  g.firstCover = cover;
+  // Back from the parapet towards the middle of the roof and a little to one
+  // side: far enough to make him run, near enough to stay in the rifle's view.
+  g.secondCover = cover + (centre - cover) * 0.45f + across * (1.5f * side);
+  g.secondCover.y = cover.y;
+  g.player = wiring.player;
+  return adopt(buildGunman(world, g, &group));
+}
+
+void MissionKit::quietFinishZone(const zv::Vec3& at) {
+  zv::GameObject& zone = world.create("FinishZone_L" + std::to_string(mission), &group);
+  zone.transform().setPosition(at);
+  zone.addComponent<GameHandler>();
+  zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
+  volume.isTrigger = true;
+  volume.size = {8.0f, 4.0f, 8.0f};
+  volume.center = {0.0f, 2.0f, 0.0f};
+}
+
+void MissionKit::introFocus(const zv::Vec3& at) {
+  zv::GameObject& g = world.create("GunmenFocus", &group);
+  g.setTag(tags::target(mission));
+  g.transform().setPosition(at);
+}
+
 void MissionKit::flight(const zv::Vec3& lookAt) {
   zv::GameObject& fp = world.create("FlightPoint", &group);
   fp.setTag(tags::fp(mission));
@@ -136,9 +172,10 @@ struct AuthoredGroup {
   void (*build)(MissionKit&);
 };
 constexpr AuthoredGroup kAuthoredGroups[] = {
-    {"TextingMan", buildMission1},    {"Meeting", buildMission2}, {"GreenShirt", buildMission4},
-    {"RedBag", buildMission5},        {"SuicideBomber", buildMission7}, {"Runner", buildMission8},
-    {"BriefcaseHolder", buildMission9},
+    {"TextingMan", buildMission1},       {"Meeting", buildMission2},        {"RooftopSnipers", buildMission3},
+    {"GreenShirt", buildMission4},       {"RedBag", buildMission5},         {"SniperHolders", buildMission6},
+    {"SuicideBomber", buildMission7},    {"Runner", buildMission8},         {"BriefcaseHolder", buildMission9},
+    {"VipAndGuards", buildMission10},
 };
 
 }  // namespace

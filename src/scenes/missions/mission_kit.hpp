@@ -27,6 +27,7 @@ class WayPoints;
 // Scene objects outside the group that a mission may wire to.
 struct MissionWiring {
   zv::Image* chaseImage = nullptr;  // the runner's chase badge on the mission screen
+  zv::GameObject* player = nullptr; // the player's rig, which gunmen turn to face
 };
 
 class MissionKit {
@@ -57,6 +58,15 @@ class MissionKit {
   std::vector<zv::Ref<zv::GameObject>> bystanders(int walking, int standing, const zv::PrefabRef& blast = {});
   zv::GameObject& crowd(const zv::Vec3& center, float radius, std::vector<zv::Ref<zv::GameObject>> people);
   void traffic(int cars);
+  // A gunman on rooftop `roof` of the site: his first cover behind the
+  // parapet facing the rifle, his second further back on the same roof,
+  // `side` (+1 or -1) of the line to the rifle.
+  zv::GameObject& rooftopGunman(int roof, float side);
+  // The finish zone of a mission nobody escapes from: no escape tag.
+  void quietFinishZone(const zv::Vec3& at);
+  // Where the intro camera looks in a mission with no single target: the
+  // place the gunmen hold, tagged as the mission's target for the cameras.
+  void introFocus(const zv::Vec3& at);
   // "fp" + mission where the flight ends, turned to look at `lookAt`, and the
   // hand-over marker "fpr" + mission on the way; the camera's start marker.
   void flight(const zv::Vec3& lookAt);
@@ -78,8 +88,11 @@ inline constexpr const char* kCameraStartName = "CameraStart";
 
 void buildMission1(MissionKit& kit);
 void buildMission2(MissionKit& kit);
+void buildMission3(MissionKit& kit);
 void buildMission4(MissionKit& kit);
 void buildMission5(MissionKit& kit);
+void buildMission6(MissionKit& kit);
 void buildMission7(MissionKit& kit);
 void buildMission8(MissionKit& kit);
 void buildMission9(MissionKit& kit);
+void buildMission10(MissionKit& kit);
