@@ -288,6 +288,8 @@ class Runner {
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;
       case ScriptOp::Start: {
         engine_.random().setSeed(static_cast<uint64_t>(c.count));
+        // A window's left button is also touch 0: a replay of one plays so headless too.
+        if (c.down) engine_.input().setMouseActsAsTouch(true);
         if (c.id > 0 && appHooks().setMission) appHooks().setMission(c.id);
         if (!engine_.scenes().loadNow(c.word)) return fail(c, "the scene '" + c.word + "' did not load");
         if (c.flag && appHooks().startAutoplay) appHooks().startAutoplay(engine_);

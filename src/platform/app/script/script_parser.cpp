@@ -413,8 +413,8 @@ void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const 
 
 // The replay lines (docs/automation.md, "Replays").
 void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
-  const char* usage = "start <scene> seed <n> [mission <n>] [autoplay]";
-  argCount(w, 4, 7, usage);
+  const char* usage = "start <scene> seed <n> [mission <n>] [autoplay] [mousetouch]";
+  argCount(w, 4, 8, usage);
   c.op = ScriptOp::Start;
   c.word = w[1];
   if (!SceneRegistry::get().byName(w[1])) bad("no scene '" + w[1] + "'");
@@ -427,6 +427,10 @@ void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const Parse
   }
   if (i < w.size() && w[i] == "autoplay") {
     c.flag = true;
+    ++i;
+  }
+  if (i < w.size() && w[i] == "mousetouch") {
+    c.down = true;
     ++i;
   }
   if (i != w.size()) bad(std::string("usage: ") + usage);
