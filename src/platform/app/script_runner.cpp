@@ -106,8 +106,11 @@ class Runner {
 
   int run(const std::vector<ScriptCommand>& cmds) {
     for (size_t i = 0; i < cmds.size(); ++i) {
-      if (engine_.quitRequested()) return stopped(cmds, i);
       const ScriptCommand& c = cmds[i];
+      // A replay ends where its run quit: the checkpoint of that frame, and the
+      // expects after it once it held, are still checked.
+      bool afterQuit = c.op == ScriptOp::Checkpoint || (c.op == ScriptOp::Expect && quitCheckpointHeld_);
+      if (engine_.quitRequested() && !afterQuit) return stopped(cmds, i);
       // A screenshot right after frames is taken of the last of those frames.
       const ScriptCommand* next = i + 1 < cmds.size() ? &cmds[i + 1] : nullptr;
       shotAfter_ = next && next->op == ScriptOp::Screenshot ? next : nullptr;
@@ -312,6 +315,7 @@ class Runner {
         if (now != c.word)
           return fail(c, "the runs parted at frame " + std::to_string(c.count) + ": the game's state is " + now +
                              " where the recorded run's was " + c.word);
+        if (engine_.quitRequested()) quitCheckpointHeld_ = true;
         return 0;
       }
       case ScriptOp::Screenshot:
@@ -379,6 +383,7 @@ class Runner {
   size_t logFrom_ = 0;
   long frame_ = 0;          // frames run since the start (or the replay's start line)
   float dtOverride_ = 0.0f; // a replay's `step`: one frame of its own length
+  bool quitCheckpointHeld_ = false;
 };
 
 }  // namespace
