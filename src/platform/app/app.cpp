@@ -156,11 +156,13 @@ int runApp(const AppOptions& o) {
     first = appHooks().missionScene;
   }
   if (!o.scene.empty()) first = o.scene;
-  if (!engine.scenes().loadNow(first)) {
+  // A replay opens its own first scene, as the recorded run found it.
+  bool replay = !o.script.empty() && scriptOpensItsScene(o.script);
+  if (!replay && !engine.scenes().loadNow(first)) {
     std::cerr << "zarvenko: no scene '" << first << "'\n";
     return 2;
   }
-  if (o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine);
+  if (!replay && o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine);
 
   // Every windowed run is recorded so that F9 can save it; --record always.
   ReplayRecorder recorder;

@@ -88,7 +88,11 @@ void ReplayRecorder::begin(Engine& engine, const Start& start) {
   engine.clock().setLocal(now);
   clockMicros_ = engine.clock().utcMicros();
   systemStart_ = DeviceClock{}.utcMicros();
-  engine.input().tap = [this](const std::string& l) { line(l); };
+  // Input that comes in while a frame runs is the game's own (the bot's taps),
+  // which the replay's game makes again: only what arrives between frames is heard.
+  engine.input().tap = [this](const std::string& l) {
+    if (!inFrame_) line(l);
+  };
   engine.recordFrameHook = [this](float raw) { beforeFrame(raw); };
   engine.recordEndHook = [this] { afterFrame(); };
 }
@@ -139,9 +143,11 @@ void ReplayRecorder::beforeFrame(float raw) {
   } else {
     line("step " + number(raw));
   }
+  inFrame_ = true;
 }
 
 void ReplayRecorder::afterFrame() {
+  inFrame_ = false;
   ++frame_;
   if (frame_ % kCheckpointFrames == 0) {
     line("checkpoint " + std::to_string(frame_) + " " + digestText(replayStateDigest(*engine_)));

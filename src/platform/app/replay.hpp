@@ -52,6 +52,7 @@ class ReplayRecorder {
   long lastCheckpoint_ = -1;
   int64_t clockMicros_ = 0;
   bool followsSystem_ = false;
+  bool inFrame_ = false;
   int64_t systemStart_ = 0, systemPassed_ = 0;
 };
 

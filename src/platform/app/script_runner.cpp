@@ -401,6 +401,17 @@ int runScriptText(Engine& engine, const std::string& text, const std::string& so
   return runner.run(parsed.commands);
 }
 
+bool scriptOpensItsScene(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    size_t a = raw.find_first_not_of(" \t\r");
+    if (a == std::string::npos || raw[a] == '#') continue;
+    return raw.compare(a, 6, "start ") == 0;
+  }
+  return false;
+}
+
 int runScriptFile(Engine& engine, const std::string& path, Window* window) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
