@@ -25,8 +25,10 @@ replay() {
 }
 same_run() {
   local name=$1 want=$2
-  record "$@"; replay "$name"
-  grep -q "$want" "$work/$name.rec.out" || fail "$name: the recorded run did not print '$want' ($(cat "$work/$name.rec.out"))"
+  shift 2
+  record "$name" "$@"; replay "$name"
+  [ "$(cat "$work/$name.rec.code")" = 0 ] || fail "$name: the recorded run exited $(cat "$work/$name.rec.code"): $(tail -3 "$work/$name.rec.err")"
+  [ -z "$want" ] || grep -q "$want" "$work/$name.rec.out" || fail "$name: the recorded run did not print '$want' ($(cat "$work/$name.rec.out"))"
   [ "$(cat "$work/$name.play.code")" = 0 ] || fail "$name: the replay exited $(cat "$work/$name.play.code"): $(cat "$work/$name.play.err")"
   diff <(grep "^Mission" "$work/$name.rec.out") <(grep "^Mission" "$work/$name.play.out") >/dev/null ||
     fail "$name: result lines differ: '$(grep ^Mission "$work/$name.rec.out")' / '$(grep ^Mission "$work/$name.play.out")'"

@@ -407,6 +407,8 @@ bool scriptOpensItsScene(const std::string& path) {
   while (std::getline(in, raw)) {
     size_t a = raw.find_first_not_of(" \t\r");
     if (a == std::string::npos || raw[a] == '#') continue;
+    // The store a replay begins with is written before its start line.
+    if (raw.compare(a, 6, "prefs ") == 0) continue;
     return raw.compare(a, 6, "start ") == 0;
   }
   return false;
