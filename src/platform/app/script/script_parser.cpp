@@ -440,7 +440,8 @@ void parseStep(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
   argCount(w, 2, 2, "step <seconds>");
   c.op = ScriptOp::Step;
   c.number = realNumber(w[1], "seconds");
-  if (!(c.number > 0 && c.number <= 1)) bad("a frame lasts more than 0 and at most 1 second");
+  // A window's first frame can take a while (the navigation mesh is built in it).
+  if (!(c.number > 0 && c.number <= 60)) bad("a frame lasts more than 0 and at most 60 seconds");
 }
 
 void parseScroll(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
