@@ -9,6 +9,11 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libimgui-dev
   libstb-dev libglm-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  # desktop notifications, and what the notification test starts: a session
+  # bus and a small notification daemon
+  libnotify-dev libnotify-bin dbus-daemon dbus-bin dunst
+  # the time-zone rules the clock tests read
+  tzdata
   # software OpenGL for windows under Xvfb (drawn by Mesa on the CPU)
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )

@@ -17,6 +17,7 @@
 #include "platform/ui/text.hpp"
 
 zv::Ref<LevelCheck> LevelCheck::instance;
+bool LevelCheck::addenergy = false;
 bool LevelCheck::starttime = false;
 int LevelCheck::totalenemiestoshoot = 0;
 int LevelCheck::energycnt = 0;
@@ -25,6 +26,7 @@ void LevelCheck::awake() {
   // The display is fixed to the phone layout by the window itself (1280 x 720
   // reference, scaled); a windowed desktop run is not forced to full screen.
   instance = this;
+  addenergy = false;
   starttime = false;
   totalenemiestoshoot = 0;
   setUiLayer(map.get(), false);
@@ -125,7 +127,7 @@ ZV_REGISTER(LevelCheck) {
   b.op("RefOnPlusCoinsbtn", &LevelCheck::RefOnPlusCoinsbtn);
   b.op("OnPlusCoinsPanel", &LevelCheck::OnPlusCoinsPanel);
   b.op("OnCrossCoinsPanel", &LevelCheck::OnCrossCoinsPanel);
-  b.field("addenergy", &LevelCheck::addenergy);
+  b.staticField("addenergy", &LevelCheck::addenergy);
   b.field("instructionpanel", &LevelCheck::instructionpanel);
   b.field("gameplaypanel", &LevelCheck::gameplaypanel);
   b.staticField("instance", &LevelCheck::instance);
@@ -136,6 +138,7 @@ ZV_REGISTER(LevelCheck) {
 
 ZV_STATIC_RESET {
   LevelCheck::instance = nullptr;
+  LevelCheck::addenergy = false;
   LevelCheck::starttime = false;
   LevelCheck::totalenemiestoshoot = 0;
   LevelCheck::energycnt = 0;

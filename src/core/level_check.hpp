@@ -48,7 +48,12 @@ class LevelCheck : public zv::Component {
   zv::Ref<zv::GameObject> magazine;  // children 0-6: the bullet icons
   zv::Ref<zv::Button> plusenrgybtn;
   zv::Ref<zv::GameObject> pluscoinpanel;
-  bool addenergy = false;  // this screen asked for energy by video
+  // This screen asked for energy by video. It lives for the run, not on the
+  // object: the video may finish after the gameplay scene has gone (or a
+  // payout may come long after), and the ad manager's payout still reads it
+  // then, as it reads the menu's requests. A fresh set-up clears it on
+  // creation, which is when the object of a new visit would start with it off.
+  static bool addenergy;
 
   void awake() override;
   void start() override;

@@ -30,6 +30,7 @@
 #include "menus/levels_handler.hpp"
 #include "platform/render/camera.hpp"
 #include "scenes/city/city.hpp"
+#include "scenes/energy_wiring.hpp"
 #include "scenes/gameplay_world.hpp"
 #include "scenes/missions/mission_kit.hpp"
 #include "scenes/missions/mission_screen_extras.hpp"
@@ -214,6 +215,10 @@ void buildGameplayScene(zv::World& world) {
   setup.targettxt = s.targetCardText;
   setup.magazine = s.ammoBar;
   setup.plusenrgybtn = s.plusEnergyButton;
+  // The countdowns hang just under the top bar's energy row.
+  attachEnergyRefills(world, *s.energyBars,
+                      buildEnergyCountdowns(*s.topBar, zv::ui::Layout{{1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f},
+                                                                      {-100.0f, -8.0f}, {440.0f, 40.0f}}));
   setup.pluscoinpanel = s.plusCoinsPanel;
   s.briefingPanel->addComponent<InstructionsPanel>();
   bind(s.startMissionButton, setup, "HideInstructionPanel");

@@ -20,6 +20,7 @@
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/ui_factory.hpp"
+#include "scenes/energy_wiring.hpp"
 #include "scenes/menu_rifle_views.hpp"
 
 namespace ui = zv::ui;
@@ -203,9 +204,9 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
               zv::Sprite::of(zv::SpriteShape::EnergyBar), palette::panelLight);
   }
   lh.energybars = &ui::energyRow(energy, "EnergyBars", Layout::at(anchor::right, {-16.0f, 0.0f}, {420.0f, 32.0f}));
-  // The time to the next bar, written by the energy refills that sit on this row.
-  ui::text(p, "EnergyTimer", Layout::at(anchor::top, {0.0f, -160.0f}, {400.0f, 30.0f}), "", 22,
-           zv::TextAnchor::MiddleCenter, palette::energy, true);
+  // The refills' countdowns, just under the row, while they run.
+  attachEnergyRefills(p.world(), *lh.energybars,
+                      buildEnergyCountdowns(p, Layout::at(anchor::top, {0.0f, -160.0f}, {440.0f, 40.0f})));
 
   // The card of the shown mission, with the arrows either side.
   zv::GameObject& cards = ui::group(p, "Levels", Layout::at(anchor::left, {90.0f, -40.0f}, {420.0f, 400.0f}));

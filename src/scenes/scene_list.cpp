@@ -4,6 +4,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "scenes/energy_wiring.hpp"
 #include "scenes/gameplay_scene.hpp"
 #include "scenes/menu_scene.hpp"
 #include "scenes/start_scene.hpp"
@@ -11,14 +12,17 @@
 namespace {
 
 void buildStart(zv::World& w) {
+  ensureClockOverlay(w);
   buildStartScene(w);
   zv::log().info("Scene 'Start' loaded");
 }
 void buildMenu(zv::World& w) {
+  ensureClockOverlay(w);
   buildMenuScene(w);
   zv::log().info("Scene 'Menu' loaded");
 }
 void buildGameplay(zv::World& w) {
+  ensureClockOverlay(w);
   buildGameplayScene(w);
   zv::log().info("Scene 'Gameplay' loaded");
 }

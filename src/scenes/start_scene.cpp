@@ -2,10 +2,10 @@
 
 #include "ads/ads_manager.hpp"
 #include "menus/loading_bar.hpp"
-#include "menus/splash_screen.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/ui_factory.hpp"
+#include "scenes/advertising_scene.hpp"
 
 namespace ui = zv::ui;
 namespace anchor = zv::ui::anchor;
@@ -55,13 +55,8 @@ void buildStartScene(zv::World& world) {
 
   buildTitle(world);
 
-  // The run's ad manager starts here and stays for the whole run.
-  if (!world.findObjectOfType<AdsManager>(true)) {
-    zv::GameObject& ads = world.create("AdsManager");
-    ads.addComponent<AdsManager>();
-    world.dontDestroyOnLoad(ads);
-  }
-
-  // Until the first advert hook moves the game on, the splash does.
-  world.create("SplashScreen").addComponent<SplashScreen>();
+  // The run's ad manager starts here and stays for the whole run; the ad
+  // hook sets the adverts up and moves on to the menu after its loading time.
+  if (!world.findObjectOfType<AdsManager>(true)) placeAdManager(world);
+  placeAdHook(world);
 }

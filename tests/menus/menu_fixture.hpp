@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "energy/date_stamp.hpp"
 #include "menus/guns_selection.hpp"
 #include "menus/levels_handler.hpp"
 #include "menus/main_menu.hpp"
@@ -25,6 +26,14 @@ class MenuFixture : public zvtest::HeadlessFixture {
 
   // Opens the menu scene and runs its first frames.
   void open(int frames = 2) {
+    // A refill stamped just now on a clock that stands still, unless the test
+    // stored a stamp of its own: the energy row's own refills keep out of
+    // what these tests count.
+    engine->clock().setUtcOffset(0);
+    engine->clock().setLocal(*zv::DeviceClock::parse("2026-07-01T12:00:00"));
+    if (!prefs().hasKey("lastSavedDate1"))
+      prefs().setString("lastSavedDate1", std::to_string(datestamp::encodeLocal(
+                                              datestamp::ticksFromUnixMicros(engine->clock().utcMicros()))));
     ASSERT_TRUE(engine->scenes().loadNow("1"));
     engine->runFrames(frames);
     menu = world().findObjectOfType<MainMenu>();

@@ -1,5 +1,5 @@
-// The start scene: the title's bar runs and the splash moves on to the menu
-// a second later; the game started with no scene or mission opens it.
+// The start scene: the title's bar runs and the ad hook moves on to the menu
+// six seconds later; the game started with no scene or mission opens it.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,19 +9,22 @@
 
 #include "menu_fixture.hpp"
 #include "ads/ads_manager.hpp"
+#include "platform/services/house_ads.hpp"
 #include "platform/ui/slider.hpp"
 
 namespace {
 
 using StartScene = MenuFixture;
 
-TEST_F(StartScene, TitleBarRunsAndTheSplashOpensTheMenuAfterOneSecond) {
+TEST_F(StartScene, TitleBarRunsAndTheAdHookOpensTheMenuAfterSixSeconds) {
+  // No advert network: no interstitial holds the game at 4 s.
+  engine->service<zv::HouseAds>().setReadiness(zv::AdReadiness::Offline);
   ASSERT_TRUE(engine->scenes().loadNow("0"));
   engine->runFrames(30);
   auto* bar = world().findPath("/StartCanvas/LoadingBar")->getComponent<zv::Slider>();
   EXPECT_FLOAT_EQ(bar->value, 30.0f);
   EXPECT_EQ(text("/StartCanvas/LoadingValue"), "29");
-  engine->runFrames(28);
+  engine->runFrames(328);
   EXPECT_EQ(engine->scenes().currentIndex(), 0);
   engine->runFrames(4);
   EXPECT_EQ(engine->scenes().currentIndex(), 1);
@@ -35,7 +38,7 @@ TEST(StartRun, NoSceneOrMissionOptionOpensTheStartSceneThenTheMenu) {
   const auto dir = std::filesystem::temp_directory_path() / ("zv_start_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string out = (dir / "out.txt").string();
-  const std::string cmd = std::string(bin) + " --headless --frames 90 --data-dir " + dir.string() + " > " + out + " 2>&1";
+  const std::string cmd = std::string(bin) + " --headless --ads offline --frames 400 --data-dir " + dir.string() + " > " + out + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::ifstream f(out);
   std::stringstream s;

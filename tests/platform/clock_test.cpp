@@ -2,6 +2,11 @@
 // scripts, and the calendar arithmetic under it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "platform/engine/device_clock.hpp"
 
 namespace {
@@ -73,6 +78,63 @@ TEST(DeviceClockControl, ASetClockStandsStillUntilAdvanced) {
   EXPECT_EQ(DeviceClock::format(c.localNow()), "2026-06-30T00:00:00");
   c.followSystem();
   EXPECT_FALSE(c.isManual());
+}
+
+// Sets TZ for one test and puts the old zone back.
+struct ZoneForTest {
+  explicit ZoneForTest(const char* tz) {
+    if (const char* o = std::getenv("TZ")) old = o;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ZoneForTest() {
+    if (old) setenv("TZ", old->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+  }
+  std::optional<std::string> old;
+};
+
+TEST(DeviceClockZone, ASetTimeUsesItsOwnOffsetAndFollowsTheRulesOnwards) {
+  ZoneForTest berlin("Europe/Berlin");
+  struct Case {
+    const char* set;
+    const char* utc;       // what the clock's UTC reads at once
+    double advance;        // then moved on by this many seconds
+    const char* localThen;
+    int offsetThen;
+  } cases[] = {
+      // Summer and winter, whatever today's real date is.
+      {"2026-07-01T12:00:00", "2026-07-01T10:00:00", 0, "2026-07-01T12:00:00", 7200},
+      {"2026-12-01T12:00:00", "2026-12-01T11:00:00", 0, "2026-12-01T12:00:00", 3600},
+      // Across the spring change (02:00 CET becomes 03:00 CEST).
+      {"2026-03-29T01:30:00", "2026-03-29T00:30:00", 3600, "2026-03-29T03:30:00", 7200},
+      // Across the autumn change (03:00 CEST becomes 02:00 CET).
+      {"2026-10-25T01:30:00", "2026-10-24T23:30:00", 7200, "2026-10-25T02:30:00", 3600},
+      // A winter time set, then a long advance into summer.
+      {"2026-01-15T08:00:00", "2026-01-15T07:00:00", 180.0 * 86400, "2026-07-14T09:00:00", 7200},
+  };
+  for (const Case& c : cases) {
+    DeviceClock clock;
+    clock.setLocal(*DeviceClock::parse(c.set));
+    EXPECT_EQ(DeviceClock::format(clock.utcNow()), c.utc) << c.set;
+    EXPECT_EQ(DeviceClock::format(clock.localNow()), c.set);
+    clock.advance(c.advance);
+    EXPECT_EQ(DeviceClock::format(clock.localNow()), c.localThen) << c.set;
+    EXPECT_EQ(clock.utcOffsetSeconds(), c.offsetThen) << c.set;
+  }
+}
+
+TEST(DeviceClockZone, AWildAdvanceStaysAClock) {
+  DeviceClock clock;
+  clock.setUtcOffset(0);
+  clock.setLocal(*DeviceClock::parse("2026-07-01T12:00:00"));
+  clock.advance(1e300);
+  const int64_t far = clock.utcMicros();
+  EXPECT_GT(far, 0);
+  clock.advance(-1e300);
+  clock.advance(-1e300);
+  EXPECT_LT(clock.utcMicros(), 0);
 }
 
 }  // namespace

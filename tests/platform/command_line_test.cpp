@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   auto o = zv::parseCommandLine({"--headless", "--frames", "120", "--seconds", "2.5", "--seed", "42", "--data-dir",
                                  "/tmp/zv", "--scene", "Menu", "--mission", "7", "--script", "a.zvs", "--frame-time",
-                                 "0.02", "--screenshot", "s.png", "--controls", "desktop", "--autoplay"});
+                                 "0.02", "--screenshot", "s.png", "--controls", "desktop", "--autoplay", "--ads", "slow"});
   EXPECT_TRUE(o.errors.empty());
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
@@ -22,6 +22,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.controls, "desktop");
   EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.ads, "slow");
 }
 
 TEST(CommandLine, BadValuesAreNamed) {
@@ -37,6 +38,7 @@ TEST(CommandLine, BadValuesAreNamed) {
       {{"--mission", "11"}, "--mission takes a mission number from 1 to 10, not '11'"},
       {{"--mission", "0"}, "--mission takes a mission number from 1 to 10"},
       {{"--controls", "gamepad"}, "--controls takes 'desktop' or 'default'"},
+      {{"--ads", "fast"}, "--ads takes 'online', 'offline' or 'slow', not 'fast'"},
       {{"--script"}, "--script needs a value"},
       {{"--fast"}, "unknown option '--fast'"},
   };

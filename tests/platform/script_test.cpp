@@ -15,6 +15,7 @@
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "platform/services/house_ads.hpp"
 #include "platform_test_util.hpp"
 #include "support/headless_fixture.hpp"
 
@@ -169,6 +170,8 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"clock set 2026-02-30T10:00:00", "is not a local time"},
       {"clock set yesterday", "is not a local time"},
       {"screenshot a.png", "needs a window"},
+      {"ads fast", "usage: ads online|offline|slow|close"},
+      {"ads", "usage: ads"},
       {"get \"Probe ScriptProbe.count", "quoted word is not closed"},
   };
   for (const Case& c : cases) {
@@ -418,6 +421,21 @@ TEST_F(ScriptTest, ClockCommandsMoveTheWallClockOnly) {
   ASSERT_EQ(run("clock set 2026-03-01T23:59:30\nclock advance 45").code, 0);
   EXPECT_EQ(zv::DeviceClock::format(engine->clock().localNow()), "2026-03-02T00:00:15");
   EXPECT_EQ(engine->time().time(), gameTime);
+}
+
+TEST_F(ScriptTest, AdsCommandsSetTheNetworkAndPressTheAdvertsButton) {
+  zv::HouseAds& ads = engine->service<zv::HouseAds>();
+  ASSERT_EQ(run("ads offline").code, 0);
+  EXPECT_EQ(ads.settings().readiness, zv::AdReadiness::Offline);
+  ASSERT_EQ(run("ads online").code, 0);
+  ads.initialize("game", false);
+  ASSERT_EQ(run("seconds 1.1").code, 0);
+  ads.show();
+  ScriptRun early = run("frames 1\nads close");
+  EXPECT_EQ(early.code, 1) << "no skip button yet";
+  EXPECT_NE(early.err.find("on screen: video"), std::string::npos) << early.err;
+  EXPECT_EQ(run("seconds 5\nads close").code, 0);
+  EXPECT_EQ(ads.onTop(), zv::HouseAds::OnTop::None);
 }
 
 TEST_F(ScriptTest, ExpectLogLooksOnlyAfterThePreviousMatch) {

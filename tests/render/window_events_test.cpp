@@ -7,6 +7,8 @@
 
 #include <fstream>
 
+#include "energy/clock_overlay.hpp"
+#include "energy/minimise_counter.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/register.hpp"
@@ -102,6 +104,35 @@ TEST_F(WindowEvents, FocusAndMinimiseReachTheGameOncePerChange) {
     frame();
     EXPECT_EQ(log.calls, s.expect) << "after window event " << int(s.event);
   }
+}
+
+TEST_F(WindowEvents, AMinimisedWindowAddsItsTimeAwayToTheCounterAndF4OpensItsPanel) {
+  ASSERT_TRUE(open());
+  zv::GameObject& root = engine_->world().create("ClockOverlay");
+  Counter& counter = root.addComponent<Counter>();
+  ClockOverlay& overlay = root.addComponent<ClockOverlay>();
+  zv::GameObject& panel = engine_->world().create("ClockPanel", &root);
+  panel.setActive(false);
+  overlay.panel = &panel;
+  engine_->clock().setUtcOffset(0);
+  engine_->clock().setLocal(*zv::DeviceClock::parse("2026-07-01T12:00:00"));
+  frame();
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // the focus the app starts with
+  frame();
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  frame();
+  engine_->clock().advance(12.7);
+  windowEvent(SDL_WINDOWEVENT_RESTORED);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  frame();
+  EXPECT_EQ(counter.pauseCounter, 1);
+  EXPECT_EQ(counter.focusCounter, 2);
+  EXPECT_DOUBLE_EQ(counter.minimizedSeconds, 12.7);
+  EXPECT_EQ(counter.counterValue, 12);
+  key(SDL_SCANCODE_F4);
+  frame();
+  EXPECT_TRUE(panel.activeSelf());
 }
 
 TEST_F(WindowEvents, OwnKeysSwitchPanelsAndWriteScreenshots) {

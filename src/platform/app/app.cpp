@@ -13,6 +13,7 @@
 #include "platform/app/script_runner.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace zv {
 
@@ -42,6 +43,8 @@ usage: zarvenko [options]
   --screenshot FILE    write a PNG of the window after the last frame
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
   --autoplay           let the bot play the loaded mission
+  --ads MODE           the advert network: online (default), offline (nothing
+                       loads, no video is ready) or slow (adverts take 8 s)
 )";
 }
 
@@ -105,6 +108,11 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
       if (auto v = need(i, a)) o.record = *v;
     } else if (a == "--screenshot") {
       if (auto v = need(i, a)) o.screenshot = *v;
+    } else if (a == "--ads") {
+      if (auto v = need(i, a)) {
+        if (parseAdReadiness(*v)) o.ads = *v;
+        else o.errors.push_back("--ads takes 'online', 'offline' or 'slow', not '" + *v + "'");
+      }
     } else if (a == "--controls") {
       if (auto v = need(i, a)) {
         if (*v == "desktop" || *v == "touch" || *v == "default") o.controls = *v;
@@ -148,6 +156,7 @@ int runApp(const AppOptions& o) {
   }
   Engine engine(eo);
   if (window) window->attach(engine);
+  if (!o.ads.empty()) engine.service<HouseAds>().setReadiness(*parseAdReadiness(o.ads));
   if (!o.controls.empty() && appHooks().setControls) appHooks().setControls(o.controls);
 
   std::string first = appHooks().firstScene;

@@ -27,6 +27,7 @@ struct AppOptions {
   std::string screenshot;  // written after the last frame (window only)
   std::string controls;    // "desktop" keeps the desk controls
   bool autoplay = false;
+  std::string ads;         // "online", "offline" or "slow": how the advert network behaves
   std::vector<std::string> errors;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/app/window.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/object/world.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace zv {
 
@@ -289,6 +290,16 @@ class Runner {
         return 0;
       case ScriptOp::ClockSet: engine_.clock().setLocal(c.date); return 0;
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;
+      case ScriptOp::AdsReadiness: engine_.service<HouseAds>().setReadiness(*parseAdReadiness(c.word)); return 0;
+      case ScriptOp::AdsClose:
+        if (!engine_.service<HouseAds>().pressClose())
+          return fail(c, std::string("no advert close or skip button is showing (on screen: ") +
+                             engine_.service<HouseAds>().onTopName() + ")");
+        return 0;
+      case ScriptOp::App:
+        if (c.word == "pause" || c.word == "resume") engine_.setPaused(c.word == "pause");
+        else engine_.setFocus(c.word == "focus");
+        return 0;
       case ScriptOp::Start: {
         engine_.random().setSeed(static_cast<uint64_t>(c.count));
         // A window's left button is also touch 0: a replay of one plays so headless too.

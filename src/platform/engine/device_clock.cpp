@@ -1,11 +1,16 @@
 #include "platform/engine/device_clock.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace zv {
+
+namespace {
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+}  // namespace
 
 int64_t DeviceClock::daysFromCivil(int y, int m, int d) {
   y -= m <= 2;
@@ -54,12 +59,30 @@ int64_t DeviceClock::utcMicros() const {
   return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+int DeviceClock::offsetAtUtc(int64_t utcSeconds) {
+  std::time_t t = static_cast<std::time_t>(utcSeconds);
+  std::tm local{};
+  if (!localtime_r(&t, &local)) return 0;
+  return static_cast<int>(local.tm_gmtoff);
+}
+
 int DeviceClock::utcOffsetSeconds() const {
   if (offsetOverride_) return *offsetOverride_;
-  std::time_t now = static_cast<std::time_t>(utcMicros() / 1000000);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<int>(local.tm_gmtoff);
+  // The zone's rules at the clock's own moment: a set clock that runs across
+  // a daylight-saving change changes its offset there, as a device does.
+  return offsetAtUtc(floorDiv(utcMicros(), 1000000));
+}
+
+int DeviceClock::offsetForLocal(const DateTime& local) const {
+  if (offsetOverride_) return *offsetOverride_;
+  // Guess with the offset at the wall-clock reading taken as UTC, then take
+  // the offset in force at the moment that guess names. Two passes settle
+  // every time a zone has; a wall time that a spring change skips lands an
+  // hour on, as a phone's clock would put it.
+  const int64_t wall = floorDiv(toUnixMicros(local), 1000000);
+  const int first = offsetAtUtc(wall);
+  const int second = offsetAtUtc(wall - first);
+  return second;
 }
 
 DateTime DeviceClock::localNow() const {
@@ -68,16 +91,21 @@ DateTime DeviceClock::localNow() const {
 DateTime DeviceClock::utcNow() const { return fromUnixMicros(utcMicros()); }
 
 void DeviceClock::setLocal(const DateTime& local) {
-  int offset = utcOffsetSeconds();
-  offsetOverride_ = offset;
-  manual_ = toUnixMicros(local) - static_cast<int64_t>(offset) * 1000000;
+  // The offset of the local time being set (daylight saving included), not
+  // the one in force today; and it is not frozen: the zone's rules go on
+  // applying as the set clock advances.
+  manual_ = toUnixMicros(local) - static_cast<int64_t>(offsetForLocal(local)) * 1000000;
 }
 
 void DeviceClock::setUtcMicros(int64_t micros) { manual_ = micros; }
 
 void DeviceClock::advance(double seconds) {
   if (!manual_) manual_ = utcMicros();
-  *manual_ += static_cast<int64_t>(seconds * 1e6);
+  // Held within 100,000 years of 1970 either way: far past any date, and far
+  // from overflowing the microsecond count.
+  constexpr int64_t kMaxMicros = int64_t{31'557'600} * 1'000'000 * 100'000;
+  const double step = std::clamp(seconds * 1e6, -static_cast<double>(kMaxMicros), static_cast<double>(kMaxMicros));
+  *manual_ = std::clamp(*manual_ + static_cast<int64_t>(step), -kMaxMicros, kMaxMicros);
 }
 
 std::optional<DateTime> DeviceClock::parse(const std::string& text) {

@@ -34,7 +34,11 @@ Engine::Engine(EngineOptions options)
   }
   scenes_ = std::make_unique<SceneManager>(*this, log_);
   // Unsaved writes reach the disk whenever a scene changes.
-  scenes_->beforeSwitch = [this] { prefs_.save(); };
+  scenes_->holdSwitch = [this] { return time_.held(); };
+  scenes_->beforeSwitch = [this] {
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->beforeSceneSwitch();
+    prefs_.save();
+  };
 }
 
 Engine::~Engine() {
@@ -69,6 +73,9 @@ void Engine::step(float raw) {
   if (recordFrameHook) recordFrameHook(raw);
   time_.beginFrame(raw);
   input_.beginFrame(time_.unscaledDeltaTime());
+  // Services over the game (adverts) read the input first and hand out their
+  // events, so the game's steps of this frame see what they changed.
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->afterInput();
   World& w = world();
   for (SceneSystem* s : w.systems()) s->earlyUpdate();
 
@@ -98,11 +105,14 @@ void Engine::step(float raw) {
     for (SceneSystem* s : w.systems()) s->render();
   for (SceneSystem* s : w.systems()) s->gui();
   w.runGui();
+  // Last, whatever covers the whole game (banners, full-screen adverts).
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].second->drawOnTop();
   if (presentHook) presentHook();
 
   // 7. End of frame.
   w.runEndOfFrame(time_.time());
   if (endFrameHook) endFrameHook();
+  for (auto& entry : services_) entry.second->endOfFrame();
   if (recordEndHook) recordEndHook();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());

@@ -39,6 +39,14 @@ class EngineService {
   virtual ~EngineService() = default;
   // Engine::shutdown, before the store's last save: the moment to write settings.
   virtual void beforeShutdown() {}
+  // Each frame right after input is read, before any game step.
+  virtual void afterInput() {}
+  // Each frame after the GUI pass: whatever lies on top of the whole game.
+  virtual void drawOnTop() {}
+  // Before a scene switch, while the old scene is still there.
+  virtual void beforeSceneSwitch() {}
+  // At the end of every frame, after the scene's own end-of-frame work.
+  virtual void endOfFrame() {}
 };
 
 class Engine {

@@ -18,6 +18,7 @@ const char* touchPhaseName(TouchPhase p) {
 }
 
 bool Input::anyKeyDown() const {
+  if (blocked_) return false;
   for (bool b : down_) if (b) return true;
   return mouseDown_[0] || mouseDown_[1] || mouseDown_[2];
 }
@@ -183,6 +184,7 @@ float Input::keyAxis(Key neg, Key pos, Key neg2, Key pos2) const {
 }
 
 float Input::getAxis(std::string_view name) const {
+  if (blocked_) return 0.0f;
   if (auto it = axisOverride_.find(name); it != axisOverride_.end()) return it->second;
   if (name == "Mouse X") return mouseDelta_.x * 0.1f;
   if (name == "Mouse Y") return mouseDelta_.y * 0.1f;
@@ -193,6 +195,7 @@ float Input::getAxis(std::string_view name) const {
 }
 
 float Input::getAxisRaw(std::string_view name) const {
+  if (blocked_) return 0.0f;
   if (auto it = axisOverride_.find(name); it != axisOverride_.end()) return it->second;
   if (name == "Horizontal") return keyAxis(Key::A, Key::D, Key::LeftArrow, Key::RightArrow);
   if (name == "Vertical") return keyAxis(Key::S, Key::W, Key::DownArrow, Key::UpArrow);
@@ -200,18 +203,21 @@ float Input::getAxisRaw(std::string_view name) const {
 }
 
 bool Input::getButton(std::string_view name) const {
+  if (blocked_) return false;
   if (name == "Fire1") return mouseHeld_[0] || getKey(Key::LeftControl);
   if (name == "Fire2") return mouseHeld_[1] || getKey(Key::LeftAlt);
   if (name == "Jump") return getKey(Key::Space);
   return false;
 }
 bool Input::getButtonDown(std::string_view name) const {
+  if (blocked_) return false;
   if (name == "Fire1") return mouseDown_[0] || getKeyDown(Key::LeftControl);
   if (name == "Fire2") return mouseDown_[1] || getKeyDown(Key::LeftAlt);
   if (name == "Jump") return getKeyDown(Key::Space);
   return false;
 }
 bool Input::getButtonUp(std::string_view name) const {
+  if (blocked_) return false;
   if (name == "Fire1") return mouseUp_[0] || getKeyUp(Key::LeftControl);
   if (name == "Fire2") return mouseUp_[1] || getKeyUp(Key::LeftAlt);
   if (name == "Jump") return getKeyUp(Key::Space);

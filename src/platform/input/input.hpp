@@ -32,20 +32,22 @@ struct Touch {
 class Input {
  public:
   // ---- what the game reads --------------------------------------------------
-  int touchCount() const { return static_cast<int>(touches_.size()); }
-  const Touch& getTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
-  const std::vector<Touch>& touches() const { return touches_; }
+  // While blocked (a full-screen advert is on top) the game reads no touches,
+  // keys, buttons or axes; the advert reads them through the `top...` calls.
+  int touchCount() const { return blocked_ ? 0 : static_cast<int>(touches_.size()); }
+  const Touch& getTouch(int i) const { return touches().at(static_cast<size_t>(i)); }
+  const std::vector<Touch>& touches() const { return blocked_ ? noTouches_ : touches_; }
 
-  bool getKey(Key k) const { return held_[idx(k)]; }
-  bool getKeyDown(Key k) const { return down_[idx(k)]; }
-  bool getKeyUp(Key k) const { return up_[idx(k)]; }
+  bool getKey(Key k) const { return !blocked_ && held_[idx(k)]; }
+  bool getKeyDown(Key k) const { return !blocked_ && down_[idx(k)]; }
+  bool getKeyUp(Key k) const { return !blocked_ && up_[idx(k)]; }
   bool anyKeyDown() const;
 
-  bool getMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
-  bool getMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
-  bool getMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+  bool getMouseButton(int b) const { return !blocked_ && b >= 0 && b < 3 && mouseHeld_[b]; }
+  bool getMouseButtonDown(int b) const { return !blocked_ && b >= 0 && b < 3 && mouseDown_[b]; }
+  bool getMouseButtonUp(int b) const { return !blocked_ && b >= 0 && b < 3 && mouseUp_[b]; }
   Vec2 mousePosition() const { return mousePos_; }
-  Vec2 mouseScrollDelta() const { return {0.0f, scroll_}; }
+  Vec2 mouseScrollDelta() const { return {0.0f, blocked_ ? 0.0f : scroll_}; }
 
   // "Mouse X", "Mouse Y", "Horizontal", "Vertical", "Mouse ScrollWheel".
   float getAxis(std::string_view name) const;
@@ -54,6 +56,14 @@ class Input {
   bool getButton(std::string_view name) const;
   bool getButtonDown(std::string_view name) const;
   bool getButtonUp(std::string_view name) const;
+
+  // ---- the layer on top of the game -----------------------------------------
+  void setBlocked(bool blocked) { blocked_ = blocked; }
+  bool blocked() const { return blocked_; }
+  const std::vector<Touch>& topTouches() const { return touches_; }
+  bool topKeyDown(Key k) const { return down_[idx(k)]; }
+  bool topMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+  bool topMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
 
   Vec2 screenSize() const { return screen_; }
   void setScreenSize(Vec2 s) { screen_ = s; }
@@ -115,6 +125,8 @@ class Input {
   };
   std::map<int, Finger> fingers_;
   std::vector<Touch> touches_;
+  std::vector<Touch> noTouches_;
+  bool blocked_ = false;
   std::map<std::string, float, std::less<>> axisOverride_;
   float horizontal_ = 0.0f, vertical_ = 0.0f;  // smoothed key axes
 };

@@ -114,6 +114,37 @@ class ClassBuilder {
     return *this;
   }
 
+  // A value read and written through functions instead of a member (the
+  // enabled flag, which the component keeps to itself).
+  template <class F, class Get, class Set>
+  ClassBuilder& property(const std::string& name, Get get, Set set) {
+    FieldInfo f;
+    f.kind = kindFor<F>();
+    f.get = [get](const Component& c) { return toValue(F(get(static_cast<const T&>(c)))); };
+    f.set = [set](Component& c, const Value& v) {
+      F x{};
+      if (!fromValue(v, x)) return false;
+      set(static_cast<T&>(c), x);
+      return true;
+    };
+    info_.fields[name] = std::move(f);
+    info_.fieldOrder.push_back(name);
+    return *this;
+  }
+
+  // A value scripts and the inspector can read but not write.
+  template <class F, class Get>
+  ClassBuilder& readOnlyProperty(const std::string& name, Get get) {
+    FieldInfo f;
+    f.kind = kindFor<F>();
+    f.readOnly = true;
+    f.get = [get](const Component& c) { return toValue(F(get(static_cast<const T&>(c)))); };
+    f.set = [](Component&, const Value&) { return false; };
+    info_.fields[name] = std::move(f);
+    info_.fieldOrder.push_back(name);
+    return *this;
+  }
+
   template <class F>
   ClassBuilder& staticField(const std::string& name, F* ptr) {
     StaticInfo s;

@@ -98,6 +98,10 @@ bool SceneManager::loadNow(const std::string& s) {
 }
 
 void SceneManager::endOfFrame() {
+  // While the game is held under a full-screen advert a requested load waits
+  // for it to close, as a phone's paused player would; only an immediate load
+  // (start-up, scripts) goes at once and takes the advert down.
+  if (holdSwitch && holdSwitch()) return;
   if (pending_) {
     const SceneEntry* e = pending_;
     pending_ = nullptr;

@@ -54,7 +54,8 @@ class SceneManager {
   int currentIndex() const;
   const std::string& currentName() const;
 
-  // Requests a load at the end of this frame. An unknown scene logs an error
+  // Requests a load at the end of this frame (while the game is held under a
+  // full-screen advert, at the end of the frame it closes in). An unknown scene logs an error
   // and returns false; nothing changes.
   bool load(int buildIndex);
   bool load(const std::string& nameOrIndex);
@@ -68,6 +69,9 @@ class SceneManager {
   void endOfFrame();
   // Runs before every switch (the store flushes its writes there).
   std::function<void()> beforeSwitch;
+  // While true, requested loads wait at the end of the frame (the game is
+  // held under a full-screen advert); an immediate load still goes.
+  std::function<bool()> holdSwitch;
 
  private:
   const SceneEntry* resolve(const std::string& nameOrIndex) const;

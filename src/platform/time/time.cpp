@@ -8,7 +8,7 @@ void Time::beginFrame(float raw) {
   raw = std::max(raw, 0.0f);
   unscaledDeltaTime_ = raw;
   unscaledTime_ += raw;
-  deltaTime_ = std::min(raw, kMaximumDeltaTime) * timeScale_;
+  deltaTime_ = held_ ? 0.0f : std::min(raw, kMaximumDeltaTime) * timeScale_;
   time_ += deltaTime_;
   accumulator_ += deltaTime_;
   ++frameCount_;
@@ -16,7 +16,7 @@ void Time::beginFrame(float raw) {
 
 bool Time::nextFixedStep() {
   // A small tolerance keeps 1/60-s frames from drifting a step late.
-  if (timeScale_ <= 0.0f || accumulator_ + 1e-7 < fixedDeltaTime_) {
+  if (timeScale_ <= 0.0f || held_ || accumulator_ + 1e-7 < fixedDeltaTime_) {
     inFixedStep_ = false;
     return false;
   }

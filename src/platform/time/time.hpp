@@ -20,6 +20,11 @@ class Time {
   double unscaledTime() const { return unscaledTime_; }
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0.0f ? 0.0f : s; }
+  // While held (a full-screen advert is on top), game time stands still as if
+  // the scale were 0, but the scale the game set is kept and reads unchanged,
+  // so the game resumes exactly as it was when the hold ends.
+  void setHeld(bool held) { held_ = held; }
+  bool held() const { return held_; }
   long frameCount() const { return frameCount_; }
   bool inFixedStep() const { return inFixedStep_; }
 
@@ -40,6 +45,7 @@ class Time {
   float timeScale_ = 1.0f;
   long frameCount_ = 0;
   bool inFixedStep_ = false;
+  bool held_ = false;
 };
 
 }  // namespace zv

@@ -7,6 +7,9 @@
 ZV_REGISTER_AS(zv::Graphic, "Graphic") {
   b.field("raycastTarget", &zv::Graphic::raycastTarget);
   b.op("SetAlpha", &zv::Graphic::setAlpha);
+  // An energy bar or a bullet icon is shown by its image's enabled flag.
+  b.property<bool>(
+      "enabled", [](const zv::Graphic& g) { return g.enabled(); }, [](zv::Graphic& g, bool on) { g.setEnabled(on); });
 }
 
 namespace zv {

@@ -241,6 +241,24 @@ void texture(UiDrawContext& ctx, unsigned tex, const Rect& r, Vec2 uv0, Vec2 uv1
   else ctx.list->AddImage(id, b.mn, b.mx, {uv0.x, uv0.y}, {uv1.x, uv1.y}, col(c));
 }
 
+void convexPolygon(UiDrawContext& ctx, const std::vector<Vec2>& points, const Color& c) {
+  if (!ctx.list || points.size() < 3 || c.a <= 0.0f) return;
+  std::vector<ImVec2> d;
+  d.reserve(points.size());
+  for (Vec2 p : points) d.push_back({p.x * ctx.toDisplay.x, (ctx.screen.y - p.y) * ctx.toDisplay.y});
+  ctx.list->AddConvexPolyFilled(d.data(), static_cast<int>(d.size()), col(c));
+}
+
+ClipScope::ClipScope(UiDrawContext& ctx, const Rect& r) : ctx_(ctx) {
+  if (!ctx_.list) return;
+  Box b = box(ctx_, r);
+  ctx_.list->PushClipRect(b.mn, b.mx, true);
+}
+
+ClipScope::~ClipScope() {
+  if (ctx_.list) ctx_.list->PopClipRect();
+}
+
 void text(UiDrawContext& ctx, std::string_view str, const Rect& r, float px, bool bold, TextAnchor align,
           const Color& c, bool wrap, float lineSpacing, bool shadow, float minPx) {
   if (!ctx.list || str.empty() || c.a <= 0.0f || px <= 0.0f) return;

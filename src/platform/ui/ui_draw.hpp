@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/ui_types.hpp"
 
@@ -34,6 +35,19 @@ void texture(UiDrawContext& ctx, unsigned glTexture, const Rect& r, Vec2 uvTopLe
 // down towards it until the text fits the rect's height.
 void text(UiDrawContext& ctx, std::string_view text, const Rect& r, float px, bool bold, TextAnchor align,
           const Color& c, bool wrap, float lineSpacing, bool shadow, float minPx = 0.0f);
+// A filled convex polygon; points in screen pixels from the bottom-left.
+void convexPolygon(UiDrawContext& ctx, const std::vector<Vec2>& points, const Color& c);
+// Clips what is drawn while it lives to `r` (screen pixels, bottom-left).
+class ClipScope {
+ public:
+  ClipScope(UiDrawContext& ctx, const Rect& r);
+  ~ClipScope();
+  ClipScope(const ClipScope&) = delete;
+  ClipScope& operator=(const ClipScope&) = delete;
+
+ private:
+  UiDrawContext& ctx_;
+};
 }  // namespace uidraw
 
 }  // namespace zv

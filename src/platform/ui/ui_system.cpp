@@ -204,6 +204,10 @@ UiSystem::ClickResult UiSystem::tapCentre(GameObject& obj, std::string& why) {
       why = "'" + obj.name() + "' is on a hidden canvas";
       return ClickResult::Hidden;
     }
+  if (world_.engine().input().blocked()) {
+    why = "'" + obj.name() + "' is covered by an advert";
+    return ClickResult::Covered;
+  }
   Vec2 at = uiScreenRect(obj).center();
   if (selectableAt(at) != s) {
     Graphic* top = raycast(at);

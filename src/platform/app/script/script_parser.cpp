@@ -11,6 +11,7 @@
 
 #include "platform/object/class_info.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/services/house_ads.hpp"
 
 namespace zv {
 
@@ -404,6 +405,28 @@ void parseClock(ScriptCommand& c, const std::vector<std::string>& w, const Parse
   }
 }
 
+void parseAds(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "ads online|offline|slow|close");
+  if (w[1] == "close") {
+    c.op = ScriptOp::AdsClose;
+  } else if (parseAdReadiness(w[1])) {
+    c.op = ScriptOp::AdsReadiness;
+    c.word = w[1];
+  } else {
+    bad("usage: ads online|offline|slow|close");
+  }
+}
+
+// What a window's minimise / restore and focus changes tell the game.
+void parseApp(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  if (w.size() == 2 && (w[1] == "pause" || w[1] == "resume" || w[1] == "focus" || w[1] == "unfocus")) {
+    c.op = ScriptOp::App;
+    c.word = w[1];
+  } else {
+    bad("usage: app pause|resume|focus|unfocus");
+  }
+}
+
 void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {
   argCount(w, 2, 2, "screenshot <file.png>");
   c.op = ScriptOp::Screenshot;
@@ -480,6 +503,8 @@ constexpr std::pair<std::string_view, LineParser> kCommands[] = {
     {"expect", parseExpect},
     {"prefs", parsePrefs},
     {"clock", parseClock},
+    {"ads", parseAds},
+    {"app", parseApp},
     {"screenshot", parseScreenshot},
     {"start", parseStart},
     {"step", parseStep},

@@ -34,6 +34,8 @@ enum class ScriptOp {
   Call, Get, Set, Expect,
   PrefsSet, PrefsGet, PrefsDelete, PrefsClear, PrefsSave,
   ClockSet, ClockAdvance,
+  AdsReadiness, AdsClose,
+  App,
   Screenshot,
   Start, Step, Scroll, Checkpoint,
 };
