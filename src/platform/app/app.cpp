@@ -11,6 +11,7 @@
 #include "platform/app/number_text.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/engine/quit_signals.hpp"
+#include "platform/app/replay.hpp"
 #include "platform/app/script_runner.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/world.hpp"
@@ -40,6 +41,8 @@ usage: zarvenko [options]
   --scene INDEX|NAME   the scene to open (default: the start scene, index 0)
   --mission N          play mission N (1-10): opens the gameplay scene
   --script FILE        drive the game with an automation script (docs/automation.md)
+  --record FILE        write the run as a replay (an automation script) to FILE;
+                       in a window F9 saves one to the data folder at any time
   --screenshot FILE    write a PNG of the window after the last frame (not headless)
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
   --autoplay           let the bot play the loaded mission
@@ -122,6 +125,8 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--script") {
       if (auto v = need(i, a)) o.script = *v;
+    } else if (a == "--record") {
+      if (auto v = need(i, a)) o.record = *v;
     } else if (a == "--screenshot") {
       if (auto v = need(i, a)) o.screenshot = *v;
     } else if (a == "--ads") {
@@ -194,11 +199,37 @@ int runApp(const AppOptions& o) {
     first = appHooks().missionScene;
   }
   if (!o.scene.empty()) first = o.scene;
-  if (!engine.scenes().loadNow(first)) {
+  // A replay opens its own first scene, as the recorded run found it.
+  bool replay = !o.script.empty() && scriptOpensItsScene(o.script);
+  if (!replay && !engine.scenes().loadNow(first)) {
     std::cerr << "zarvenko: no scene '" << first << "'\n";
     return 2;
   }
-  if (o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine);
+  if (!replay && o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine);
+
+  // Every windowed run is recorded so that F9 can save it; --record always.
+  ReplayRecorder recorder;
+  if (!o.record.empty() || window) {
+    ReplayRecorder::Start start;
+    start.scene = engine.world().sceneName();
+    start.seed = o.seed;
+    start.mission = o.mission;
+    start.autoplay = o.autoplay;
+    recorder.begin(engine, start);
+  }
+  if (window) {
+    window->saveReplay = [&recorder, &engine] {
+      std::filesystem::path file =
+          engine.options().dataDir / "replays" / ("replay-" + std::to_string(engine.time().frameCount()) + ".zvs");
+      std::string why;
+      if (recorder.save(file, why)) {
+        engine.log().info("Replay saved to " + file.string());
+        std::cout << "Replay saved to " << file.string() << std::endl;
+      } else {
+        engine.log().error("The replay was not saved: " + why);
+      }
+    };
+  }
 
   int code = 0;
   if (!o.script.empty()) {
@@ -214,6 +245,14 @@ int runApp(const AppOptions& o) {
     if (frames < 0 && !o.autoplay) frames = 600;  // a short demonstration run
     for (int64_t i = 0; (frames < 0 || i < frames) && !engine.quitRequested(); ++i) engine.step(o.frameTime);
   }
+  if (!o.record.empty()) {
+    std::string why;
+    if (!recorder.save(o.record, why)) {
+      std::cerr << "zarvenko: " << why << "\n";
+      if (code == 0) code = 1;
+    }
+  }
+  recorder.end();
   bool saved = engine.shutdown();
   int result = engine.quitRequested() && engine.exitCode() != 0 ? engine.exitCode() : code;
   if (!saved) {

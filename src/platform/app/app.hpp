@@ -22,6 +22,7 @@ struct AppOptions {
   std::string scene;       // index or name
   int mission = 0;         // 1-10
   std::string script;
+  std::string record;      // write the run as a replay to this file
   float frameTime = 1.0f / 60.0f;  // [kMinFrameTime .. kMaxFrameTime]
   std::string screenshot;  // written after the last frame (window only)
   std::string controls;    // "desktop" keeps the desk controls

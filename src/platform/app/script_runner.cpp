@@ -12,6 +12,8 @@
 
 #include "platform/app/number_text.hpp"
 #include "platform/engine/engine.hpp"
+#include "platform/app/app.hpp"
+#include "platform/app/replay.hpp"
 #include "platform/app/script/script_parser.hpp"
 #include "platform/engine/script_hooks.hpp"
 #include "platform/app/window.hpp"
@@ -125,8 +127,11 @@ class Runner {
 
   int run(const std::vector<ScriptCommand>& cmds) {
     for (size_t i = 0; i < cmds.size(); ++i) {
-      if (engine_.quitRequested()) return stopped(cmds, i);
       const ScriptCommand& c = cmds[i];
+      // A replay ends where its run quit: the checkpoint of that frame, and the
+      // expects after it once it held, are still checked.
+      bool afterQuit = c.op == ScriptOp::Checkpoint || (c.op == ScriptOp::Expect && quitCheckpointHeld_);
+      if (engine_.quitRequested() && !afterQuit) return stopped(cmds, i);
       // A screenshot right after frames is taken of the last of those frames.
       const ScriptCommand* next = i + 1 < cmds.size() ? &cmds[i + 1] : nullptr;
       shotAfter_ = next && next->op == ScriptOp::Screenshot ? next : nullptr;
@@ -186,7 +191,7 @@ class Runner {
   }
 
   void stepFrames(int64_t n) {
-    float dt = engine_.options().frameTime;
+    float dt = dtOverride_ > 0 ? dtOverride_ : engine_.options().frameTime;
     for (int64_t i = 0; i < n && !engine_.quitRequested(); ++i) {
       bool last = i + 1 == n;
       std::function<void()> present = engine_.presentHook;
@@ -208,6 +213,7 @@ class Runner {
         };
       }
       engine_.step(dt);
+      ++frame_;
       engine_.presentHook = present;
       // A tapped key is down for exactly one frame.
       for (Key k : tapped_) engine_.input().keyEvent(k, false);
@@ -249,6 +255,8 @@ class Runner {
         if (!scriptHooks().click) return fail(c, "click is not available yet (no UI)");
         GameObject* obj = resolve(*c.object);
         if (!obj) return fail(c, "no object " + c.object->written + " in scene '" + engine_.world().sceneName() + "'");
+        // A replay being recorded hears the press as the script wrote it.
+        if (engine_.input().tap) engine_.input().tap("click " + c.object->written);
         if (!scriptHooks().click(*obj, why)) return fail(c, "cannot click " + c.object->written + ": " + why);
         return 0;
       }
@@ -316,6 +324,35 @@ class Runner {
         if (c.word == "pause" || c.word == "resume") engine_.setPaused(c.word == "pause");
         else engine_.setFocus(c.word == "focus");
         return 0;
+      case ScriptOp::Start: {
+        engine_.random().setSeed(static_cast<uint64_t>(c.count));
+        // A window's left button is also touch 0: a replay of one plays so headless too.
+        if (c.down) engine_.input().setMouseActsAsTouch(true);
+        if (c.id > 0 && appHooks().setMission) appHooks().setMission(c.id);
+        if (!engine_.scenes().loadNow(c.word)) return fail(c, "the scene '" + c.word + "' did not load");
+        if (c.flag && appHooks().startAutoplay) appHooks().startAutoplay(engine_);
+        frame_ = 0;
+        return 0;
+      }
+      case ScriptOp::Step: {
+        float keep = dtOverride_;
+        dtOverride_ = static_cast<float>(c.number);
+        stepFrames(1);
+        dtOverride_ = keep;
+        return 0;
+      }
+      case ScriptOp::Scroll: in.scrolled(static_cast<float>(c.number)); return 0;
+      case ScriptOp::Checkpoint: {
+        if (frame_ != c.count)
+          return fail(c, "the runs parted before frame " + std::to_string(c.count) + ": this run is at frame " +
+                             std::to_string(frame_));
+        std::string now = digestText(replayStateDigest(engine_));
+        if (now != c.word)
+          return fail(c, "the runs parted at frame " + std::to_string(c.count) + ": the game's state is " + now +
+                             " where the recorded run's was " + c.word);
+        if (engine_.quitRequested()) quitCheckpointHeld_ = true;
+        return 0;
+      }
       case ScriptOp::Screenshot:
         if (shotTaken_ != &c) {
           // Nothing drawn since the last present: draw one more frame for it.
@@ -400,6 +437,9 @@ class Runner {
   const ScriptCommand* shotTaken_ = nullptr;
   bool shotOk_ = false;
   size_t logFrom_ = 0;
+  long frame_ = 0;          // frames run since the start (or the replay's start line)
+  float dtOverride_ = 0.0f; // a replay's `step`: one frame of its own length
+  bool quitCheckpointHeld_ = false;
 };
 
 }  // namespace
@@ -415,6 +455,19 @@ int runScriptText(Engine& engine, const std::string& text, const std::string& so
   }
   Runner runner(engine, sourceName, window);
   return runner.run(parsed.commands);
+}
+
+bool scriptOpensItsScene(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    size_t a = raw.find_first_not_of(" \t\r");
+    if (a == std::string::npos || raw[a] == '#') continue;
+    // The store a replay begins with is written before its start line.
+    if (raw.compare(a, 6, "prefs ") == 0) continue;
+    return raw.compare(a, 6, "start ") == 0;
+  }
+  return false;
 }
 
 int runScriptFile(Engine& engine, const std::string& path, Window* window) {

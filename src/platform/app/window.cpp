@@ -234,6 +234,7 @@ bool Window::pollEvents(Engine& engine) {
           std::filesystem::create_directories(engine.options().dataDir, ec);
           requestScreenshot((engine.options().dataDir / name).string());
         }
+        if (k == Key::F9 && e.type == SDL_KEYDOWN && saveReplay) saveReplay();
         if (k == Key::F3 && e.type == SDL_KEYDOWN) overlay_ = !overlay_;
         if (k == Key::F1 && e.type == SDL_KEYDOWN) inspector_ = !inspector_;
         if (uiKeys && e.type == SDL_KEYDOWN) break;

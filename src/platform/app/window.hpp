@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
 
 #include "platform/app/inspector.hpp"
@@ -42,6 +43,8 @@ class Window {
   void attach(Engine& engine);
   // Real-time loop until the window closes, `frames` or `seconds` pass.
   int run(Engine& engine, long frames, double seconds, const std::string& screenshot);
+  // F9: the game saves the replay of what has been played so far.
+  std::function<void()> saveReplay;
   // Polls SDL events into the engine's input; false once the window closed.
   bool pollEvents(Engine& engine);
   // Writes the frame being drawn as a PNG, after the GUI pass and before it

@@ -88,6 +88,7 @@ void Engine::runFrames(int frames) {
 void Engine::step(float raw) {
   // 1. Input.
   if (pollHook) pollHook();
+  if (recordFrameHook) recordFrameHook(raw);
   time_.beginFrame(raw);
   input_.beginFrame(time_.unscaledDeltaTime());
   // Services over the game (adverts) read the input first and hand out their
@@ -130,6 +131,7 @@ void Engine::step(float raw) {
   w.runEndOfFrame(time_.time());
   if (endFrameHook) endFrameHook();
   for (auto& entry : services_) entry.second->endOfFrame();
+  if (recordEndHook) recordEndHook();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
   if (int s = pendingQuitSignal(); s != 0 && !quit_) {

@@ -100,6 +100,10 @@ class Engine {
   std::function<void()> pollHook;
   // Called at the end of each frame (scripts, screenshots).
   std::function<void()> endFrameHook;
+  // A replay being recorded: told of each frame's raw time once this frame's
+  // window events are in, and after the frame has run.
+  std::function<void(float rawSeconds)> recordFrameHook;
+  std::function<void()> recordEndHook;
 
  private:
   EngineOptions options_;

@@ -1,6 +1,8 @@
 #include "platform/input/input.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace zv {
 
@@ -21,7 +23,18 @@ bool Input::anyKeyDown() const {
   return mouseDown_[0] || mouseDown_[1] || mouseDown_[2];
 }
 
+namespace {
+// Exact float text: a replay reads back the very value that was heard.
+std::string num(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
+  return b;
+}
+}  // namespace
+
 void Input::keyEvent(Key k, bool pressed) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap(std::string(pressed ? "hold " : "release ") + keyName(k));
   size_t i = idx(k);
   if (pressed && !rawHeld_[i]) pressedThisFrame_[i] = true;
   if (!pressed && rawHeld_[i]) releasedThisFrame_[i] = true;
@@ -29,11 +42,15 @@ void Input::keyEvent(Key k, bool pressed) {
 }
 
 void Input::mouseMoved(Vec2 pos) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("mouse " + num(pos.x) + " " + num(pos.y));
   rawMousePos_ = pos;
   if (mouseAsTouch_ && rawMouse_[0]) touchMove(0, pos);
 }
 
 void Input::mouseButton(int b, bool pressed) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("mousebutton " + std::to_string(b) + (pressed ? " down" : " up"));
   if (b < 0 || b > 2) return;
   if (pressed && !rawMouse_[b]) rawMouseDown_[b] = true;
   if (!pressed && rawMouse_[b]) rawMouseUp_[b] = true;
@@ -43,38 +60,54 @@ void Input::mouseButton(int b, bool pressed) {
   }
 }
 
-void Input::scrolled(float steps) { rawScroll_ += steps; }
+void Input::scrolled(float steps) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("scroll " + num(steps));
+  rawScroll_ += steps;
+}
 
 void Input::touchDown(int id, Vec2 pos) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("touch " + std::to_string(id) + " begin " + num(pos.x) + " " + num(pos.y));
   Finger& f = fingers_[id];
   f = Finger{};
   f.pos = f.lastPos = pos;
   f.began = true;
 }
 void Input::touchMove(int id, Vec2 pos) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("touch " + std::to_string(id) + " move " + num(pos.x) + " " + num(pos.y));
   auto it = fingers_.find(id);
   if (it == fingers_.end()) return touchDown(id, pos);
   if (it->second.pos != pos) it->second.moved = true;
   it->second.pos = pos;
 }
 void Input::touchStationary(int id, Vec2 pos) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("touch " + std::to_string(id) + " stationary " + num(pos.x) + " " + num(pos.y));
   auto it = fingers_.find(id);
   if (it == fingers_.end()) return touchDown(id, pos);
   it->second.pos = pos;
   it->second.moved = false;
 }
 void Input::touchUp(int id, Vec2 pos) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("touch " + std::to_string(id) + " end " + num(pos.x) + " " + num(pos.y));
   auto it = fingers_.find(id);
   if (it == fingers_.end()) return;
   it->second.pos = pos;
   it->second.ended = true;
 }
 void Input::touchCancel(int id) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("touch " + std::to_string(id) + " cancel 0 0");
   auto it = fingers_.find(id);
   if (it != fingers_.end()) it->second.cancelled = true;
 }
 
 void Input::setAxisOverride(std::string_view name, float value) {
+  Heard heard(*this);
+  if (tap && heard.outer) tap("axis \"" + std::string(name) + "\" " + (std::isnan(value) ? std::string("off") : num(value)));
   if (std::isnan(value)) axisOverride_.erase(std::string(name));
   else axisOverride_[std::string(name)] = value;
 }

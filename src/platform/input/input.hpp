@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -86,11 +87,25 @@ class Input {
   void setMouseActsAsTouch(bool on) { mouseAsTouch_ = on; }
   bool mouseActsAsTouch() const { return mouseAsTouch_; }
 
+  // A replay being recorded hears every event above as an automation line
+  // ("hold Space", "touch 0 begin 640 360").
+  std::function<void(const std::string& line)> tap;
+
   // Turns this frame's raw events into state; `dt` is the unscaled frame time.
   void beginFrame(float dt);
   void releaseAll();
 
  private:
+  // Only the outermost event is heard: a mouse button that also acts as
+  // touch 0 is one line of a replay, not two.
+  struct Heard {
+    explicit Heard(Input& in) : in_(in), outer(in.tapDepth_++ == 0) {}
+    ~Heard() { --in_.tapDepth_; }
+    Input& in_;
+    bool outer;
+  };
+  int tapDepth_ = 0;
+
   static size_t idx(Key k) { return static_cast<size_t>(k); }
   float keyAxis(Key neg, Key pos, Key neg2, Key pos2) const;
 

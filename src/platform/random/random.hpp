@@ -16,6 +16,8 @@ class Random {
   float range(float minInclusive, float maxInclusive);
   float value();  // [0, 1], both ends included
   uint64_t next();
+  // A digest of where the sequence stands (replays compare it).
+  uint64_t stateDigest() const { return s_[0] ^ (s_[1] << 1) ^ (s_[2] << 2) ^ (s_[3] << 3); }
 
  private:
   uint64_t seed_ = 1;

@@ -502,6 +502,54 @@ void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const 
   if (!ctx.hasWindow) bad("screenshot needs a window; this run is headless");
 }
 
+// The replay lines (docs/automation.md, "Replays").
+void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  const char* usage = "start <scene> seed <n> [mission <n>] [autoplay] [mousetouch]";
+  argCount(w, 4, 8, usage);
+  c.op = ScriptOp::Start;
+  c.word = w[1];
+  if (!SceneRegistry::get().byName(w[1])) bad("no scene '" + w[1] + "'");
+  if (w[2] != "seed") bad(std::string("usage: ") + usage);
+  c.count = wholeNumber(w[3], "a seed", LONG_MIN, LONG_MAX);
+  size_t i = 4;
+  if (i + 1 < w.size() && w[i] == "mission") {
+    c.id = static_cast<int>(wholeNumber(w[i + 1], "a mission number", 1, 10));
+    i += 2;
+  }
+  if (i < w.size() && w[i] == "autoplay") {
+    c.flag = true;
+    ++i;
+  }
+  if (i < w.size() && w[i] == "mousetouch") {
+    c.down = true;
+    ++i;
+  }
+  if (i != w.size()) bad(std::string("usage: ") + usage);
+}
+
+void parseStep(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "step <seconds>");
+  c.op = ScriptOp::Step;
+  c.number = realNumber(w[1], "seconds");
+  // A window's first frame can take a while (the navigation mesh is built in it).
+  if (!(c.number > 0 && c.number <= 60)) bad("a frame lasts more than 0 and at most 60 seconds");
+}
+
+void parseScroll(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 2, 2, "scroll <steps>");
+  c.op = ScriptOp::Scroll;
+  c.number = realNumber(w[1], "wheel steps");
+}
+
+void parseCheckpoint(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
+  argCount(w, 3, 3, "checkpoint <frame> <16 hex digits>");
+  c.op = ScriptOp::Checkpoint;
+  c.count = wholeNumber(w[1], "a frame number", 0, LONG_MAX);
+  c.word = w[2];
+  if (w[2].size() != 16 || w[2].find_first_not_of("0123456789abcdef") != std::string::npos)
+    bad("'" + w[2] + "' is not a state of 16 hex digits");
+}
+
 using LineParser = void (*)(ScriptCommand&, const std::vector<std::string>&, const ParseContext&);
 
 // Every command by its first word.
@@ -526,6 +574,10 @@ constexpr std::pair<std::string_view, LineParser> kCommands[] = {
     {"ads", parseAds},
     {"app", parseApp},
     {"screenshot", parseScreenshot},
+    {"start", parseStart},
+    {"step", parseStep},
+    {"scroll", parseScroll},
+    {"checkpoint", parseCheckpoint},
 };
 
 void parseLine(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext& ctx) {

@@ -38,6 +38,7 @@ enum class ScriptOp {
   AdsReadiness, AdsClose,
   App,
   Screenshot,
+  Start, Step, Scroll, Checkpoint,
 };
 
 enum class ExpectOn { Field, Static, Prefs, Active, Exists, Log, Enabled, Transform };
