@@ -530,7 +530,7 @@ void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const Parse
 void parseStep(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   argCount(w, 2, 2, "step <seconds>");
   c.op = ScriptOp::Step;
-  c.number = realNumber(w[1], "seconds");
+  c.number = realNumber(w[1], "seconds", 0.0, 60.0);
   // A window's first frame can take a while (the navigation mesh is built in it).
   if (!(c.number > 0 && c.number <= 60)) bad("a frame lasts more than 0 and at most 60 seconds");
 }
@@ -538,7 +538,7 @@ void parseStep(ScriptCommand& c, const std::vector<std::string>& w, const ParseC
 void parseScroll(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   argCount(w, 2, 2, "scroll <steps>");
   c.op = ScriptOp::Scroll;
-  c.number = realNumber(w[1], "wheel steps");
+  c.number = realNumber(w[1], "wheel steps", -kMaxAxisValue, kMaxAxisValue);
 }
 
 void parseCheckpoint(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
