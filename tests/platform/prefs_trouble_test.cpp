@@ -315,7 +315,9 @@ TEST(PrefsTrouble, TheLastSaveAtQuitWaitsForALockAndReportsWhatItLost) {
     int holdMillis;
     bool saved;
   };
-  const Case cases[] = {{"lock let go soon", 300, true}, {"lock held throughout", 4000, false}};
+  // Let go well within the quit's 2 s wait, but late enough that a loaded machine
+  // still finds the lock held at the save just before quitting.
+  const Case cases[] = {{"lock let go soon", 1000, true}, {"lock held throughout", 4000, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path dir = zvtest::freshDir() / std::to_string(&c - cases);
