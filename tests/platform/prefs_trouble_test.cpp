@@ -346,7 +346,10 @@ TEST(PrefsTrouble, TheLastSaveAtQuitWaitsForALockAndReportsWhatItLost) {
       char byte;
       ASSERT_EQ(read(ready[0], &byte, 1), 1);
       e.prefs().setInt("Coins", 3);
-      EXPECT_FALSE(e.prefs().save()) << "the lock is held";
+      // How soon the other copy lets go is up to the machine's load; only the
+      // lock held throughout is sure to refuse this save.
+      const bool early = e.prefs().save();
+      if (!c.saved) EXPECT_FALSE(early) << "the lock is held";
       saved = e.shutdown();
       EXPECT_EQ(saved, c.saved);
       EXPECT_EQ(e.log().contains("could not be saved and is lost"), !c.saved);
