@@ -486,13 +486,22 @@ Rect unitsRectToScreen(const Input& in, const Rect& r) {
 }
 Rect closeRectUnits(Vec2 size) { return {size.x - 96.0f, 18.0f, 78.0f, 78.0f}; }
 Rect skipRectUnits(Vec2 size) { return {size.x - 214.0f, 22.0f, 192.0f, 64.0f}; }
+// A fingertip needs about 7 mm whatever the button looks like: the close and
+// skip buttons take taps in at least 88 x 88 units around their middle (48 dp
+// on a phone of 1080 rows at 420 dpi), a little more than their faces.
+constexpr float kMinTouchUnits = 88.0f;
+Rect touchRectUnits(const Rect& face) {
+  const float w = std::max(face.width, kMinTouchUnits), h = std::max(face.height, kMinTouchUnits);
+  return {face.x - (w - face.width) * 0.5f, face.y - (h - face.height) * 0.5f, w, h};
+}
 }  // namespace
 
 std::optional<Rect> HouseAds::closeButtonRect() const {
   if (!closeButtonShown()) return std::nullopt;
   const Input& in = engine_.input();
   Vec2 size = fullScreenUnits(in);
-  return unitsRectToScreen(in, top_.kind == OnTop::Interstitial ? closeRectUnits(size) : skipRectUnits(size));
+  return unitsRectToScreen(in, touchRectUnits(top_.kind == OnTop::Interstitial ? closeRectUnits(size)
+                                                                                  : skipRectUnits(size)));
 }
 
 // ---- drawing --------------------------------------------------------------
