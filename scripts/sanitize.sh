@@ -31,7 +31,8 @@ for lib in libGL.so.1 libGLX.so.0 libEGL.so.1 libGLdispatch.so.0 libGLX_mesa.so.
   path=$(ldconfig -p 2>/dev/null | awk -v l="$lib" '$1 == l { print $NF; exit }')
   [ -n "$path" ] && keep_list="$keep_list:$path"
 done
-for dri in /usr/lib/*/dri/swrast_dri.so /usr/lib/dri/swrast_dri.so /usr/lib64/dri/swrast_dri.so; do
+arch=$("${CXX:-c++}" -print-multiarch 2>/dev/null)
+for dri in ${arch:+/usr/lib/$arch/dri/swrast_dri.so} /usr/lib/dri/swrast_dri.so /usr/lib64/dri/swrast_dri.so; do
   [ -f "$dri" ] && keep_list="$keep_list:$dri"
 done
 export ZV_KEEP_LOADED="${keep_list#:}"
