@@ -343,11 +343,14 @@ void AutoplayBot::update() {
       if (cam && t && slider) {
         const float d = zv::distance(cam->transform().position(), t->transform().position());
         const int level = d < 70.0f ? 2 : d < 130.0f ? 3 : 4;
-        const float v = (10.0f + 20.0f * static_cast<float>(level)) / 120.0f;
-        const zv::Rect r = zv::uiScreenRect(*slider);
-        tapAt_ = {r.center().x, r.y + r.height * v};
-        in.touchDown(kTapFinger, tapAt_);
-        tapFinger_ = kTapFinger;
+        // A player taps the level's mark on the track: the handle travels on
+        // a track inset by half a handle at each end, so a share of the whole
+        // column would land a level too deep near the top.
+        if (zv::GameObject* mark = slider->findDescendant("Mark" + std::to_string(level))) {
+          tapAt_ = zv::uiScreenRect(*mark).center();
+          in.touchDown(kTapFinger, tapAt_);
+          tapFinger_ = kTapFinger;
+        }
       }
       return enter(Phase::Breath);
     }
