@@ -27,6 +27,7 @@
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
 #include "rifle/rifle_holder.hpp"
+#include "rifle/handed_layout.hpp"
 #include "rifle/hit_markers.hpp"
 #include "rifle/zoom_slider.hpp"
 
@@ -286,6 +287,13 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
   selector.sliderType = sliders::Slide;
   selector.sliderSliding = &sliding;
   selector.sliderSteping = &stepping;
+
+  // A left-handed player has the fire, scope, breath and zoom controls on the
+  // left and aims with the right thumb.
+  auto& handed = canvas->addComponent<HandedLayout>();
+  handed.pad = &touch;
+  for (GameObject* g : {&fire->gameObject(), &zoom.gameObject(), &breath.gameObject(), &sliding, &stepping})
+    if (auto* rt = g->getComponent<zv::RectTransform>()) handed.mirrored.emplace_back(rt);
 
   // At a desk the mouse buttons fire and raise the scope and LeftShift
   // steadies the aim: the touch buttons would only cover the view.

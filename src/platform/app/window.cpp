@@ -14,6 +14,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/input/sdl_keys.hpp"
 #include "platform/render/screenshot.hpp"
+#include "platform/services/device_services.hpp"
 #include "platform/ui/imgui_layer.hpp"
 
 namespace zv {
@@ -142,11 +143,16 @@ void Window::saveSize() const {
   out << w << " " << h << "\n";
 }
 
-void Window::toggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) saveSize();
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool Window::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+void Window::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  // The windowed size is kept for the way back and the next start.
+  if (on) saveSize();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
+
+void Window::toggleFullscreen() { setFullscreen(!fullscreen()); }
 
 // While the store cannot save, a line at the top of the screen says so: a
 // player must not find out at the next start that the progress is gone.
@@ -169,6 +175,9 @@ void Window::attach(Engine& engine) {
   if (!contextNote_.empty()) engine.log().info(contextNote_);
   engine.input().setScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   engine.input().setMouseActsAsTouch(true);
+  DeviceServices& devices = engine.service<DeviceServices>();
+  devices.noteFullScreen(fullscreen());
+  devices.fullScreenHook = [this](bool on) { setFullscreen(on); };
   engine.pollHook = [this, &engine] {
     if (!pollEvents(engine)) engine.requestQuit();
   };
@@ -227,7 +236,12 @@ bool Window::pollEvents(Engine& engine) {
       case SDL_KEYUP: {
         if (e.key.repeat) break;
         Key k = keyFromSdl(e.key.keysym.scancode);
-        if (k == Key::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
+        if (k == Key::F11 && e.type == SDL_KEYDOWN) {
+          toggleFullscreen();
+          DeviceServices& devices = engine.service<DeviceServices>();
+          devices.noteFullScreen(fullscreen());
+          devices.noteFullScreenChosen();
+        }
         if (k == Key::F12 && e.type == SDL_KEYDOWN) {
           auto name = "screenshot-" + std::to_string(engine.time().frameCount()) + ".png";
           std::error_code ec;

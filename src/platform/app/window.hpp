@@ -54,6 +54,8 @@ class Window {
   // The frame now being drawn is written when it is presented.
   void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
   void toggleFullscreen();
+  void setFullscreen(bool on);
+  bool fullscreen() const;
   bool overlayShown() const { return overlay_; }
   bool inspectorShown() const { return inspector_; }
   void showOverlay(bool on) { overlay_ = on; }

@@ -220,8 +220,10 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
   // Degrees of turn per pixel the pad hands on.
-  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * pad->TouchSensMult, 1e-4f);
-  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * pad->TouchSensMult, 1e-4f);
+  const float player = look->playerMult();
+  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * player * pad->TouchSensMult, 1e-4f);
+  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * player * pad->TouchSensMult, 1e-4f) *
+                   (look->invertY ? -1.0f : 1.0f);
   // Turn already on its way: what the look controller has not caught up with,
   // and what the pad still owes from earlier moves.
   const float pendingX = (look->wantedX() - look->turnX()) + owed_.x * kx;
