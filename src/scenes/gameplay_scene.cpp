@@ -13,6 +13,7 @@
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "enemies/enemies_archive.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/services/action_camera.hpp"
 #include "rifle/score_manager.hpp"
 #include "scenes/gunman_prefab.hpp"
@@ -120,7 +121,7 @@ void buildGameplayScene(zv::World& world) {
   rigSettings.yaw = 0.0f;
   // Under the mission screen (its fire button, labels and map draw over the
   // scope picture), shown with it.
-  zv::GameObject& rigCanvas = zv::ui::canvas(world, "RigCanvas", 9);
+  zv::GameObject& rigCanvas = screenLayer(world, "RigCanvas", 9);
   rigCanvas.addComponent<ShowWithPanel>().panel = s.missionPanel;
   if (zv::Canvas* map = s.miniMap ? s.miniMap->getComponent<zv::Canvas>() : nullptr) {
     map->sortingOrder = 11;

@@ -15,6 +15,7 @@
 #include "menus/music_switch.hpp"
 #include "menus/settings_menu.hpp"
 #include "menus/share_button.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
@@ -479,7 +480,7 @@ void buildMenuScene(zv::World& world) {
   click.setClip("ButtonClick");
   click.ignoreTimeScale = true;
 
-  zv::GameObject& canvas = ui::canvas(world, "MenuCanvas", 0);
+  zv::GameObject& canvas = screenLayer(world, "MenuCanvas", 0);
   ui::image(canvas, "Background", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackground);
   ui::image(canvas, "Stripe", Layout{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 6.0f}},
             zv::Sprite::of(zv::SpriteShape::Rect), palette::accent.withAlpha(0.7f));

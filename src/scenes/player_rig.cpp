@@ -6,6 +6,7 @@
 #include "assets/rifles.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
@@ -236,7 +237,7 @@ struct Controls {
 Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSInputControllerMobile& touch) {
   Controls out;
   GameObject* canvas = s.canvas;
-  if (!canvas) canvas = &ui::canvas(w, "RigCanvas", 0);
+  if (!canvas) canvas = &screenLayer(w, "RigCanvas", 0);
 
   // The scope picture comes first so every control draws over it.
   zv::Image& scope = ui::image(*canvas, "ScopeOverlay", ui::Layout::fill(),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_timer_script.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "rifle/control_selector.hpp"
@@ -300,7 +301,7 @@ void buildPopups(zv::GameObject& canvas, MissionScreens& s) {
 }
 
 void buildMiniMap(zv::World& world, MissionScreens& s) {
-  zv::GameObject& layer = ui::canvas(world, "MiniMap", 5);
+  zv::GameObject& layer = screenLayer(world, "MiniMap", 5);
   s.miniMap = &layer;
   zv::GameObject& frame = ui::image(layer, "Frame", Layout::at(anchor::topRight, {-24.0f, -156.0f}, {200.0f, 200.0f}),
                                     zv::Sprite::of(zv::SpriteShape::Circle), palette::panel)
@@ -318,7 +319,7 @@ void buildMiniMap(zv::World& world, MissionScreens& s) {
 MissionScreens buildMissionScreens(zv::World& world) {
   MissionScreens s;
   buildMiniMap(world, s);
-  zv::GameObject& canvas = ui::canvas(world, "MissionCanvas", 10);
+  zv::GameObject& canvas = screenLayer(world, "MissionCanvas", 10);
   s.canvas = &canvas;
   // Later siblings draw on top: the top bar stays live over the briefing,
   // pause and result screens, and the pop-ups cover everything.

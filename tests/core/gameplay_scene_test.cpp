@@ -17,7 +17,9 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/text.hpp"
+#include "rifle/fps_controller.hpp"
 #include "rifle/gun.hpp"
+#include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_fixture.hpp"
 
@@ -102,6 +104,39 @@ TEST_F(GameplayScene, EveryReferenceOfTheMissionCoreIsAuthored) {
   ASSERT_NE(volume, nullptr);
   EXPECT_TRUE(volume->isTrigger);
   EXPECT_EQ(world().findWithTag("Finish_L5"), &GameHandler::instance->gameObject());
+}
+
+// The stored settings are in play from the mission's first frame, and the
+// pause card's settings button opens them over it.
+TEST_F(GameplayScene, StoredSettingsReachTheRigAndThePauseCardOpensThem) {
+  engine->prefs().setFloat("settings.hipSensitivity", 2.0f);
+  engine->prefs().setFloat("settings.scopeSensitivity", 0.5f);
+  engine->prefs().setInt("settings.invertLook", 1);
+  engine->prefs().setInt("settings.leftHanded", 1);
+  open(4);
+  auto* look = world().find("Player")->getComponent<FPSController>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->playerHipMult, 2.0f);
+  EXPECT_EQ(look->playerScopeMult, 0.5f);
+  EXPECT_TRUE(look->invertY);
+  tap("/MissionCanvas/InstructionPanel/Card/StartMissionButton");
+  auto centreX = [&](const char* path) { return zv::uiScreenRect(*world().findPath(path)).center().x; };
+  const char* fire = "/MissionCanvas/GameplayPanel/ShootButton";
+  const char* ammo = "/MissionCanvas/GameplayPanel/AmmoBox";
+  EXPECT_LT(centreX(fire), 640.0f) << "left-handed: the fire button on the left";
+  EXPECT_LT(centreX("/RigCanvas/ZoomButton"), 640.0f);
+  EXPECT_GT(centreX(ammo), 640.0f) << "the bullets box makes room on the right";
+
+  tap("/MissionCanvas/GameplayPanel/PauseButton");
+  tap("/MissionCanvas/PausePanel/Card/SettingsButton");
+  ASSERT_TRUE(active("/MissionCanvas/SettingsPanel"));
+  world().findPath("/MissionCanvas/SettingsPanel/Card/Switches/LeftHanded")->getComponent<zv::Toggle>()->setIsOn(false);
+  engine->runFrames(1);
+  EXPECT_GT(centreX(fire), 640.0f) << "switching back during the mission puts it back at once";
+  EXPECT_EQ(engine->prefs().getInt("settings.leftHanded", 1), 0);
+  tap("/MissionCanvas/SettingsPanel/Card/CloseButton");
+  EXPECT_FALSE(active("/MissionCanvas/SettingsPanel"));
+  EXPECT_TRUE(active("/MissionCanvas/PausePanel")) << "closing the settings leaves the game paused";
 }
 
 TEST_F(GameplayScene, ButtonsReachTheirOperations) {
