@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/game_handler.hpp"
 #include "core/game_timer_script.hpp"
@@ -137,6 +139,47 @@ TEST_F(GameplayScene, StoredSettingsReachTheRigAndThePauseCardOpensThem) {
   tap("/MissionCanvas/SettingsPanel/Card/CloseButton");
   EXPECT_FALSE(active("/MissionCanvas/SettingsPanel"));
   EXPECT_TRUE(active("/MissionCanvas/PausePanel")) << "closing the settings leaves the game paused";
+}
+
+// The mission screen's boxes and controls, the rig's controls and the round
+// map never meet, at the reference size, on a wide phone and on a 16:10
+// monitor, for either hand.
+TEST_F(GameplayScene, NoTwoHudBoxesMeetOnAnyLandscapeScreenForEitherHand) {
+  const char* boxes[] = {"/MissionCanvas/GameplayPanel/PauseButton", "/MissionCanvas/GameplayPanel/InstructionsButton",
+                         "/MissionCanvas/GameplayPanel/HealthBox",   "/MissionCanvas/GameplayPanel/TimerBox",
+                         "/MissionCanvas/GameplayPanel/TallyBox",    "/MissionCanvas/GameplayPanel/AmmoBox",
+                         "/MissionCanvas/GameplayPanel/ShootButton", "/RigCanvas/ZoomButton",
+                         "/RigCanvas/BreathToggle",                  "/RigCanvas/ZoomSliding",
+                         "/MiniMap/Frame"};
+  struct Screen {
+    int w, h;
+  };
+  for (Screen screen : {Screen{1280, 720}, Screen{2340, 1080}, Screen{1920, 1200}}) {
+    for (int leftHanded : {0, 1}) {
+      fresh({.width = screen.w, .height = screen.h});
+      engine->prefs().setInt("settings.leftHanded", leftHanded);
+      open(3);  // a mission with gunmen: the tally box is at its tallest
+      tap("/MissionCanvas/InstructionPanel/Card/StartMissionButton");
+      std::vector<std::pair<const char*, zv::Rect>> shown;
+      for (const char* path : boxes) {
+        zv::GameObject* g = world().findPath(path);
+        ASSERT_NE(g, nullptr) << path;
+        if (g->activeInHierarchy()) shown.emplace_back(path, zv::uiScreenRect(*g));
+      }
+      const zv::Rect view{0.0f, 0.0f, static_cast<float>(screen.w), static_cast<float>(screen.h)};
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const zv::Rect& a = shown[i].second;
+        EXPECT_TRUE(a.x >= view.x && a.y >= view.y && a.x + a.width <= view.width && a.y + a.height <= view.height)
+            << shown[i].first << " leaves the " << screen.w << "x" << screen.h << " view";
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+          const zv::Rect& b = shown[j].second;
+          const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+          EXPECT_TRUE(apart) << shown[i].first << " meets " << shown[j].first << " at " << screen.w << "x" << screen.h
+                             << (leftHanded ? ", left-handed" : "");
+        }
+      }
+    }
+  }
 }
 
 TEST_F(GameplayScene, ButtonsReachTheirOperations) {
