@@ -42,8 +42,9 @@ SettingsPanel buildSettingsPanel(zv::GameObject& parent, const std::string& name
   SettingsPanel out;
   zv::GameObject& root = ui::group(parent, name);
   ui::image(root, "Backdrop", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), zv::Color{0.0f, 0.0f, 0.0f, 0.6f});
+  // Solid: over the pause card nothing of it may show through.
   zv::GameObject& card = ui::panel(root, "Card", Layout::at(anchor::center, {0.0f, 0.0f}, {kCardWidth, kCardHeight}),
-                                   palette::panel.withAlpha(0.98f));
+                                   palette::panel);
   ui::image(card, "Accent", Layout{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {-44.0f, 6.0f}},
             zv::Sprite::rounded(3.0f), palette::accent);
   ui::text(card, "Title", Layout::at(anchor::top, {0.0f, -28.0f}, {kCardWidth - 60.0f, 64.0f}), "SETTINGS", 46,
