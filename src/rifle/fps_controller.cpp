@@ -103,8 +103,11 @@ void FPSController::update() {
     noisedeltaY += scale * ((noiseY * std::sin(t) * static_cast<float>(r2) / 5.0f - noisedeltaY) / 100.0f);
   }
 
-  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
-  rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
+  // The player's settings scale the aim input only, never the sway.
+  const float player = playerMult();
+  const float aimY = invertY ? -mouseDirection.y : mouseDirection.y;
+  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult * player + noisedeltaX * breathHolderVal;
+  rotationYtemp += aimY * sensitivityY * sensitivityYMult * player + noisedeltaY * breathHolderVal;
 
   rotationX += (rotationXtemp - rotationX) / delayMouse * scale;
   rotationY += (rotationYtemp - rotationY) / delayMouse * scale;

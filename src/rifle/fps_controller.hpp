@@ -31,6 +31,14 @@ class FPSController : public zv::Component {
   float noiseX = 0.1f;      // sway strength
   float noiseY = 0.1f;
   bool Noise = false;
+  // The player's own look settings, on top of the sensitivities above: a
+  // multiplier at the hip and one through the scope (the rifle says which by
+  // `scoped`, and already scales its own multiplier with the field of view),
+  // and the vertical look turned over. 1, 1, false: the look as it comes.
+  float playerHipMult = 1.0f;
+  float playerScopeMult = 1.0f;
+  bool invertY = false;
+  bool scoped = false;
   zv::Vec3 direction{0.0f};    // last move input
   zv::Vec3 rotationDif{0.0f};  // change of the view camera's angles in the last frame
   zv::Vec3 positionDif{0.0f};
@@ -51,6 +59,8 @@ class FPSController : public zv::Component {
 
   // Read by tests and the rifle.
   zv::Vec2 aimInput() const { return mouseDirection; }
+  // The player's multiplier in force this frame.
+  float playerMult() const { return scoped ? playerScopeMult : playerHipMult; }
   float turnX() const { return rotationX; }
   float turnY() const { return rotationY; }
   float wantedX() const { return rotationXtemp; }

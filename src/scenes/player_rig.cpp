@@ -6,6 +6,7 @@
 #include "assets/rifles.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
@@ -27,6 +28,7 @@
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
 #include "rifle/rifle_holder.hpp"
+#include "rifle/handed_layout.hpp"
 #include "rifle/hit_markers.hpp"
 #include "rifle/zoom_slider.hpp"
 
@@ -235,7 +237,7 @@ struct Controls {
 Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSInputControllerMobile& touch) {
   Controls out;
   GameObject* canvas = s.canvas;
-  if (!canvas) canvas = &ui::canvas(w, "RigCanvas", 0);
+  if (!canvas) canvas = &screenLayer(w, "RigCanvas", 0);
 
   // The scope picture comes first so every control draws over it.
   zv::Image& scope = ui::image(*canvas, "ScopeOverlay", ui::Layout::fill(),
@@ -286,6 +288,13 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
   selector.sliderType = sliders::Slide;
   selector.sliderSliding = &sliding;
   selector.sliderSteping = &stepping;
+
+  // A left-handed player has the fire, scope, breath and zoom controls on the
+  // left and aims with the right thumb.
+  auto& handed = canvas->addComponent<HandedLayout>();
+  handed.pad = &touch;
+  for (GameObject* g : {&fire->gameObject(), &zoom.gameObject(), &breath.gameObject(), &sliding, &stepping})
+    if (auto* rt = g->getComponent<zv::RectTransform>()) handed.mirrored.emplace_back(rt);
 
   // At a desk the mouse buttons fire and raise the scope and LeftShift
   // steadies the aim: the touch buttons would only cover the view.

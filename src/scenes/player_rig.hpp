@@ -2,7 +2,8 @@
 // selector, the rifle holder with three rifles drawn by their own camera),
 // its bullet, case, flash and impact templates, and the touch controls on
 // the mission screen: aim pad, fire and zoom buttons, zoom slider and
-// stepper, breath button, crosshair and scope overlay.
+// stepper, breath button, crosshair and scope overlay, and the left-handed
+// layout (a HandedLayout on the controls' canvas) that mirrors them.
 #pragma once
 
 #include "platform/math/math.hpp"

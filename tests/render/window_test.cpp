@@ -215,3 +215,32 @@ TEST_F(WindowTest, MissionHudKeepsTheCrosshairOffCardsAndShowsTheZoomHandleAndTh
     }
   EXPECT_TRUE(red) << "no target marker on the mini-map";
 }
+
+// A window taller than wide shows only the turn-your-device card: the dark
+// card over the whole window (no sky, no HUD box squeezed into it) and its
+// bright title, and the mission waits under it.
+TEST_F(WindowTest, AnUprightWindowShowsOnlyTheTurnCard) {
+  fs::create_directories(dir_ / "data");
+  {
+    std::FILE* f = std::fopen((dir_ / "data" / "window.txt").string().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("400 700\n", f);
+    std::fclose(f);
+  }
+  const fs::path png = dir_ / "upright.png";
+  pid_t pid = spawn({binary_, "--mission", "1", "--ads", "offline", "--frames", "20", "--data-dir",
+                     (dir_ / "data").string(), "--screenshot", png.string()},
+                    {"DISPLAY=" + x_.display(), "ZV_MSAA=0"});
+  ASSERT_GE(pid, 0);
+  ASSERT_EQ(waitFor(pid, 120), 0);
+  Shot s;
+  ASSERT_TRUE(load("upright.png", s));
+  ASSERT_EQ(s.w, 400);
+  ASSERT_EQ(s.h, 700);
+  // The card's dark ground above and below the drawing and the title.
+  for (int band : {20, 200, 680}) {
+    const Rgb m = s.mean(0, band - 10, 400, band + 10);
+    EXPECT_LT(m.r + m.g + m.b, 0.4f) << "something of the game shows at y " << band;
+  }
+  EXPECT_GT(brightest(s, 40, 420, 360, 460), 2.6f) << "no title on the card";
+}

@@ -220,8 +220,10 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
   // Degrees of turn per pixel the pad hands on.
-  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * pad->TouchSensMult, 1e-4f);
-  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * pad->TouchSensMult, 1e-4f);
+  const float player = look->playerMult();
+  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * player * pad->TouchSensMult, 1e-4f);
+  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * player * pad->TouchSensMult, 1e-4f) *
+                   (look->invertY ? -1.0f : 1.0f);
   // Turn already on its way: what the look controller has not caught up with,
   // and what the pad still owes from earlier moves.
   const float pendingX = (look->wantedX() - look->turnX()) + owed_.x * kx;
@@ -343,11 +345,14 @@ void AutoplayBot::update() {
       if (cam && t && slider) {
         const float d = zv::distance(cam->transform().position(), t->transform().position());
         const int level = d < 70.0f ? 2 : d < 130.0f ? 3 : 4;
-        const float v = (10.0f + 20.0f * static_cast<float>(level)) / 120.0f;
-        const zv::Rect r = zv::uiScreenRect(*slider);
-        tapAt_ = {r.center().x, r.y + r.height * v};
-        in.touchDown(kTapFinger, tapAt_);
-        tapFinger_ = kTapFinger;
+        // A player taps the level's mark on the track: the handle travels on
+        // a track inset by half a handle at each end, so a share of the whole
+        // column would land a level too deep near the top.
+        if (zv::GameObject* mark = slider->findDescendant("Mark" + std::to_string(level))) {
+          tapAt_ = zv::uiScreenRect(*mark).center();
+          in.touchDown(kTapFinger, tapAt_);
+          tapFinger_ = kTapFinger;
+        }
       }
       return enter(Phase::Breath);
     }
