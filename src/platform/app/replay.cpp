@@ -121,7 +121,7 @@ void ReplayRecorder::flushFrames() {
 void ReplayRecorder::beforeFrame(float raw) {
   // The device clock's moves since the last frame: the system's seconds
   // going by, and whatever a script did to it.
-  if (followsSystem_) {
+  if (followsSystem_ && !engine_->clockFollowsGameTime()) {
     int64_t due = (DeviceClock{}.utcMicros() - systemStart_) / 1000000 * 1000000;
     int64_t passed = systemPassed_;
     if (due > passed) {
@@ -148,6 +148,9 @@ void ReplayRecorder::beforeFrame(float raw) {
 
 void ReplayRecorder::afterFrame() {
   inFrame_ = false;
+  // The clock's moves inside a frame are the run's own (a bot's clock going
+  // by with game time), which the replay's run makes again.
+  clockMicros_ = engine_->clock().utcMicros();
   ++frame_;
   if (frame_ % kCheckpointFrames == 0) {
     line("checkpoint " + std::to_string(frame_) + " " + digestText(replayStateDigest(*engine_)));

@@ -85,11 +85,17 @@ void Engine::runFrames(int frames) {
   for (int i = 0; i < frames && !quit_; ++i) step(options_.frameTime);
 }
 
+void Engine::setClockFollowsGameTime(bool on) {
+  if (on && !clock_.isManual()) clock_.setUtcMicros(clock_.utcMicros());
+  clockFollowsGame_ = on;
+}
+
 void Engine::step(float raw) {
   // 1. Input.
   if (pollHook) pollHook();
   if (recordFrameHook) recordFrameHook(raw);
   time_.beginFrame(raw);
+  if (clockFollowsGame_) clock_.advance(time_.unscaledDeltaTime());
   input_.beginFrame(time_.unscaledDeltaTime());
   // Services over the game (adverts) read the input first and hand out their
   // events, so the game's steps of this frame see what they changed.

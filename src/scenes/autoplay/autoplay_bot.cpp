@@ -74,6 +74,7 @@ void AutoplayBot::start() {
   introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
   if (skipIntroAfter >= 0.0f) introWait_ = skipIntroAfter;
   phaseStart_ = zv::gameTime().time();
+  startedAt_ = phaseStart_;
 }
 
 bool AutoplayBot::visible(const std::string& path) const {
@@ -299,7 +300,7 @@ void AutoplayBot::update() {
     liftFinger();
     return tap(kTimeUpOk);
   }
-  if (now > giveUpAfter) return finish(false, "the bot gave up");
+  if (now - startedAt_ > giveUpAfter) return finish(false, "the bot gave up");
 
   auto enter = [&](Phase p) {
     if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, zv::gameTime().frameCount());

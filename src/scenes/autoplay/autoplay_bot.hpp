@@ -32,7 +32,7 @@ class AutoplayBot : public zv::Component {
   ZV_COMPONENT(AutoplayBot)
  public:
   BotPlan plan = BotPlan::Win;
-  // Game seconds the bot gives a mission before it gives up.
+  // Game seconds from its start the bot gives a mission before it gives up.
   float giveUpAfter = 1500.0f;
   // Seconds of intro before the skip; negative: the run's seed decides
   // (about a third of the runs sit through the whole intro).
@@ -72,6 +72,7 @@ class AutoplayBot : public zv::Component {
   Phase phase_ = Phase::Intro;
   zv::Random rng_;
   double phaseStart_ = 0.0;
+  double startedAt_ = 0.0;
   double missionStart_ = -1.0;
   double resultAt_ = -1.0;
   float introWait_ = 2.0f;
