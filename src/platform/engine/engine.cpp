@@ -137,9 +137,11 @@ void Engine::step(float raw) {
   w.runEndOfFrame(time_.time());
   if (endFrameHook) endFrameHook();
   for (auto& entry : services_) entry.second->endOfFrame();
-  if (recordEndHook) recordEndHook();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
+  // Last: a replay's checkpoint sees the frame as a script's next line does,
+  // after a scene switch that the frame asked for.
+  if (recordEndHook) recordEndHook();
   if (int s = pendingQuitSignal(); s != 0 && !quit_) {
     log_.info(std::string(signalName(s)) + " received: saving and quitting");
     requestQuit(exitCodeForSignal(s));

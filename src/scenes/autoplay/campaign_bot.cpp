@@ -167,6 +167,11 @@ void CampaignBot::update() {
   if (onAdvert()) return;
   const int scene = world().buildIndex();
   if (scene == scenes::Gameplay) return onMission();
+  if (scene == scenes::Menu && !menu_.get()) {
+    // A menu just opened: a moment to look at it before the first press.
+    menu_ = world().findPath("/MenuCanvas");
+    nextPress_ = zv::gameTime().unscaledTime() + pressEvery;
+  }
   if (zv::gameTime().unscaledTime() < nextPress_) return;
   if (scene == scenes::Menu) return onMenu();
   // The title moves on to the menu by itself.

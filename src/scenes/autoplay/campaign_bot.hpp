@@ -22,6 +22,7 @@
 
 namespace zv {
 class Engine;
+class GameObject;
 }
 class AutoplayBot;
 
@@ -68,6 +69,7 @@ class CampaignBot : public zv::Component {
   // The advert on top when last seen and how long it had been up.
   bool videoAsked_ = false;
   float videoSeen_ = -1.0f;
+  zv::Ref<zv::GameObject> menu_;  // the menu's canvas, gone with its scene
   zv::Ref<AutoplayBot> mission_;
   bool missionTold_ = false;
 };
