@@ -24,10 +24,11 @@ void installGame(zv::SceneRegistry& scenes, zv::AppHooks& hooks) {
   hooks.setControls = [](const std::string& name) { ControlSelector::desktopControls = name == "desktop"; };
   // With a mission asked for the bot plays that mission; otherwise the whole
   // campaign from wherever the run opens.
-  hooks.startAutoplay = [](zv::Engine& e) {
-    if (e.world().buildIndex() == scenes::Gameplay) startAutoplayBot(e);
+  hooks.startAutoplay = [](zv::Engine& e, const std::string& plan) {
+    if (e.world().buildIndex() == scenes::Gameplay) startAutoplayBot(e, botPlanNamed(plan));
     else startCampaignBot(e);
   };
+  hooks.autoplayPlans = botPlanNames();
   // A plain start opens the title, which moves on to the menu.
   hooks.firstScene = "Start";
 }

@@ -76,7 +76,10 @@ void ReplayRecorder::begin(Engine& engine, const Start& start) {
   std::string s = "start " + word(start.scene) + " seed " + std::to_string(static_cast<long long>(start.seed));
   if (start.mission > 0) s += " mission " + std::to_string(start.mission);
   if (start.autoplay) s += " autoplay";
+  if (start.autoplay && !start.plan.empty()) s += " plan " + word(start.plan);
   if (engine.input().mouseActsAsTouch()) s += " mousetouch";
+  if (!start.controls.empty()) s += " controls " + word(start.controls);
+  if (!start.ads.empty()) s += " ads " + word(start.ads);
   line(s);
   // The clock the run sees goes by whole seconds from here, so that the
   // replay, which moves its clock by the same steps, sees the very same times.

@@ -416,6 +416,32 @@ ZV_REGISTER(AutoplayBot) {
   b.field("quitAtResult", &AutoplayBot::quitAtResult);
 }
 
+namespace {
+struct NamedPlan {
+  const char* name;
+  BotPlan plan;
+};
+constexpr NamedPlan kPlans[] = {
+    {"win", BotPlan::Win},
+    {"shoot-bystander", BotPlan::ShootBystander},
+    {"alarm-and-wait", BotPlan::AlarmAndWait},
+    {"wait-out-clock", BotPlan::WaitOutClock},
+    {"waste-bullets", BotPlan::WasteBullets},
+};
+}  // namespace
+
+std::vector<std::string> botPlanNames() {
+  std::vector<std::string> names;
+  for (const NamedPlan& p : kPlans) names.emplace_back(p.name);
+  return names;
+}
+
+BotPlan botPlanNamed(const std::string& name) {
+  for (const NamedPlan& p : kPlans)
+    if (name == p.name) return p.plan;
+  return BotPlan::Win;
+}
+
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {
   zv::World& w = engine.world();
   zv::World::BuildScope scope(w);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/object/component.hpp"
@@ -92,6 +93,11 @@ class AutoplayBot : public zv::Component {
   int steady_ = 0;
   int wantedShots_ = 0;
 };
+
+// The plans by name, as --autoplay-plan and a replay's start line give them
+// ("win", "shoot-bystander", ...); an unknown or empty name is Win.
+std::vector<std::string> botPlanNames();
+BotPlan botPlanNamed(const std::string& name);
 
 // Puts the bot into the loaded scene (it stays over scene loads).
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan = BotPlan::Win);
