@@ -81,6 +81,7 @@ void ReplayRecorder::begin(Engine& engine, const Start& start) {
   if (!start.controls.empty()) s += " controls " + word(start.controls);
   if (!start.ads.empty()) s += " ads " + word(start.ads);
   line(s);
+  startLineEnd_ = body_.size() - 1;
   // The clock the run sees goes by whole seconds from here, so that the
   // replay, which moves its clock by the same steps, sees the very same times.
   // A clock that followed the system still follows it, a second at a time.
@@ -164,6 +165,9 @@ void ReplayRecorder::afterFrame() {
 std::string ReplayRecorder::text() {
   flushFrames();
   std::string out = body_;
+  // The run chose its clock once it was going (a bot's first frame): the
+  // replay's start line says so.
+  if (engine_ && engine_->clockFollowsGameTime() && startLineEnd_ > 0) out.insert(startLineEnd_, " gameclock");
   if (engine_) {
     if (lastCheckpoint_ != frame_)
       out += "checkpoint " + std::to_string(frame_) + " " + digestText(replayStateDigest(*engine_)) + "\n";

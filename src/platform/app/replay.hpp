@@ -53,6 +53,7 @@ class ReplayRecorder {
   long pendingFrames_ = 0;
   long frame_ = 0;
   long lastCheckpoint_ = -1;
+  size_t startLineEnd_ = 0;  // where the start line's words end in body_
   int64_t clockMicros_ = 0;
   bool followsSystem_ = false;
   bool inFrame_ = false;

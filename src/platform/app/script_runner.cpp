@@ -335,6 +335,8 @@ class Runner {
         engine_.random().setSeed(static_cast<uint64_t>(c.count));
         // A window's left button is also touch 0: a replay of one plays so headless too.
         if (c.down) engine_.input().setMouseActsAsTouch(true);
+        // The clock goes as it went in the recorded run, whatever the bot would choose here.
+        engine_.fixClockFollowsGameTime(c.gameClock);
         if (!c.controls.empty() && appHooks().setControls) appHooks().setControls(c.controls);
         if (!c.ads.empty()) engine_.service<HouseAds>().setReadiness(*parseAdReadiness(c.ads));
         if (c.id > 0 && appHooks().setMission) appHooks().setMission(c.id);

@@ -86,8 +86,15 @@ void Engine::runFrames(int frames) {
 }
 
 void Engine::setClockFollowsGameTime(bool on) {
+  if (clockModeFixed_) return;
   if (on && !clock_.isManual()) clock_.setUtcMicros(clock_.utcMicros());
   clockFollowsGame_ = on;
+}
+
+void Engine::fixClockFollowsGameTime(bool on) {
+  clockModeFixed_ = false;
+  setClockFollowsGameTime(on);
+  clockModeFixed_ = true;
 }
 
 void Engine::step(float raw) {
@@ -95,7 +102,6 @@ void Engine::step(float raw) {
   if (pollHook) pollHook();
   if (recordFrameHook) recordFrameHook(raw);
   time_.beginFrame(raw);
-  if (clockFollowsGame_) clock_.advance(time_.unscaledDeltaTime());
   input_.beginFrame(time_.unscaledDeltaTime());
   // Services over the game (adverts) read the input first and hand out their
   // events, so the game's steps of this frame see what they changed.
@@ -139,6 +145,9 @@ void Engine::step(float raw) {
   for (auto& entry : services_) entry.second->endOfFrame();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
+  // A clock that goes with the game moves by the frame's time between frames,
+  // so turning it on during a frame or before it comes to the same.
+  if (clockFollowsGame_) clock_.advance(time_.unscaledDeltaTime());
   // Last: a replay's checkpoint sees the frame as a script's next line does,
   // after a scene switch that the frame asked for.
   if (recordEndHook) recordEndHook();

@@ -76,6 +76,9 @@ class Engine {
   // set manual from its current time when this is turned on.
   void setClockFollowsGameTime(bool on);
   bool clockFollowsGameTime() const { return clockFollowsGame_; }
+  // A replay says how its clock went: from then on the run's own choice
+  // (setClockFollowsGameTime) changes nothing.
+  void fixClockFollowsGameTime(bool on);
 
   template <class S> S& service();
   template <class S> S* findService() const;
@@ -124,6 +127,7 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
   bool quit_ = false;
   bool clockFollowsGame_ = false;
+  bool clockModeFixed_ = false;
   int exitCode_ = 0;
   bool shutDown_ = false;
   bool savedAtShutdown_ = true;

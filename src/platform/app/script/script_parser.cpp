@@ -507,8 +507,9 @@ void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const 
 // The replay lines (docs/automation.md, "Replays").
 void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
   const char* usage =
-      "start <scene> seed <n> [mission <n>] [autoplay [plan <name>]] [mousetouch] [controls <name>] [ads <mode>]";
-  argCount(w, 4, 15, usage);
+      "start <scene> seed <n> [mission <n>] [autoplay [plan <name>]] [mousetouch] [controls <name>] [ads <mode>] "
+      "[gameclock]";
+  argCount(w, 4, 16, usage);
   c.op = ScriptOp::Start;
   c.word = w[1];
   if (!SceneRegistry::get().byName(w[1])) bad("no scene '" + w[1] + "'");
@@ -542,6 +543,10 @@ void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const Parse
     if (!parseAdReadiness(w[i + 1])) bad("no advert network mode '" + w[i + 1] + "'");
     c.ads = w[i + 1];
     i += 2;
+  }
+  if (i < w.size() && w[i] == "gameclock") {
+    c.gameClock = true;
+    ++i;
   }
   if (i != w.size()) bad(std::string("usage: ") + usage);
 }

@@ -85,6 +85,7 @@ struct ScriptCommand {
   double tolerance = 0.0;    // Compare::Near
   // start: the run options a replay carries besides its seed and mission.
   std::string plan, controls, ads;
+  bool gameClock = false;
 };
 
 struct ScriptError {
