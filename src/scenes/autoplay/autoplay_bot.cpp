@@ -74,6 +74,7 @@ void AutoplayBot::start() {
   introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
   if (skipIntroAfter >= 0.0f) introWait_ = skipIntroAfter;
   phaseStart_ = zv::gameTime().time();
+  startedAt_ = phaseStart_;
 }
 
 bool AutoplayBot::visible(const std::string& path) const {
@@ -301,7 +302,7 @@ void AutoplayBot::update() {
     liftFinger();
     return tap(kTimeUpOk);
   }
-  if (now > giveUpAfter) return finish(false, "the bot gave up");
+  if (now - startedAt_ > giveUpAfter) return finish(false, "the bot gave up");
 
   auto enter = [&](Phase p) {
     if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, zv::gameTime().frameCount());
@@ -418,6 +419,32 @@ ZV_REGISTER(AutoplayBot) {
   b.field("skipIntroAfter", &AutoplayBot::skipIntroAfter);
   b.field("readBriefing", &AutoplayBot::readBriefing);
   b.field("quitAtResult", &AutoplayBot::quitAtResult);
+}
+
+namespace {
+struct NamedPlan {
+  const char* name;
+  BotPlan plan;
+};
+constexpr NamedPlan kPlans[] = {
+    {"win", BotPlan::Win},
+    {"shoot-bystander", BotPlan::ShootBystander},
+    {"alarm-and-wait", BotPlan::AlarmAndWait},
+    {"wait-out-clock", BotPlan::WaitOutClock},
+    {"waste-bullets", BotPlan::WasteBullets},
+};
+}  // namespace
+
+std::vector<std::string> botPlanNames() {
+  std::vector<std::string> names;
+  for (const NamedPlan& p : kPlans) names.emplace_back(p.name);
+  return names;
+}
+
+BotPlan botPlanNamed(const std::string& name) {
+  for (const NamedPlan& p : kPlans)
+    if (name == p.name) return p.plan;
+  return BotPlan::Win;
 }
 
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/object/component.hpp"
@@ -32,7 +33,7 @@ class AutoplayBot : public zv::Component {
   ZV_COMPONENT(AutoplayBot)
  public:
   BotPlan plan = BotPlan::Win;
-  // Game seconds the bot gives a mission before it gives up.
+  // Game seconds from its start the bot gives a mission before it gives up.
   float giveUpAfter = 1500.0f;
   // Seconds of intro before the skip; negative: the run's seed decides
   // (about a third of the runs sit through the whole intro).
@@ -72,6 +73,7 @@ class AutoplayBot : public zv::Component {
   Phase phase_ = Phase::Intro;
   zv::Random rng_;
   double phaseStart_ = 0.0;
+  double startedAt_ = 0.0;
   double missionStart_ = -1.0;
   double resultAt_ = -1.0;
   float introWait_ = 2.0f;
@@ -91,6 +93,11 @@ class AutoplayBot : public zv::Component {
   int steady_ = 0;
   int wantedShots_ = 0;
 };
+
+// The plans by name, as --autoplay-plan and a replay's start line give them
+// ("win", "shoot-bystander", ...); an unknown or empty name is Win.
+std::vector<std::string> botPlanNames();
+BotPlan botPlanNamed(const std::string& name);
 
 // Puts the bot into the loaded scene (it stays over scene loads).
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan = BotPlan::Win);
