@@ -148,6 +148,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
     b.Damage = damage;
     b.MuzzleVelocity = muzzleVelocity;
     b.ParticleHit = impactPrefab();
+    b.PersonHit = bloodPuffPrefab();
     b.HitForce = 30;
     // A short bright streak to follow with the eye and the action camera.
     GameObject& streak = w.create("Streak", &g);
