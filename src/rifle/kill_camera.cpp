@@ -8,6 +8,7 @@
 #include "rifle/hit_feedback.hpp"
 
 ZV_REGISTER(KillCamera) {
+  b.field("fieldOfView", &KillCamera::fieldOfView);
   b.field("camera", &KillCamera::camera);
   b.field("feedback", &KillCamera::feedback);
   b.field("bulletLook", &KillCamera::bulletLook);
@@ -49,5 +50,7 @@ void KillCamera::update() {
   const PersonShot& shot = fb->lastShot();
   if (shot.gameTime < 0.0) return;
   if (zv::engine().time().time() - shot.gameTime > kSameShot) return;  // won by another shot
+  if (cam->showingShot()) return;
+  cam->setFieldOfView(fieldOfView);
   shown_ = cam->replay(shot.path, shot.point);
 }

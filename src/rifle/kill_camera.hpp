@@ -21,6 +21,7 @@ class KillCamera : public zv::Component {
   // Game seconds between a person's hit and the win for the win to be that shot's.
   static constexpr double kSameShot = 0.5;
 
+  float fieldOfView = 32.0f;  // degrees: narrow enough that the man far ahead is seen
   zv::Ref<zv::ActionCamera> camera;
   zv::Ref<HitFeedback> feedback;
   zv::Ref<zv::GameObject> bulletLook;  // a bullet's streak, shown riding the replayed flight
