@@ -9,6 +9,7 @@
 
 ZV_REGISTER(KillCamera) {
   b.field("fieldOfView", &KillCamera::fieldOfView);
+  b.field("delay", &KillCamera::delay);
   b.field("camera", &KillCamera::camera);
   b.field("feedback", &KillCamera::feedback);
   b.field("bulletLook", &KillCamera::bulletLook);
@@ -46,10 +47,13 @@ void KillCamera::update() {
   // first); the replay changes the pace of game time only after both, so no
   // reading of the win's time moves.
   if (++winFrames_ < 2) return;
+  const double now = zv::engine().time().unscaledTime();
+  if (readAt_ < 0.0) readAt_ = now;
+  if (now - readAt_ < delay) return;
   done_ = true;
   const PersonShot& shot = fb->lastShot();
   if (shot.gameTime < 0.0) return;
-  if (zv::engine().time().time() - shot.gameTime > kSameShot) return;  // won by another shot
+  if (zv::engine().time().time() - shot.gameTime > kSameShot + delay) return;  // won by another shot
   if (cam->showingShot()) return;
   cam->setFieldOfView(fieldOfView);
   shown_ = cam->replay(shot.path, shot.point);

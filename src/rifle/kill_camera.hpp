@@ -22,6 +22,7 @@ class KillCamera : public zv::Component {
   static constexpr double kSameShot = 0.5;
 
   float fieldOfView = 32.0f;  // degrees: narrow enough that the man far ahead is seen
+  float delay = 0.3f;         // real seconds of the hit seen through the scope first
   zv::Ref<zv::ActionCamera> camera;
   zv::Ref<HitFeedback> feedback;
   zv::Ref<zv::GameObject> bulletLook;  // a bullet's streak, shown riding the replayed flight
@@ -38,4 +39,5 @@ class KillCamera : public zv::Component {
   bool done_ = false;
   bool shown_ = false;
   int winFrames_ = 0;
+  double readAt_ = -1.0;  // real time the win had been read on both frames
 };

@@ -107,9 +107,9 @@ void ShotTracer::onGui() {
   for (const Streak& k : streaks(*cam)) {
     // A soft glow under a hot core, thinning towards the tail.
     const zv::Vec2 mid = k.tail + (k.head - k.tail) * 0.6f;
-    hud::stroke(k.tail, mid, width * s * 0.6f, color.withAlpha(0.45f * k.alpha));
+    hud::stroke(k.tail, mid, width * s * 0.6f, color.withAlpha(0.5f * k.alpha));
     hud::stroke(mid, k.head, width * s, color.withAlpha(0.85f * k.alpha));
-    hud::disc(k.head, width * s * 2.2f, color.withAlpha(0.35f * k.alpha));
-    hud::disc(k.head, width * s * 0.9f, zv::Color(1.0f, 0.97f, 0.85f, k.alpha));
+    hud::disc(k.head, width * s * 2.2f, color.withAlpha(0.6f * k.alpha));
+    hud::disc(k.head, width * s * 0.9f, zv::Color(1.0f, 0.93f, 0.45f, k.alpha));
   }
 }

@@ -22,8 +22,8 @@ class ShotTracer : public zv::Component {
  public:
   float trailLength = 40.0f;  // world units of trail behind the bullet
   float fadeSeconds = 0.25f;  // real seconds a trail lingers once its bullet is gone
-  float width = 3.0f;         // pixels at a 720-pixel-high screen
-  zv::Color color{1.0f, 0.82f, 0.38f, 1.0f};
+  float width = 4.5f;         // pixels on the 1280 x 720 screen the HUD is laid out for
+  zv::Color color{1.0f, 0.74f, 0.22f, 1.0f};
   zv::Ref<zv::ActionCamera> actionCamera;  // while it shows a shot, no trails are drawn
 
   // A bullet left the muzzle at its current position.

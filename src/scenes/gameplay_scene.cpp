@@ -1,8 +1,5 @@
 #include "scenes/gameplay_scene.hpp"
 
-#include "assets/game_sounds.hpp"
-#include "platform/render/mesh.hpp"
-#include "platform/render/mesh_renderer.hpp"
 
 #include <string>
 
@@ -18,10 +15,7 @@
 #include "core/save_score.hpp"
 #include "enemies/enemies_archive.hpp"
 #include "platform/services/action_camera.hpp"
-#include "rifle/hit_feedback.hpp"
 #include "rifle/score_manager.hpp"
-#include "rifle/shot_tracer.hpp"
-#include "rifle/kill_camera.hpp"
 #include "scenes/gunman_prefab.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
@@ -98,36 +92,6 @@ zv::GameObject& buildIntroCamera(zv::World& world, MissionScreens& s, zv::GameOb
   orbit.showoff = &buildPresentationCard(s, mission);
   orbit.skipbtn = s.skipButton;
   return cam;
-}
-
-// What a shot shows: the bullet's trail, the hit's sound and marker, the
-// "TARGET DOWN" banner, and the kill camera that replays the winning shot.
-void buildShotFeedback(zv::World& world, MissionScreens& s, zv::GameObject& action) {
-  zv::World::BuildScope scope(world);
-  zv::GameObject& g = world.create("ShotFeedback");
-  auto* actionCam = action.getComponent<zv::ActionCamera>();
-  ShotTracer& tracer = g.addComponent<ShotTracer>();
-  tracer.actionCamera = actionCam;
-  HitFeedback& hits = g.addComponent<HitFeedback>();
-  hits.tracer = &tracer;
-  hits.actionCamera = actionCam;
-  hits.surfaceSound = zv::SynthClips::get("BulletImpact");
-  hits.bodySound = zv::SynthClips::get("BulletHit");
-  for (zv::GameObject* card : {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel})
-    if (card) hits.covers.emplace_back(card);
-  KillCamera& kill = g.addComponent<KillCamera>();
-  kill.camera = actionCam;
-  kill.feedback = &hits;
-  // The bullet seen in the replay: the real one has gone by then.
-  zv::GameObject& look = world.create("ReplayedBullet", &g);
-  look.setLayer(layer::IgnoreRays);
-  zv::GameObject& streak = world.create("Streak", &look);
-  streak.setLayer(layer::IgnoreRays);
-  streak.transform().setLocalScale({0.03f, 0.03f, 0.9f});
-  auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
-  mr.color = {1.0f, 0.85f, 0.4f};
-  mr.castShadows = false;
-  kill.bulletLook = &look;
 }
 
 }  // namespace
@@ -299,7 +263,8 @@ void buildGameplayScene(zv::World& world) {
   if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
   archive.scopezoom = rigCanvas.findChild("ZoomSliding");
-  buildShotFeedback(world, s, action);
+  buildShotFeedback(world, &action, {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel},
+                    true);
 
   zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
   setup.refcam = &intro;
