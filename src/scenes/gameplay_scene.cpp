@@ -8,6 +8,7 @@
 #include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "core/escape_warning.hpp"
 #include "core/game_timer_script.hpp"
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
@@ -263,6 +264,10 @@ void buildGameplayScene(zv::World& world) {
   if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
   archive.scopezoom = rigCanvas.findChild("ZoomSliding");
+  EscapeWarning& escape = world.create("EscapeWarning").addComponent<EscapeWarning>();
+  escape.screen = s.missionPanel;
+  for (zv::GameObject* card : {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel})
+    if (card) escape.covers.emplace_back(card);
   buildShotFeedback(world, &action, {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel},
                     true);
 
