@@ -60,6 +60,9 @@ inline constexpr FloatKey BGMVol{"BGMVol", 1.0f};
 inline constexpr FloatKey SFXVol{"SFXVol", 1.0f};
 inline constexpr IntKey BGMMute{"BGMMute", 0};
 inline constexpr IntKey SFXMute{"SFXMute", 0};
+// The player's settings. Kill camera: 1 shows the slow-motion replay of the
+// shot that downs a mission's target (and the last gunman), 0 keeps the scope.
+inline constexpr IntKey killCamera{"settings.killCamera", 1};
 
 // The player's own settings (the settings panel). Their defaults are the game
 // as it plays without them; menus/player_settings.hpp reads them with their

@@ -45,7 +45,7 @@ class FPSController : public zv::Component {
 
   void Aim(zv::Vec2 dir) { mouseDirection = dir; }
   void Holdbreath(float val) { breathHolderValtarget = val; }
-  void Stun(float val) { stunY = val; }
+  void Stun(float val) { stunY = viewStun_ = val; }
   void CameraForceRotation(zv::Vec3 axis) { localCameraRotationOffset = axis; }
   void HideGun(bool visible);
   void Boost(float mult);
@@ -70,6 +70,10 @@ class FPSController : public zv::Component {
   float breath() const { return breathHolderVal; }
   float breathTarget() const { return breathHolderValtarget; }
   float stun() const { return stunY; }
+  // The kick as the picture shows it: the same kick, recovered within a
+  // fifth of a second so the shot's impact is in view.
+  float viewStun() const { return viewStun_; }
+  static constexpr float kViewKickSeconds = 0.05f;  // its time constant, real seconds
 
  private:
   zv::GameObject& head() const;
@@ -80,6 +84,7 @@ class FPSController : public zv::Component {
   zv::Quat originalRotation = zv::kIdentity;
   float noisedeltaX = 0.0f, noisedeltaY = 0.0f;
   float stunY = 0.0f;
+  float viewStun_ = 0.0f;
   float breathHolderValtarget = 1.0f;
   float breathHolderVal = 1.0f;
   zv::Vec3 lastRotation{0.0f};

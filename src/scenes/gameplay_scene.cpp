@@ -1,5 +1,6 @@
 #include "scenes/gameplay_scene.hpp"
 
+
 #include <string>
 
 #include "core/animate_camera.hpp"
@@ -7,6 +8,7 @@
 #include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "core/escape_warning.hpp"
 #include "core/game_timer_script.hpp"
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
@@ -273,6 +275,9 @@ void buildGameplayScene(zv::World& world) {
   if (auto* shown = action.getComponent<zv::ActionCamera>()) {
     // Close behind the bullet, so its streak is in the picture.
     shown->followOffset = {0.1f, 0.06f, -1.2f};
+    // Slowing time during a flight would move the frame on which the win is
+    // read; the kill camera shows the winning shot again once it is over.
+    shown->liveShots = false;
     for (zv::GameObject* layer : {&rigCanvas, static_cast<zv::GameObject*>(s.canvas), s.miniMap})
       if (zv::Canvas* c = layer ? layer->getComponent<zv::Canvas>() : nullptr) shown->hideWhileShowing.emplace_back(c);
   }
@@ -280,6 +285,12 @@ void buildGameplayScene(zv::World& world) {
   if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
   archive.scopezoom = rigCanvas.findChild("ZoomSliding");
+  EscapeWarning& escape = world.create("EscapeWarning").addComponent<EscapeWarning>();
+  escape.screen = s.missionPanel;
+  for (zv::GameObject* card : {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel})
+    if (card) escape.covers.emplace_back(card);
+  buildShotFeedback(world, &action, {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel},
+                    true);
 
   zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
   setup.refcam = &intro;

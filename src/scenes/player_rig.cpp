@@ -3,6 +3,10 @@
 #include <string>
 
 #include "assets/game_sounds.hpp"
+#include "platform/services/action_camera.hpp"
+#include "rifle/hit_feedback.hpp"
+#include "rifle/kill_camera.hpp"
+#include "rifle/shot_tracer.hpp"
 #include "assets/rifles.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
@@ -150,6 +154,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
     b.Damage = damage;
     b.MuzzleVelocity = muzzleVelocity;
     b.ParticleHit = impactPrefab();
+    b.PersonHit = bloodPuffPrefab();
     b.HitForce = 30;
     // A short bright streak to follow with the eye and the action camera.
     GameObject& streak = w.create("Streak", &g);
@@ -368,4 +373,36 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
       if (Gun* gun = g.get()) gun->zcoom = c.scope;
   }
   return rig;
+}
+
+GameObject& buildShotFeedback(World& world, GameObject* actionCamera, const std::vector<GameObject*>& covers,
+                              bool killCamera) {
+  World::BuildScope scope(world);
+  GameObject& g = world.create("ShotFeedback");
+  auto* actionCam = actionCamera ? actionCamera->getComponent<zv::ActionCamera>() : nullptr;
+  ShotTracer& tracer = g.addComponent<ShotTracer>();
+  tracer.actionCamera = actionCam;
+  HitFeedback& hits = g.addComponent<HitFeedback>();
+  hits.tracer = &tracer;
+  hits.actionCamera = actionCam;
+  hits.surfaceSound = zv::SynthClips::get("BulletImpact");
+  hits.bodySound = zv::SynthClips::get("BulletHit");
+  for (GameObject* card : covers)
+    if (card) hits.covers.emplace_back(card);
+  if (!killCamera) return g;
+  KillCamera& kill = g.addComponent<KillCamera>();
+  kill.camera = actionCam;
+  kill.feedback = &hits;
+  // The bullet seen in the replay: the real one has gone by then.
+  GameObject& look = world.create("ReplayedBullet", &g);
+  look.setLayer(layer::IgnoreRays);
+  GameObject& streak = world.create("Streak", &look);
+  streak.setLayer(layer::IgnoreRays);
+  // Seen from a metre behind, thinner than the flying bullet's own streak.
+  streak.transform().setLocalScale({0.012f, 0.012f, 0.7f});
+  auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
+  mr.color = {1.0f, 0.85f, 0.4f};
+  mr.castShadows = false;
+  kill.bulletLook = &look;
+  return g;
 }

@@ -6,6 +6,8 @@
 // layout (a HandedLayout on the controls' canvas) that mirrors them.
 #pragma once
 
+#include <vector>
+
 #include "platform/math/math.hpp"
 #include "platform/object/prefab.hpp"
 
@@ -32,3 +34,9 @@ zv::PrefabRef impactPrefab();     // dust off walls and ground
 zv::PrefabRef bloodPuffPrefab();  // a hit on a person
 
 zv::GameObject& buildPlayerRig(zv::World& world, const RigSettings& settings = {});
+
+// What a shot shows, on "ShotFeedback": the bullets' trails, the hits' sounds
+// and markers, the "TARGET DOWN" banner (none while one of `covers` is up)
+// and, with `killCamera`, the replay of the winning shot on `actionCamera`.
+zv::GameObject& buildShotFeedback(zv::World& world, zv::GameObject* actionCamera,
+                                  const std::vector<zv::GameObject*>& covers, bool killCamera);
