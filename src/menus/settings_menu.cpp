@@ -77,6 +77,12 @@ void SettingsMenu::start() {
   showReadouts();
 }
 
+void SettingsMenu::update() {
+  zv::GameObject* panel = settingspanel.get();
+  zv::GameObject* under = openedover.get();
+  if (panel && under && panel->activeSelf() && !under->activeInHierarchy()) OnCloseSettings();
+}
+
 void SettingsMenu::changed() {
   applyToRig(settings_, look.get(), handed.get());
   engine().service<zv::DeviceServices>().setFullScreen(settings_.fullScreen);

@@ -32,8 +32,12 @@ class SettingsMenu : public zv::Component {
   zv::Ref<FPSController> look;    // empty in the menu
   zv::Ref<HandedLayout> handed;   // empty in the menu
   zv::Ref<zv::AudioSource> btnsnd;
+  // The card the panel was opened over (the pause card): when it goes by
+  // another way (Escape resumes the mission), the panel goes with it.
+  zv::Ref<zv::GameObject> openedover;
 
   void start() override;
+  void update() override;
 
   void OnSettingsbtn();  // shows the panel
   void OnCloseSettings();  // hides it and saves the store

@@ -149,6 +149,7 @@ void buildGameplayScene(zv::World& world) {
     settings.handed = handed;
   }
   settings.btnsnd = &uiSound(settingsObj, "ButtonSound", "ButtonClick");
+  settings.openedover = s.pausePanel;
   SettingsPanel settingsPanel = buildSettingsPanel(*s.canvas, "SettingsPanel", settings);
   bind(settingsPanel.closeButton, settings, "OnCloseSettings");
   bind(s.pauseSettingsButton, settings, "OnSettingsbtn");

@@ -139,6 +139,15 @@ TEST_F(GameplayScene, StoredSettingsReachTheRigAndThePauseCardOpensThem) {
   tap("/MissionCanvas/SettingsPanel/Card/CloseButton");
   EXPECT_FALSE(active("/MissionCanvas/SettingsPanel"));
   EXPECT_TRUE(active("/MissionCanvas/PausePanel")) << "closing the settings leaves the game paused";
+
+  // Resumed another way (Escape at a desk), the mission does not go on
+  // under the settings.
+  tap("/MissionCanvas/PausePanel/Card/SettingsButton");
+  ASSERT_TRUE(active("/MissionCanvas/SettingsPanel"));
+  ctl->Resumebtn();
+  engine->runFrames(2);
+  EXPECT_FALSE(active("/MissionCanvas/PausePanel"));
+  EXPECT_FALSE(active("/MissionCanvas/SettingsPanel"));
 }
 
 // The mission screen's boxes and controls, the rig's controls and the round
