@@ -15,7 +15,7 @@ ZV_REGISTER(KillCamera) {
   b.field("bulletLook", &KillCamera::bulletLook);
 }
 
-bool KillCamera::switchedOn() { return keys::killCamera.get() != 0; }
+bool KillCamera::switchedOn() { return keys::settings::killCamera.get() != 0; }
 
 void KillCamera::start() {
   on_ = switchedOn();
