@@ -33,7 +33,7 @@ class KillCameraRun : public zvtest::HeadlessFixture {
 
   Run play(int mission, uint64_t seed, bool cameraOn) {
     fresh({.seed = seed});
-    keys::killCamera.set(cameraOn ? 1 : 0);
+    keys::settings::killCamera.set(cameraOn ? 1 : 0);
     LevelsHandler::lvl = mission;
     EXPECT_TRUE(engine->scenes().loadNow("2"));
     engine->runFrames(2);
