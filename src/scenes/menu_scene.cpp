@@ -198,8 +198,9 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
   attachEnergyRefills(p.world(), *lh.energybars,
                       buildEnergyCountdowns(p, Layout::at(anchor::top, {0.0f, -160.0f}, {440.0f, 40.0f})));
 
-  // The card of the shown mission, with the arrows either side.
-  zv::GameObject& cards = ui::group(p, "Levels", Layout::at(anchor::left, {90.0f, -40.0f}, {420.0f, 400.0f}));
+  // The card of the shown mission, with the arrows either side: each arrow is
+  // a fingertip wide (84 units), with a gap to the card so a touch beside it still counts.
+  zv::GameObject& cards = ui::group(p, "Levels", Layout::at(anchor::left, {96.0f, -40.0f}, {408.0f, 400.0f}));
   lh.levels = &cards;
   for (int i = 0; i < 10; ++i) {
     zv::GameObject& card = ui::panel(cards, "Level" + std::to_string(i + 1), Layout::fill(), palette::panelLight, 26.0f);
@@ -219,13 +220,13 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
         .raycastTarget = false;
     card.setActive(false);
   }
-  ui::iconButton(p, "PreviousButton", Layout::at(anchor::left, {20.0f, -40.0f}, {60.0f, 90.0f}),
+  ui::iconButton(p, "PreviousButton", Layout::at(anchor::left, {6.0f, -40.0f}, {84.0f, 100.0f}),
                  zv::Sprite::of(zv::SpriteShape::ArrowLeft), palette::text)
       .bind(lh, "previous");
-  ui::iconButton(p, "NextButton", Layout::at(anchor::left, {520.0f, -40.0f}, {60.0f, 90.0f}),
+  ui::iconButton(p, "NextButton", Layout::at(anchor::left, {510.0f, -40.0f}, {84.0f, 100.0f}),
                  zv::Sprite::of(zv::SpriteShape::ArrowRight), palette::text)
       .bind(lh, "Next");
-  lh.lvlcnttxt = &ui::text(p, "LevelCount", Layout::at(anchor::bottomLeft, {90.0f, 40.0f}, {420.0f, 50.0f}), "1/10",
+  lh.lvlcnttxt = &ui::text(p, "LevelCount", Layout::at(anchor::bottomLeft, {96.0f, 40.0f}, {408.0f, 50.0f}), "1/10",
                            34, zv::TextAnchor::MiddleCenter, palette::text, true);
 
   // The briefing of the shown card, its reward and the bullets to bring.
