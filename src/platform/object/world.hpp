@@ -111,6 +111,11 @@ class World {
   int buildIndex_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once gone
+  // The components whose class overrides each per-step hook, in creation order.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> guiUsers_;
+  void addToHookLists(Component* c);
   size_t liveComponents_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingWake_;  // made inside a build scope

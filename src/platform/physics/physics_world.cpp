@@ -54,6 +54,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (&bb->rb->gameObject().world() != &world_) movedBodies.push_back(bb->rb);
   }
   for (ColliderBinding* cb : m.colliders) {
+    if (!cb) continue;
     m.removeStandalone(*cb);
     cb->world = nullptr;
     cb->body = nullptr;
@@ -84,7 +85,7 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
   return impl_->dyn;
 }
 
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size() - impl_->colliderHoles; }
 
 void PhysicsWorld::flush() { impl_->flush(); }
 void PhysicsWorld::syncTransforms() { impl_->sync(false); }
@@ -115,6 +116,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   cb.world = this;
   cb.id = impl_->nextId++;
   cb.moved = false;
+  cb.slot = impl_->colliders.size();
   impl_->colliders.push_back(&cb);
   impl_->queue(c);
 }
@@ -125,7 +127,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
   impl_->detach(*cb, true);
   cb->world = nullptr;
   cb->pending = false;
-  std::erase(impl_->colliders, cb);
+  impl_->colliders[cb->slot] = nullptr;
+  ++impl_->colliderHoles;
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {
