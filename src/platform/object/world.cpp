@@ -9,6 +9,7 @@ World::World(Engine& engine, std::string sceneName, int buildIndex)
     : engine_(engine), sceneName_(std::move(sceneName)), buildIndex_(buildIndex) {}
 
 World::~World() {
+  for (auto& [type, s] : systems_) s->worldClosing();
   clear();
   // Systems go after the objects: colliders and agents tell theirs they left.
   while (!systems_.empty()) systems_.pop_back();

@@ -106,6 +106,20 @@ void PhysicsWorld::physicsStep(float dt) {
   m.deliver(events);
 }
 
+// Bullet takes an object out by walking every pair of the world for the ones
+// it is in: one by one, a crowd of thousands of limbs leaves in quadratic
+// time. When the whole world goes, the pairs go first, each by its own key.
+void PhysicsWorld::worldClosing() {
+  btOverlappingPairCache& cache = *impl_->broadphase.getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+  while (pairs.size() > 0) {
+    const int before = pairs.size();
+    btBroadphasePair& last = pairs[before - 1];
+    cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &impl_->dispatcher);
+    if (pairs.size() == before) break;  // not found by its key: the objects' own removal takes it
+  }
+}
+
 // ---- registration ------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
