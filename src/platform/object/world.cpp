@@ -60,6 +60,7 @@ void World::registerComponent(Component* c) {
   components_.push_back(c);
   addToHookLists(c);
   ++liveComponents_;
+  ++componentsVersion_;
   if (buildDepth_ > 0) {
     pendingWake_.emplace_back(c);
     return;
@@ -198,6 +199,7 @@ void World::destroyNow(Component& c) {
   stopSequencesOn(c);
   c.markDestroyed();
   --liveComponents_;
+  ++componentsVersion_;
   garbage_ = true;
 }
 
@@ -283,6 +285,8 @@ void World::collectGarbage() {
 }
 
 void World::handOverSurvivors(World& next) {
+  ++componentsVersion_;
+  ++next.componentsVersion_;
   std::vector<GameObject*> moving;
   std::function<void(GameObject*)> collect = [&](GameObject* g) {
     moving.push_back(g);
