@@ -145,7 +145,14 @@ zv::GameObject* AutoplayBot::pickArmedMan() {
   const zv::Vec3 fwd = cam->transform().forward();
   zv::GameObject* best = nullptr;
   float bestAngle = 1e9f;
-  for (DamageManager* dm : world().findObjectsOfType<DamageManager>()) {
+  if (armedMenVersion_ != world().componentsVersion()) {
+    armedMenVersion_ = world().componentsVersion();
+    armedMen_.clear();
+    for (DamageManager* dm : world().findObjectsOfType<DamageManager>(true)) armedMen_.emplace_back(dm);
+  }
+  for (const zv::Ref<DamageManager>& ref : armedMen_) {
+    DamageManager* dm = ref.get();
+    if (!dm) continue;
     zv::GameObject& g = dm->gameObject();
     if (!alive(&g)) continue;
     const zv::Vec3 to = zv::normalized(g.transform().position() + zv::Vec3(0, kChest, 0) - eye);

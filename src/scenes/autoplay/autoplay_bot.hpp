@@ -18,6 +18,7 @@ class Camera;
 class Engine;
 class GameObject;
 }  // namespace zv
+class DamageManager;
 
 // What the bot sets out to do. Anything but Win plays one of the mission's
 // losses on purpose, for tests.
@@ -87,6 +88,10 @@ class AutoplayBot : public zv::Component {
   int tapFinger_ = -1;
   zv::Vec2 tapAt_{0.0f};
   zv::Ref<zv::GameObject> target_;
+  // Every armed man of the scene, active or not, in the scene's order; found
+  // again only when components come or go.
+  std::vector<zv::Ref<DamageManager>> armedMen_;
+  unsigned armedMenVersion_ = ~0u;
   zv::Vec3 lastTargetPos_{0.0f};
   zv::Vec3 targetVel_{0.0f};
   bool haveVel_ = false;
