@@ -188,7 +188,7 @@ void BM_MissionFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto e = gameEngine(mission, 1);
     e->scenes().loadNow("Gameplay");
-    zv::appHooks().startAutoplay(*e);
+    zv::appHooks().startAutoplay(*e, "");
     long n = 0;
     const auto t0 = std::chrono::steady_clock::now();
     while (!e->quitRequested() && n < 200000) {
