@@ -59,7 +59,9 @@ failed=0
 
 if [ "$run_tests" -eq 1 ]; then
   echo "== unit tests"
-  (cd "$build" && ctest -j "$jobs" --timeout 1800 --output-on-failure >"$logs/ctest.txt" 2>&1)
+  # The longest mission tests take five minutes in the normal build and many
+  # times that here.
+  (cd "$build" && ctest -j "$jobs" --timeout 3600 --output-on-failure >"$logs/ctest.txt" 2>&1)
   ctest_rc=$?
   tail -n 3 "$logs/ctest.txt"
   # ctest keeps the output of failing tests only; reports there fail the run too.
