@@ -91,7 +91,8 @@ void EscapeWarning::onGui() {
   const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(zv::engine().time().unscaledTime()) * 6.0f);
   const zv::Color red = zv::Color(1.0f, 0.25f, 0.18f, pulse);
 
-  const zv::Rect band(size.x * 0.5f - 230.0f * s, 118.0f * s, 460.0f * s, 56.0f * s);
+  // Under the top bar and under the chase badge some missions show there.
+  const zv::Rect band(size.x * 0.5f - 230.0f * s, 164.0f * s, 460.0f * s, 56.0f * s);
   zv::gui::drawTexture(band, zv::Sprite::rounded(10.0f), zv::palette::panel.withAlpha(0.8f));
   zv::gui::drawTexture(zv::Rect(band.x, band.y, 6.0f * s, band.height), zv::Sprite::of(zv::SpriteShape::Rect), red);
   zv::gui::Style st = zv::gui::boxStyle();
