@@ -15,7 +15,11 @@
 #include "platform/ui/gui.hpp"
 #include "rifle/hud_strokes.hpp"
 
-ZV_REGISTER(EscapeWarning) { b.field("screen", &EscapeWarning::screen); }
+ZV_REGISTER(EscapeWarning) {
+  b.field("screen", &EscapeWarning::screen);
+  b.field("escaping", &EscapeWarning::escaping);
+  b.field("metresLeft", &EscapeWarning::metresLeft);
+}
 
 EscapeWarning::Arrow EscapeWarning::arrowFor(zv::Vec2 p, bool inFront, zv::Vec2 size, float margin) {
   Arrow a;
@@ -55,7 +59,7 @@ void EscapeWarning::start() {
 }
 
 void EscapeWarning::update() {
-  escaping_ = false;
+  escaping = false;
   const zv::GameObject* t = target_.get();
   const zv::NavMeshAgent* agent = agent_.get();
   const SaveScore* ctl = SaveScore::ins.get();
@@ -63,14 +67,13 @@ void EscapeWarning::update() {
   if (SaveScore::completelevel || SaveScore::gameover) return;
   const zv::Vec3 to = agent->destination() - escape_;
   if (std::sqrt(to.x * to.x + to.z * to.z) > kNearEscape) return;
-  if (zv::length(agent->velocity()) < 0.2f) return;
-  escaping_ = true;
+  escaping = true;
   const zv::Vec3 d = escape_ - t->transform().position();
-  left_ = std::sqrt(d.x * d.x + d.z * d.z);
+  metresLeft = std::sqrt(d.x * d.x + d.z * d.z);
 }
 
 bool EscapeWarning::visibleNow() const {
-  if (!escaping_ || SaveScore::ispaused) return false;
+  if (!escaping || SaveScore::ispaused) return false;
   if (const zv::GameObject* s = screen.get(); s && !s->activeInHierarchy()) return false;
   for (const zv::Ref<zv::GameObject>& c : covers)
     if (const zv::GameObject* g = c.get(); g && g->activeInHierarchy()) return false;
@@ -88,7 +91,8 @@ void EscapeWarning::onGui() {
   const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(zv::engine().time().unscaledTime()) * 6.0f);
   const zv::Color red = zv::Color(1.0f, 0.25f, 0.18f, pulse);
 
-  const zv::Rect band(size.x * 0.5f - 230.0f * s, 118.0f * s, 460.0f * s, 56.0f * s);
+  // Under the top bar and under the chase badge some missions show there.
+  const zv::Rect band(size.x * 0.5f - 230.0f * s, 164.0f * s, 460.0f * s, 56.0f * s);
   zv::gui::drawTexture(band, zv::Sprite::rounded(10.0f), zv::palette::panel.withAlpha(0.8f));
   zv::gui::drawTexture(zv::Rect(band.x, band.y, 6.0f * s, band.height), zv::Sprite::of(zv::SpriteShape::Rect), red);
   zv::gui::Style st = zv::gui::boxStyle();
@@ -98,7 +102,7 @@ void EscapeWarning::onGui() {
   st.fontSize = 30.0f * s;
   st.textColor = red.withAlpha(1.0f);
   char line[64];
-  std::snprintf(line, sizeof line, "%s  %d m", kText, static_cast<int>(std::lround(left_)));
+  std::snprintf(line, sizeof line, "%s  %d m", kText, static_cast<int>(std::lround(metresLeft)));
   zv::gui::label(band, line, st);
 
   // The arrow: over his head pointing the way he runs, or at the edge

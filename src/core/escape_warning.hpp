@@ -1,5 +1,6 @@
 // The warning that the mission's target is making for his escape point: from
-// the moment his route leads there until he is hit or gone, "TARGET ESCAPING"
+// the moment his route leads there (running, or still getting up to run)
+// until he is hit or gone, "TARGET ESCAPING"
 // stands under the top bar with the metres he still has to go, and an arrow
 // points at him: over his head, towards where he runs, while he is in the
 // picture; at the edge of the screen, towards him, while he is not. Reads the
@@ -27,8 +28,9 @@ class EscapeWarning : public zv::Component {
   zv::Ref<zv::GameObject> screen;  // the mission screen: drawn only while it is up
   std::vector<zv::Ref<zv::GameObject>> covers;  // cards over it
 
-  bool escaping() const { return escaping_; }
-  float metresLeft() const { return left_; }
+  // What it shows now (read by scripts and tests; it sets them itself).
+  bool escaping = false;
+  float metresLeft = 0.0f;
 
   // Where the arrow goes for a target at `screenPoint` (pixels, y from the
   // top; `inFront` false when he is behind the view): on him, or pulled in to
@@ -51,6 +53,4 @@ class EscapeWarning : public zv::Component {
   zv::Ref<zv::NavMeshAgent> agent_;
   zv::Vec3 escape_{0.0f};
   bool hasEscape_ = false;
-  bool escaping_ = false;
-  float left_ = 0.0f;
 };

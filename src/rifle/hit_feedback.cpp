@@ -143,7 +143,8 @@ void HitFeedback::onGui() {
 
   if (bannerShowing()) {
     const float fade = std::clamp(static_cast<float>(bannerLeft_) / 0.4f, 0.0f, 1.0f);
-    const zv::Rect r(c.x - 280.0f * s, screen.y * 0.2f, 560.0f * s, 92.0f * s);
+    // Below the top bar and the badges some missions hang under it.
+    const zv::Rect r(c.x - 280.0f * s, screen.y * 0.25f, 560.0f * s, 92.0f * s);
     zv::gui::drawTexture(r, zv::Sprite::rounded(12.0f), zv::palette::panel.withAlpha(0.8f * fade));
     zv::gui::drawTexture(zv::Rect(r.x, r.y + r.height - 6.0f * s, r.width, 6.0f * s), zv::Sprite::of(zv::SpriteShape::Rect),
                          zv::palette::danger.withAlpha(fade));

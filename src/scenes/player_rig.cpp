@@ -60,6 +60,16 @@ namespace {
 
 namespace ui = zv::ui;
 
+// The bright streak a bullet is drawn as, of `scale` (its length along z).
+void bulletStreak(World& w, GameObject& parent, const Vec3& scale) {
+  GameObject& streak = w.create("Streak", &parent);
+  streak.setLayer(layer::IgnoreRays);
+  streak.transform().setLocalScale(scale);
+  auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
+  mr.color = {1.0f, 0.85f, 0.4f};
+  mr.castShadows = false;
+}
+
 // A vertical zoom slider a thumb can hold: a thin track with a mark at each
 // level, a round handle, the label above and the magnification readout
 // under it. The whole column takes the touch.
@@ -157,12 +167,7 @@ zv::PrefabRef bulletPrefab(int rifle) {
     b.PersonHit = bloodPuffPrefab();
     b.HitForce = 30;
     // A short bright streak to follow with the eye and the action camera.
-    GameObject& streak = w.create("Streak", &g);
-    streak.setLayer(layer::IgnoreRays);
-    streak.transform().setLocalScale({0.03f, 0.03f, 0.9f});
-    auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
-    mr.color = {1.0f, 0.85f, 0.4f};
-    mr.castShadows = false;
+    bulletStreak(w, g, {0.03f, 0.03f, 0.9f});
     return g;
   });
   return made[i];
@@ -396,13 +401,8 @@ GameObject& buildShotFeedback(World& world, GameObject* actionCamera, const std:
   // The bullet seen in the replay: the real one has gone by then.
   GameObject& look = world.create("ReplayedBullet", &g);
   look.setLayer(layer::IgnoreRays);
-  GameObject& streak = world.create("Streak", &look);
-  streak.setLayer(layer::IgnoreRays);
   // Seen from a metre behind, thinner than the flying bullet's own streak.
-  streak.transform().setLocalScale({0.012f, 0.012f, 0.7f});
-  auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
-  mr.color = {1.0f, 0.85f, 0.4f};
-  mr.castShadows = false;
+  bulletStreak(world, look, {0.012f, 0.012f, 0.7f});
   kill.bulletLook = &look;
   return g;
 }

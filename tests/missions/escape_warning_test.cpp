@@ -22,12 +22,12 @@ TEST_F(EscapeWarningRun, ComesWhenTheAlarmedTargetRunsAndNotBefore) {
   float first = -1.0f, last = -1.0f;
   for (int i = 0; i < 60 * 200 && !bot.finished; ++i) {
     engine->step(1.0f / 60.0f);
-    if (bot.shots == 0 && w->escaping()) beforeShot = true;
-    if (SaveScore::gameover && w->escaping()) afterLoss = true;
-    if (w->escaping()) {
+    if (bot.shots == 0 && w->escaping) beforeShot = true;
+    if (SaveScore::gameover && w->escaping) afterLoss = true;
+    if (w->escaping) {
       during = true;
-      if (first < 0.0f) first = w->metresLeft();
-      last = w->metresLeft();
+      if (first < 0.0f) first = w->metresLeft;
+      last = w->metresLeft;
     }
   }
   ASSERT_TRUE(bot.finished);
