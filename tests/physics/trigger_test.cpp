@@ -191,6 +191,30 @@ TEST_F(TriggerTest, ChildTriggerOfABodyAlsoTellsTheBodysObject) {
   EXPECT_EQ(world().find("car")->getComponent<TriggerLog>()->seen, std::vector<std::string>{"bullet"});
 }
 
+// A trigger that changes parents while it touches: under a third object it
+// still touches, so nothing new is told; under the walker it is part of him
+// and stops counting; out again, it is a new meeting.
+TEST_F(TriggerTest, ChangingParentsWhileTouching) {
+  auto& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  zone.gameObject().addComponent<TriggerLog>();
+  auto& walker = box("walker", {-5, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto& stand = object("stand", {0, -3, 0});
+  steps(1);
+  walker.transform().setPosition({0.5f, 0, 0});
+  steps(2);
+  auto& saw = zone.gameObject().getComponent<TriggerLog>()->seen;
+  EXPECT_EQ(saw, std::vector<std::string>{"walker"});
+  zone.gameObject().setParent(&stand);
+  steps(3);
+  EXPECT_EQ(saw.size(), 1u) << "the same meeting goes on under another parent";
+  zone.gameObject().setParent(&walker.gameObject());
+  steps(3);
+  EXPECT_EQ(saw.size(), 1u) << "a part of the walker does not meet him";
+  zone.gameObject().setParent(&stand);
+  steps(2);
+  EXPECT_EQ(saw, (std::vector<std::string>{"walker", "walker"}));
+}
+
 TEST_F(TriggerTest, DestroyingInsideTheEventIsSafeForTheEventsStillQueued) {
   // Two shredders overlap; the walker enters both in the same step.
   for (const char* n : {"left shredder", "right shredder"})

@@ -11,6 +11,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/joint.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/physics/shape_overlap.hpp"
 
 namespace zv {
 
@@ -49,6 +50,15 @@ struct ColliderBinding {
   unsigned attachedEpoch = 0;
   size_t attachedLineage = 0;
   bool pending = false;
+  // The top of its object tree as found for `topLineage`: colliders under
+  // different tops are never parts of one thing.
+  const GameObject* top = nullptr;
+  size_t topLineage = 0;
+  // The quick overlap test's view of the shape, worked out once per pass of
+  // the near phase (`corePass`); `coreKnown` is false for shapes it cannot test.
+  phys::Core core{};
+  long corePass = -1;
+  bool coreKnown = false;
   MeshCollider* mesh = nullptr;  // set for mesh colliders (hit texture coordinates)
   btTransform lastWorld = btTransform::getIdentity();  // shape frame at the start of the step (sweeps)
   long lastWorldStep = -1;  // the step lastWorld belongs to

@@ -1,7 +1,8 @@
 // Trigger enter events: which broadphase pairs are built at all, the quick
 // overlap test for pairs with a trigger, and after each step the pairs of
 // colliders that began to touch (from contacts and from the sweeps of fast
-// bodies), handed to the components of both objects once per meeting.
+// bodies, told apart from those still touching by the touch ledger), handed
+// to the components of both objects once per meeting.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -44,24 +45,49 @@ bool PairFilter::sameThing(const btCollisionObject* a, const btCollisionObject* 
     return isAncestor(bodyObj, g) && c.attachedRigidbody() == &rb;
   }
   if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
-  const GameObject& ga = static_cast<ColliderBinding*>(a->getUserPointer())->collider->gameObject();
-  const GameObject& gb = static_cast<ColliderBinding*>(b->getUserPointer())->collider->gameObject();
+  return related(*static_cast<ColliderBinding*>(a->getUserPointer()), *static_cast<ColliderBinding*>(b->getUserPointer()));
+}
+
+bool PairFilter::related(ColliderBinding& ca, ColliderBinding& cb) {
+  const GameObject* top = topOf(ca);
+  if (top != topOf(cb)) return false;
+  const GameObject& ga = ca.collider->gameObject();
+  const GameObject& gb = cb.collider->gameObject();
+  // The top of the tree is above (or is) everything in it: a person's own
+  // trigger on the root against the limbs below.
+  if (&ga == top || &gb == top) return true;
   return &ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga);
 }
+
+namespace {
+// A collider's overlap core for this pass of the dispatcher, or null for a
+// shape the quick test does not know.
+const Core* passCore(const Dispatcher& d, const btCollisionObject& o) {
+  ColliderBinding& cb = *static_cast<ColliderBinding*>(o.getUserPointer());
+  if (cb.corePass != d.pass) {
+    cb.coreKnown = coreOf(o, cb.core);
+    cb.corePass = d.pass;
+  }
+  return cb.coreKnown ? &cb.core : nullptr;
+}
+}  // namespace
 
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  Core ca, cb;
+  auto& dispatcher = static_cast<Dispatcher&>(d);
+  const Core* ca = nullptr;
+  const Core* cb = nullptr;
   if ((a->hasContactResponse() && b->hasContactResponse()) ||
       a->getUserIndex() != static_cast<int>(BindingKind::Collider) ||
-      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || !coreOf(*a, ca) || !coreOf(*b, cb)) {
+      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || !(ca = passCore(dispatcher, *a)) ||
+      !(cb = passCore(dispatcher, *b))) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
   }
-  if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
-  if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
-  static_cast<Dispatcher&>(d).touching.emplace_back(a, b);
+  if (!d.needsCollision(a, b) || !coresTouch(*ca, *cb)) return;
+  if (ca->kind == Core::Box && cb->kind == Core::Sphere) std::swap(a, b);
+  dispatcher.touching.emplace_back(a, b);
 }
 
 }  // namespace phys
@@ -76,14 +102,15 @@ uint64_t PhysicsWorld::Impl::pairKey(const Collider& a, const Collider& b) {
 
 void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
   if (!a || !b || a == b || !(a->isTrigger || b->isTrigger)) return;
-  if (!a->binding() || !b->binding() || !a->binding()->world || !b->binding()->world) return;
-  GameObject& ga = a->gameObject();
-  GameObject& gb = b->gameObject();
+  ColliderBinding* ba = a->binding();
+  ColliderBinding* bb = b->binding();
+  if (!ba || !bb || !ba->world || !bb->world) return;
   // Parts of one thing do not trigger each other.
-  if (&ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga)) return;
-  Rigidbody* ra = attachedOf(*a->binding());
-  if (ra && ra == attachedOf(*b->binding())) return;
-  scratchPairs.push_back({pairKey(*a, *b), a, b});
+  if (PairFilter::related(*ba, *bb)) return;
+  Rigidbody* ra = attachedOf(*ba);
+  if (ra && ra == attachedOf(*bb)) return;
+  const uint64_t key = pairKey(*a, *b);
+  if (touches.touch(key, stepCount) == TouchLedger::Seen::New) scratchPairs.push_back({key, a, b});
 }
 
 // attachedRigidbody() without walking components for every contact: the
@@ -138,20 +165,17 @@ void PhysicsWorld::Impl::collectFromSweeps() {
   }
 }
 
+// Every touching pair of the step is marked in the ledger; only those that
+// did not touch in the step before are kept, and they are told in the order
+// of their keys (the colliders' registration order), as they always were.
 std::vector<PhysicsWorld::Impl::Event> PhysicsWorld::Impl::collectEvents() {
   scratchPairs.clear();
   collectFromManifolds();
   collectFromSweeps();
   std::sort(scratchPairs.begin(), scratchPairs.end());
   std::vector<Event> events;
-  std::vector<uint64_t> now;
-  now.reserve(scratchPairs.size());
-  for (const Pair& p : scratchPairs) {
-    if (!now.empty() && now.back() == p.key) continue;
-    now.push_back(p.key);
-    if (!std::binary_search(overlapping.begin(), overlapping.end(), p.key)) events.push_back({p.a, p.b});
-  }
-  overlapping.swap(now);
+  events.reserve(scratchPairs.size());
+  for (const Pair& p : scratchPairs) events.push_back({p.a, p.b});
   return events;
 }
 
