@@ -149,7 +149,12 @@ struct PairFilter : btOverlapFilterCallback {
 // many pairs it is in.
 struct Dispatcher : btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
-  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+  struct Touch {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    btBroadphasePair* pair;  // valid until the pair cache next changes
+  };
+  std::vector<Touch> touching;
   long pass = 0;
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
@@ -234,6 +239,8 @@ struct PhysicsWorld::Impl {
   };
   static uint64_t pairKey(const Collider& a, const Collider& b);
   void consider(Collider* a, Collider* b);
+  bool counts(Collider& a, Collider& b) const;
+  void mark(Collider& a, Collider& b);
   Rigidbody* attachedOf(ColliderBinding& cb) const;
   void collectFromManifolds();
   void collectFromSweeps();

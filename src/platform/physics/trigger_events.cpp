@@ -87,7 +87,7 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   }
   if (!d.needsCollision(a, b) || !coresTouch(*ca, *cb)) return;
   if (ca->kind == Core::Box && cb->kind == Core::Sphere) std::swap(a, b);
-  dispatcher.touching.emplace_back(a, b);
+  dispatcher.touching.push_back({a, b, &pair});
 }
 
 }  // namespace phys
@@ -100,17 +100,25 @@ uint64_t PhysicsWorld::Impl::pairKey(const Collider& a, const Collider& b) {
   return (x << 32) | y;
 }
 
-void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
-  if (!a || !b || a == b || !(a->isTrigger || b->isTrigger)) return;
-  ColliderBinding* ba = a->binding();
-  ColliderBinding* bb = b->binding();
-  if (!ba || !bb || !ba->world || !bb->world) return;
+// Whether two touching colliders may raise a trigger event.
+bool PhysicsWorld::Impl::counts(Collider& a, Collider& b) const {
+  if (&a == &b || !(a.isTrigger || b.isTrigger)) return false;
+  ColliderBinding* ba = a.binding();
+  ColliderBinding* bb = b.binding();
+  if (!ba || !bb || !ba->world || !bb->world) return false;
   // Parts of one thing do not trigger each other.
-  if (PairFilter::related(*ba, *bb)) return;
+  if (PairFilter::related(*ba, *bb)) return false;
   Rigidbody* ra = attachedOf(*ba);
-  if (ra && ra == attachedOf(*bb)) return;
-  const uint64_t key = pairKey(*a, *b);
-  if (touches.touch(key, stepCount) == TouchLedger::Seen::New) scratchPairs.push_back({key, a, b});
+  return !(ra && ra == attachedOf(*bb));
+}
+
+void PhysicsWorld::Impl::mark(Collider& a, Collider& b) {
+  const uint64_t key = pairKey(a, b);
+  if (touches.touch(key, stepCount) == TouchLedger::Seen::New) scratchPairs.push_back({key, &a, &b});
+}
+
+void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
+  if (a && b && counts(*a, *b)) mark(*a, *b);
 }
 
 // attachedRigidbody() without walking components for every contact: the
@@ -125,7 +133,23 @@ Rigidbody* PhysicsWorld::Impl::attachedOf(ColliderBinding& cb) const {
 }
 
 void PhysicsWorld::Impl::collectFromManifolds() {
-  for (auto [o0, o1] : dispatcher.touching) consider(colliderOf(o0, -1), colliderOf(o1, -1));
+  // A quick pair keeps the answer of counts() with it: its two colliders,
+  // their trigger flags and object trees stay as they are while the pair
+  // lives (a change places the collider anew, with new pairs), so only a
+  // body coming or going can change it.
+  for (const Dispatcher::Touch& t : dispatcher.touching) {
+    Collider& a = *colliderOf(t.a, -1);
+    Collider& b = *colliderOf(t.b, -1);
+    const auto memo = reinterpret_cast<uintptr_t>(t.pair->m_internalInfo1);
+    bool yes;
+    if (memo >> 1 == bodyEpoch) {
+      yes = memo & 1;
+    } else {
+      yes = counts(a, b);
+      t.pair->m_internalInfo1 = reinterpret_cast<void*>((static_cast<uintptr_t>(bodyEpoch) << 1) | yes);
+    }
+    if (yes) mark(a, b);
+  }
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
