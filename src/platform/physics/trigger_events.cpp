@@ -45,7 +45,8 @@ bool PairFilter::sameThing(const btCollisionObject* a, const btCollisionObject* 
     return isAncestor(bodyObj, g) && c.attachedRigidbody() == &rb;
   }
   if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
-  return related(*static_cast<ColliderBinding*>(a->getUserPointer()), *static_cast<ColliderBinding*>(b->getUserPointer()));
+  return related(*static_cast<ColliderBinding*>(a->getUserPointer()),
+                 *static_cast<ColliderBinding*>(b->getUserPointer()));
 }
 
 bool PairFilter::related(ColliderBinding& ca, ColliderBinding& cb) {
