@@ -22,6 +22,8 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -273,8 +275,19 @@ class RawCrowd {
 
 // Our time and the raw floor's, gathered over the iterations of one run and
 // reported side by side: "oursUs", "rawUs" (mean per iteration) and "ratio".
+//
+// The clock is the thread's own CPU time: on a machine shared with other
+// work, time spent waiting for a core would otherwise land on either side.
 struct Split {
-  using Clock = std::chrono::steady_clock;
+  struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+      timespec t{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+      return time_point(duration(static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec));
+    }
+  };
   double ours = 0, raw = 0;
   long n = 0;
 
