@@ -44,12 +44,6 @@ size_t mix(size_t h, float f) {
 }
 size_t mix(size_t h, const Vec3& v) { return mix(mix(mix(h, v.x), v.y), v.z); }
 
-uint32_t bitsOf(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
 float maxAbs(const Vec3& s) { return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)}); }
 
 // Appends a closed ring-grid surface of a capsule along local y (a sphere when
@@ -112,10 +106,6 @@ void Collider::onDestroy() { onDisable(); }
 
 size_t Collider::shapeKey() const { return mix(mix(0, center), static_cast<size_t>(isTrigger)); }
 
-Collider::ShapeWords Collider::baseWords() const {
-  return {bitsOf(center.x), bitsOf(center.y), bitsOf(center.z), static_cast<uint32_t>(isTrigger), 0, 0, 0, 0};
-}
-
 Rigidbody* Collider::attachedRigidbody() const {
   // Asked per contact and per hit: walk the components without collecting.
   for (GameObject* g = &gameObject(); g; g = g->parent())
@@ -175,13 +165,7 @@ ZV_REGISTER_AS(zv::BoxCollider, "BoxCollider") {
   b.field("size", &BoxCollider::size);
 }
 
-size_t BoxCollider::shapeKey() const {
-  ShapeWords w = baseWords();
-  w[4] = bitsOf(size.x);
-  w[5] = bitsOf(size.y);
-  w[6] = bitsOf(size.z);
-  return memoKey(w, [this] { return mix(Collider::shapeKey(), size); });
-}
+size_t BoxCollider::shapeKey() const { return mix(Collider::shapeKey(), size); }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) const {
   Vec3 half = glm::max(glm::abs(size * scale) * 0.5f, Vec3(1e-4f));
@@ -220,11 +204,7 @@ ZV_REGISTER_AS(zv::SphereCollider, "SphereCollider") {
   b.field("radius", &SphereCollider::radius);
 }
 
-size_t SphereCollider::shapeKey() const {
-  ShapeWords w = baseWords();
-  w[4] = bitsOf(radius);
-  return memoKey(w, [this] { return mix(Collider::shapeKey(), radius); });
-}
+size_t SphereCollider::shapeKey() const { return mix(Collider::shapeKey(), radius); }
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) const {
   return std::make_unique<btSphereShape>(std::max(1e-4f, std::abs(radius) * maxAbs(scale)));
@@ -248,13 +228,7 @@ ZV_REGISTER_AS(zv::CapsuleCollider, "CapsuleCollider") {
 }
 
 size_t CapsuleCollider::shapeKey() const {
-  ShapeWords w = baseWords();
-  w[4] = bitsOf(radius);
-  w[5] = bitsOf(height);
-  w[6] = static_cast<uint32_t>(direction);
-  return memoKey(w, [this] {
-    return mix(mix(mix(Collider::shapeKey(), radius), height), static_cast<size_t>(direction));
-  });
+  return mix(mix(mix(Collider::shapeKey(), radius), height), static_cast<size_t>(direction));
 }
 
 namespace {
@@ -341,12 +315,7 @@ void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> indices,
   ++revision_;
 }
 
-size_t MeshCollider::shapeKey() const {
-  ShapeWords w = baseWords();
-  w[4] = static_cast<uint32_t>(revision_);
-  w[5] = static_cast<uint32_t>(static_cast<uint64_t>(revision_) >> 32);
-  return memoKey(w, [this] { return mix(Collider::shapeKey(), revision_); });
-}
+size_t MeshCollider::shapeKey() const { return mix(Collider::shapeKey(), revision_); }
 
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const Vec3& scale) const {
   if (indices_.empty()) return std::make_unique<btEmptyShape>();

@@ -6,8 +6,6 @@
 // raises no trigger events.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,28 +60,9 @@ class Collider : public Component {
   // scale) and the object's absolute scale.
   void shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const;
 
- protected:
-  // The bits of the fields that shape a collider (centre, trigger flag and
-  // each kind's own), so that shapeKey() of a collider nobody changed (nearly
-  // every one, every step) is a comparison instead of a hash.
-  using ShapeWords = std::array<uint32_t, 8>;
-  ShapeWords baseWords() const;
-  template <class Compute>
-  size_t memoKey(const ShapeWords& words, Compute&& compute) const {
-    if (!keyKnown_ || keyWords_ != words) {
-      keyWords_ = words;
-      key_ = compute();
-      keyKnown_ = true;
-    }
-    return key_;
-  }
-
  private:
   friend class PhysicsWorld;
   std::unique_ptr<ColliderBinding> binding_;
-  mutable ShapeWords keyWords_{};
-  mutable size_t key_ = 0;
-  mutable bool keyKnown_ = false;
 };
 
 class BoxCollider : public Collider {
