@@ -11,7 +11,6 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/joint.hpp"
 #include "platform/physics/rigidbody.hpp"
-#include "platform/physics/shape_overlap.hpp"
 
 namespace zv {
 
@@ -54,11 +53,10 @@ struct ColliderBinding {
   // different tops are never parts of one thing.
   const GameObject* top = nullptr;
   size_t topLineage = 0;
-  // The quick overlap test's view of the shape, worked out once per pass of
-  // the near phase (`corePass`); `coreKnown` is false for shapes it cannot test.
-  phys::Core core{};
+  // Where the quick overlap test's view of the shape is kept for the pass
+  // `corePass` of the near phase (-1: a shape it cannot test).
   long corePass = -1;
-  bool coreKnown = false;
+  int coreIndex = -1;
   MeshCollider* mesh = nullptr;  // set for mesh colliders (hit texture coordinates)
   btTransform lastWorld = btTransform::getIdentity();  // shape frame at the start of the step (sweeps)
   long lastWorldStep = -1;  // the step lastWorld belongs to

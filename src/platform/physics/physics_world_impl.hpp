@@ -14,6 +14,7 @@
 #include "platform/object/ref.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/shape_overlap.hpp"
 #include "platform/physics/touch_ledger.hpp"
 
 namespace zv {
@@ -156,10 +157,12 @@ struct Dispatcher : btCollisionDispatcher {
   };
   std::vector<Touch> touching;
   long pass = 0;
+  std::vector<Core> cores;  // of this pass, by ColliderBinding::coreIndex
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                  btDispatcher* dispatcher) override {
     ++pass;
+    cores.clear();
     btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
   }
 };

@@ -61,15 +61,18 @@ bool PairFilter::related(ColliderBinding& ca, ColliderBinding& cb) {
 }
 
 namespace {
-// A collider's overlap core for this pass of the dispatcher, or null for a
-// shape the quick test does not know.
-const Core* passCore(const Dispatcher& d, const btCollisionObject& o) {
+// Where a collider's overlap core for this pass of the dispatcher is kept,
+// or -1 for a shape the quick test does not know. (The cores sit together
+// in the dispatcher, not in the bindings, which every step walks.)
+int passCore(Dispatcher& d, const btCollisionObject& o) {
   ColliderBinding& cb = *static_cast<ColliderBinding*>(o.getUserPointer());
   if (cb.corePass != d.pass) {
-    cb.coreKnown = coreOf(o, cb.core);
+    Core c{};
+    cb.coreIndex = coreOf(o, c) ? static_cast<int>(d.cores.size()) : -1;
+    if (cb.coreIndex >= 0) d.cores.push_back(c);
     cb.corePass = d.pass;
   }
-  return cb.coreKnown ? &cb.core : nullptr;
+  return cb.coreIndex;
 }
 }  // namespace
 
@@ -77,17 +80,18 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto& dispatcher = static_cast<Dispatcher&>(d);
-  const Core* ca = nullptr;
-  const Core* cb = nullptr;
+  int ia = -1, ib = -1;
   if ((a->hasContactResponse() && b->hasContactResponse()) ||
       a->getUserIndex() != static_cast<int>(BindingKind::Collider) ||
-      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || !(ca = passCore(dispatcher, *a)) ||
-      !(cb = passCore(dispatcher, *b))) {
+      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || (ia = passCore(dispatcher, *a)) < 0 ||
+      (ib = passCore(dispatcher, *b)) < 0) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
   }
-  if (!d.needsCollision(a, b) || !coresTouch(*ca, *cb)) return;
-  if (ca->kind == Core::Box && cb->kind == Core::Sphere) std::swap(a, b);
+  const Core& ca = dispatcher.cores[static_cast<size_t>(ia)];
+  const Core& cb = dispatcher.cores[static_cast<size_t>(ib)];
+  if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
+  if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
   dispatcher.touching.push_back({a, b, &pair});
 }
 
