@@ -82,12 +82,13 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // Bullet pairs the new object at once; the pair filter reads its lineage.
+  cb.lineage = lineageOf(c.gameObject());
   dyn.addCollisionObject(&o, moving ? kMovingGroup : kStaticGroup, moving ? kAllGroups : kAllGroups ^ kStaticGroup);
   cb.inWorld = true;
   cb.body = nullptr;
   cb.childIndex = -1;
   cb.version = c.transform().version();
-  cb.lineage = lineageOf(c.gameObject());
 }
 
 // First move of a static collider: from now on it counts as moving. It is
