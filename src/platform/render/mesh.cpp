@@ -12,8 +12,8 @@ namespace {
 std::atomic<uint64_t> nextMeshId{1};
 }
 
-Mesh::Mesh(std::string name, std::vector<Vertex> vertices)
-    : name_(std::move(name)), vertices_(std::move(vertices)), id_(nextMeshId++) {
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods)
+    : name_(std::move(name)), vertices_(std::move(vertices)), lods_(std::move(lods)), id_(nextMeshId++) {
   if (vertices_.empty()) return;
   bounds_.min = bounds_.max = vertices_.front().position;
   for (const Vertex& v : vertices_) {
@@ -217,8 +217,8 @@ MeshBuilder& MeshBuilder::append(const Mesh& other) {
   return *this;
 }
 
-MeshRef MeshBuilder::build(std::string name) const {
-  return std::make_shared<const Mesh>(std::move(name), vertices_);
+MeshRef MeshBuilder::build(std::string name, std::vector<MeshLod> lods) const {
+  return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods));
 }
 
 namespace meshes {

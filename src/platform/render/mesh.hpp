@@ -26,24 +26,46 @@ struct Vertex {
   Vec4 color{1.0f};
 };
 
+class Mesh;
+using MeshRef = std::shared_ptr<const Mesh>;
+
+// A coarser stand-in for a mesh, in the same local space, drawn while the
+// mesh's bounding sphere covers fewer than `belowPixels` pixels of radius on
+// the screen (a null mesh: nothing is drawn). Far trees and lamps need a
+// fraction of their triangles; narrow views magnify, so through the scope the
+// full mesh comes back.
+struct MeshLod {
+  float belowPixels = 0.0f;
+  MeshRef mesh;
+};
+
 // Never changes after it is built; share it through MeshRef.
 class Mesh {
  public:
-  Mesh(std::string name, std::vector<Vertex> vertices);
+  // `lods` go from finer to coarser (falling thresholds).
+  Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods = {});
   const std::string& name() const { return name_; }
   const std::vector<Vertex>& vertices() const { return vertices_; }  // 3 per triangle
   size_t triangleCount() const { return vertices_.size() / 3; }
   const Bounds& bounds() const { return bounds_; }
   uint64_t id() const { return id_; }  // unique per mesh for the run
+  const std::vector<MeshLod>& lods() const { return lods_; }
+  // What to draw at a bounding-sphere radius of `pixels` on the screen: this
+  // mesh, one of its stand-ins, or null for nothing.
+  const MeshRef* forPixels(const MeshRef& self, float pixels) const {
+    const MeshRef* out = &self;
+    for (const MeshLod& l : lods_)
+      if (pixels < l.belowPixels) out = &l.mesh;
+    return out;
+  }
 
  private:
   std::string name_;
   std::vector<Vertex> vertices_;
+  std::vector<MeshLod> lods_;
   Bounds bounds_;
   uint64_t id_;
 };
-
-using MeshRef = std::shared_ptr<const Mesh>;
 
 // Builds meshes by code: primitives placed with a matrix and a colour, in any
 // number, merged into one mesh. Faces wind counter-clockwise seen from outside.
@@ -81,7 +103,7 @@ class MeshBuilder {
 
   size_t vertexCount() const { return vertices_.size(); }
   bool empty() const { return vertices_.empty(); }
-  MeshRef build(std::string name) const;
+  MeshRef build(std::string name, std::vector<MeshLod> lods = {}) const;
 
  private:
   Vec3 point(const Vec3& p) const { return Vec3(xf_ * Vec4(p, 1.0f)); }
