@@ -279,7 +279,7 @@ double numberAfter(const std::string& text, const std::string& key) {
 }
 
 struct Views {
-  double calls = 0, tris = 0, ms = 0;
+  double calls = 0, tris = 0, ms = 0, cpu = 0;
 };
 
 Views runView(const std::string& bin, const std::string& name) {
@@ -288,6 +288,7 @@ Views runView(const std::string& bin, const std::string& name) {
   v.calls = numberAfter(json, "draw_calls");
   v.tris = numberAfter(json, "triangles");
   v.ms = numberAfter(json, "real_time");
+  v.cpu = numberAfter(json, "cpu_time");
   return v;
 }
 
@@ -300,20 +301,24 @@ int compare(const std::string& self, const std::string& baseline, int rounds) {
                         {"mission 1, scope", "BM_Mission/mission:1/scope:1/min_time:3.000/real_time"},
                         {"mission 8, hip", "BM_Mission/mission:8/scope:0/min_time:3.000/real_time"},
                         {"mission 8, scope", "BM_Mission/mission:8/scope:1/min_time:3.000/real_time"}};
-  std::printf("%-18s | %10s %10s %9s | %10s %10s %9s | %6s\n", "view", "calls", "triangles", "ms/frame", "calls",
-              "triangles", "ms/frame", "after/");
-  std::printf("%-18s | %31s | %31s | %6s\n", "", "before", "after", "before");
+  // Wall time follows the machine's load; the drawing thread's own CPU time
+  // (what the software renderer spends on vertices and set-up before its
+  // rasteriser threads take over) much less so.
+  std::printf("%-17s | %6s %9s %8s %8s | %6s %9s %8s %8s | %11s\n", "view", "calls", "triangles", "wall ms", "cpu ms",
+              "calls", "triangles", "wall ms", "cpu ms", "after/before");
+  std::printf("%-17s | %34s | %34s | %11s\n", "", "before", "after", "wall   cpu");
   for (const Case& c : cases) {
     // Turn about, best of the rounds each: the machine's load moves the
     // times much more than it moves the figures between two runs.
-    Views before{0, 0, 1e30}, after{0, 0, 1e30};
+    Views before{0, 0, 1e30, 1e30}, after{0, 0, 1e30, 1e30};
     for (int k = 0; k < rounds; ++k) {
       Views b = runView(baseline, c.name), a = runView(self, c.name);
-      if (b.ms > 0 && b.ms < before.ms) before = b;
-      if (a.ms > 0 && a.ms < after.ms) after = a;
+      if (b.ms > 0) before = {b.calls, b.tris, std::min(before.ms, b.ms), std::min(before.cpu, b.cpu)};
+      if (a.ms > 0) after = {a.calls, a.tris, std::min(after.ms, a.ms), std::min(after.cpu, a.cpu)};
     }
-    std::printf("%-18s | %10.0f %10.0f %9.2f | %10.0f %10.0f %9.2f | %6.2f\n", c.label, before.calls, before.tris,
-                before.ms, after.calls, after.tris, after.ms, after.ms / before.ms);
+    std::printf("%-17s | %6.0f %9.0f %8.1f %8.1f | %6.0f %9.0f %8.1f %8.1f | %5.2f %5.2f\n", c.label, before.calls,
+                before.tris, before.ms, before.cpu, after.calls, after.tris, after.ms, after.cpu, after.ms / before.ms,
+                after.cpu / before.cpu);
     std::fflush(stdout);
   }
   std::printf("\nmission 8 for 20 s, kilobytes  | %10s %10s\n", "before", "after");

@@ -29,8 +29,9 @@ void GlRenderer::Impl::mergeBatch(const Batch& b) {
     // The same sums the mesh shader does with the model matrix.
     const glm::mat3 m3(d.model);
     const Vec3 s2 = glm::max(Vec3(glm::dot(m3[0], m3[0]), glm::dot(m3[1], m3[1]), glm::dot(m3[2], m3[2])), Vec3(1e-12f));
-    for (const Vertex& v : b.mesh->vertices())
-      into->vertices.push_back({Vec3(d.model * Vec4(v.position, 1.0f)), m3 * (v.normal / s2), v.color * d.color});
+    const Vertex* vs = b.mesh->vertices().data();
+    for (const Vertex* v = vs; v != vs + b.count; ++v)
+      into->vertices.push_back({Vec3(d.model * Vec4(v->position, 1.0f)), m3 * (v->normal / s2), v->color * d.color});
     into->triangles += b.triangles;
     ++into->objects;
   }
@@ -84,13 +85,13 @@ void GlRenderer::Impl::drawBatches(bool instancing, RenderStats* stats) {
     if (instancing) {
       uploadInstances(b.items);
       setInstanceArrays(true);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, b.gpu->count, static_cast<GLsizei>(b.items.size()));
+      glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(b.items.size()));
       if (stats) ++stats->drawCalls;
     } else {
       setInstanceArrays(false);
       for (const InstanceData& d : b.items) {
         setConstantInstance(d);
-        glDrawArrays(GL_TRIANGLES, 0, b.gpu->count);
+        glDrawArrays(GL_TRIANGLES, 0, b.count);
       }
       if (stats) stats->drawCalls += static_cast<int>(b.items.size());
     }

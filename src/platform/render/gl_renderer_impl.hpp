@@ -107,6 +107,7 @@ struct GlRenderer::Impl {
   struct Batch {
     const gl::GpuMesh* gpu = nullptr;
     const Mesh* mesh = nullptr;
+    GLsizei count = 0;  // vertices drawn: all, or those that cast shadows
     long triangles = 0;
     std::vector<std::pair<float, uint32_t>> order;  // distance, index into items
     std::vector<gl::InstanceData> gathered;
@@ -175,7 +176,7 @@ struct GlRenderer::Impl {
   void drawBatches(bool instancing, RenderStats* stats);
   // Whether a batch goes into the merged stream instead of its own draw.
   static bool mergeable(const Batch& b) {
-    return b.items.size() <= 3 && b.mesh && b.mesh->vertices().size() <= 1600;
+    return b.items.size() <= 3 && b.mesh && b.count <= 1600;
   }
   void mergeBatch(const Batch& b);
   void drawMerged(RenderStats* stats);
@@ -209,14 +210,16 @@ void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Measure measur
       continue;
     }
     const MeshRef& mesh = *r->mesh->forPixels(r->mesh, pixels);
-    if (!mesh || mesh->vertices().empty()) {
+    const size_t triangles = !mesh ? 0 : castersOnly ? mesh->casterTriangleCount() : mesh->triangleCount();
+    if (triangles == 0) {
       if (stats) ++stats->objectsCulled;
       continue;
     }
     Batch& batch = batches[mesh->id()];
     batch.gpu = gpuMesh(mesh);
     batch.mesh = mesh.get();
-    batch.triangles = static_cast<long>(mesh->triangleCount());
+    batch.count = static_cast<GLsizei>(triangles * 3);
+    batch.triangles = static_cast<long>(triangles);
     batch.order.emplace_back(glm::dot(b.center() - eye, b.center() - eye), static_cast<uint32_t>(batch.gathered.size()));
     batch.gathered.push_back(instanceOf(*r));
   }

@@ -12,8 +12,12 @@ namespace {
 std::atomic<uint64_t> nextMeshId{1};
 }
 
-Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods)
-    : name_(std::move(name)), vertices_(std::move(vertices)), lods_(std::move(lods)), id_(nextMeshId++) {
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods, size_t casterTriangles)
+    : name_(std::move(name)),
+      vertices_(std::move(vertices)),
+      lods_(std::move(lods)),
+      casterTriangles_(std::min(casterTriangles, vertices_.size() / 3)),
+      id_(nextMeshId++) {
   if (vertices_.empty()) return;
   bounds_.min = bounds_.max = vertices_.front().position;
   for (const Vertex& v : vertices_) {
@@ -217,8 +221,14 @@ MeshBuilder& MeshBuilder::append(const Mesh& other) {
   return *this;
 }
 
+MeshBuilder& MeshBuilder::merge(const MeshBuilder& other) {
+  vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+  return *this;
+}
+
 MeshRef MeshBuilder::build(std::string name, std::vector<MeshLod> lods) const {
-  return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods));
+  size_t casters = casterVertices_ == static_cast<size_t>(-1) ? casterVertices_ : casterVertices_ / 3;
+  return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods), casters);
 }
 
 namespace meshes {

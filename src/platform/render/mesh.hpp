@@ -42,11 +42,14 @@ struct MeshLod {
 // Never changes after it is built; share it through MeshRef.
 class Mesh {
  public:
-  // `lods` go from finer to coarser (falling thresholds).
-  Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods = {});
+  // `lods` go from finer to coarser (falling thresholds). Only the first
+  // `casterTriangles` triangles cast shadows (all of them by default).
+  Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods = {},
+       size_t casterTriangles = static_cast<size_t>(-1));
   const std::string& name() const { return name_; }
   const std::vector<Vertex>& vertices() const { return vertices_; }  // 3 per triangle
   size_t triangleCount() const { return vertices_.size() / 3; }
+  size_t casterTriangleCount() const { return casterTriangles_; }
   const Bounds& bounds() const { return bounds_; }
   uint64_t id() const { return id_; }  // unique per mesh for the run
   const std::vector<MeshLod>& lods() const { return lods_; }
@@ -63,6 +66,7 @@ class Mesh {
   std::string name_;
   std::vector<Vertex> vertices_;
   std::vector<MeshLod> lods_;
+  size_t casterTriangles_ = 0;
   Bounds bounds_;
   uint64_t id_;
 };
@@ -100,6 +104,11 @@ class MeshBuilder {
   MeshBuilder& plane(const Vec2& size, int divisions = 1);
   // Another mesh's triangles, recoloured by the current colour (multiplied).
   MeshBuilder& append(const Mesh& other);
+  // Another builder's triangles as they are (its placement and colours).
+  MeshBuilder& merge(const MeshBuilder& other);
+  // The triangles added so far cast shadows, the ones added after do not
+  // (flat ground merged with what stands on it).
+  MeshBuilder& endCasters() { casterVertices_ = vertices_.size(); return *this; }
 
   size_t vertexCount() const { return vertices_.size(); }
   bool empty() const { return vertices_.empty(); }
@@ -110,6 +119,7 @@ class MeshBuilder {
   void emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& col);
 
   std::vector<Vertex> vertices_;
+  size_t casterVertices_ = static_cast<size_t>(-1);
   Vec4 color_{1.0f};
   Mat4 xf_{1.0f};
 };

@@ -187,14 +187,16 @@ class CityBuilder {
   }
   MeshBuilder& detailAt(float x, float z) { return district(x, z).detail; }
 
+  // One mesh and one draw per district: what stands on the ground first,
+  // casting shadows, then the flat ground, which casts none.
   void flushDistricts() {
     for (auto& [key, d] : districts_) {
       std::string suffix = std::to_string(key.first) + "_" + std::to_string(key.second);
-      if (!d.ground.empty()) {
-        auto& r = meshObject("Ground_" + suffix, d.ground.build("city-ground-" + suffix));
-        r.castShadows = false;
-      }
-      if (!d.detail.empty()) meshObject("Details_" + suffix, d.detail.build("city-details-" + suffix));
+      if (d.ground.empty() && d.detail.empty()) continue;
+      MeshBuilder all;
+      all.merge(d.detail).endCasters().merge(d.ground);
+      d = District{};
+      meshObject("District_" + suffix, all.build("city-district-" + suffix));
     }
   }
 
