@@ -70,17 +70,18 @@ void GlRenderer::Impl::drawMerged(RenderStats* stats) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::drawBatches(bool instancing, RenderStats* stats) {
+void GlRenderer::Impl::drawBatches(const RenderSettings& s, RenderStats* stats) {
+  const bool instancing = s.instancing;
   for (Merged& m : merged) {
     m.vertices.clear();
     m.triangles = 0;
     m.objects = 0;
   }
   for (auto& [id, b] : batches)
-    if (!b.items.empty() && mergeable(b)) mergeBatch(b);
+    if (!b.items.empty() && mergeable(s, b)) mergeBatch(b);
   drawMerged(stats);
   for (auto& [id, b] : batches) {
-    if (b.items.empty() || mergeable(b)) continue;
+    if (b.items.empty() || mergeable(s, b)) continue;
     glBindVertexArray(b.gpu->vao);
     if (instancing) {
       uploadInstances(b.items);
@@ -188,7 +189,7 @@ void GlRenderer::Impl::drawCamera(RenderSystem& scene, Camera& cam, RenderStats&
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowsHere ? shadowTex : 0);
   glUniform1i(glGetUniformLocation(meshProg, "uShadowMap"), 0);
-  drawBatches(s.instancing, &stats);
+  drawBatches(s, &stats);
   // Only where nothing opaque was drawn: far cheaper than shading the whole
   // view for the sky and then covering most of it with buildings.
   if (cam.clearFlags == CameraClear::Sky) drawSky(scene, cam);

@@ -173,10 +173,10 @@ struct GlRenderer::Impl {
   template <class Measure>
   void gather(RenderSystem& scene, uint32_t mask, Measure measure, bool castersOnly, RenderStats* stats,
               const Vec3& eye);
-  void drawBatches(bool instancing, RenderStats* stats);
+  void drawBatches(const RenderSettings& s, RenderStats* stats);
   // Whether a batch goes into the merged stream instead of its own draw.
-  static bool mergeable(const Batch& b) {
-    return b.items.size() <= 3 && b.mesh && b.count <= 1600;
+  static bool mergeable(const RenderSettings& s, const Batch& b) {
+    return s.mergeSmallMeshes && b.items.size() <= 3 && b.mesh && b.count <= 1600;
   }
   void mergeBatch(const Batch& b);
   void drawMerged(RenderStats* stats);

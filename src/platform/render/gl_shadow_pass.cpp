@@ -112,7 +112,7 @@ void GlRenderer::Impl::shadowPass(RenderSystem& scene, const Mat4& lightVp, cons
          true, nullptr, Vec3(0.0f));
   glUseProgram(shadowProg);
   glUniformMatrix4fv(glGetUniformLocation(shadowProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-  drawBatches(scene.settings().instancing, nullptr);
+  drawBatches(scene.settings(), nullptr);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
