@@ -196,7 +196,7 @@ void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Measure measur
   }
   blended.clear();
   for (MeshRenderer* r : scene.meshRenderers()) {
-    if (!r->mesh || r->mesh->vertices().empty()) continue;
+    if (!r->mesh || r->mesh->vertexCount() == 0) continue;
     if (!(mask & (1u << static_cast<unsigned>(r->gameObject().layer())))) continue;
     if (castersOnly && (!r->castShadows || r->alpha < 0.999f)) continue;
     Bounds b = r->worldBounds();

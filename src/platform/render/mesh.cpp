@@ -15,6 +15,7 @@ std::atomic<uint64_t> nextMeshId{1};
 Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods, size_t casterTriangles)
     : name_(std::move(name)),
       vertices_(std::move(vertices)),
+      vertexCount_(vertices_.size()),
       lods_(std::move(lods)),
       casterTriangles_(std::min(casterTriangles, vertices_.size() / 3)),
       id_(nextMeshId++) {
@@ -24,6 +25,12 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> 
     bounds_.min = glm::min(bounds_.min, v.position);
     bounds_.max = glm::max(bounds_.max, v.position);
   }
+}
+
+bool Mesh::releaseVertices() const {
+  if (vertexCount_ < kReleasedFrom || vertices_.empty()) return false;
+  std::vector<Vertex>().swap(vertices_);
+  return true;
 }
 
 MeshBuilder& MeshBuilder::place(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale) {

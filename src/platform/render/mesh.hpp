@@ -47,12 +47,23 @@ class Mesh {
   Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods = {},
        size_t casterTriangles = static_cast<size_t>(-1));
   const std::string& name() const { return name_; }
-  const std::vector<Vertex>& vertices() const { return vertices_; }  // 3 per triangle
-  size_t triangleCount() const { return vertices_.size() / 3; }
+  // 3 per triangle. Empty once a large mesh has been handed to the GPU (see
+  // releaseVertices); the counts, bounds and stand-ins stay.
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+  size_t vertexCount() const { return vertexCount_; }
+  size_t triangleCount() const { return vertexCount_ / 3; }
   size_t casterTriangleCount() const { return casterTriangles_; }
   const Bounds& bounds() const { return bounds_; }
   uint64_t id() const { return id_; }  // unique per mesh for the run
   const std::vector<MeshLod>& lods() const { return lods_; }
+  // The renderer keeps its own copy of what it draws; a mesh of at least
+  // kReleasedFrom vertices (a district of the city, a landmark) then lets go
+  // of the CPU one, which nothing else reads after the build. Small meshes
+  // keep theirs: they are merged on the CPU and shared by cached looks that
+  // another window may draw later.
+  static constexpr size_t kReleasedFrom = 4096;
+  bool releaseVertices() const;
+  bool released() const { return vertices_.empty() && vertexCount_ > 0; }
   // What to draw at a bounding-sphere radius of `pixels` on the screen: this
   // mesh, one of its stand-ins, or null for nothing.
   const MeshRef* forPixels(const MeshRef& self, float pixels) const {
@@ -64,7 +75,8 @@ class Mesh {
 
  private:
   std::string name_;
-  std::vector<Vertex> vertices_;
+  mutable std::vector<Vertex> vertices_;
+  size_t vertexCount_ = 0;
   std::vector<MeshLod> lods_;
   size_t casterTriangles_ = 0;
   Bounds bounds_;
