@@ -1,5 +1,6 @@
 // Meshes: flat-shaded triangle lists held on the CPU (headless too) and
-// uploaded to the GPU by the renderer on first draw. Every vertex carries its
+// uploaded to the GPU by the renderer on first draw (large ones then let go
+// of their CPU copy). Every vertex carries its
 // face normal and a colour, so one mesh can be a whole painted model;
 // a renderer's colour multiplies it. Units: world units (metres).
 #pragma once

@@ -3,8 +3,9 @@
 // the fixed plan, so every build is the same city.
 //
 // Drawing cost: every building is the shared unit box (one instanced draw),
-// trees, lamps, benches and kiosks share one mesh each, and the flat details
-// (ground, roofs, parapets, plinths) are merged into one mesh per district.
+// trees, lamps, benches and kiosks share one mesh each with lighter stand-ins
+// for far away, and the ground with the details on it (roofs, parapets,
+// plinths, bridges, fountains) is one mesh and one draw per district.
 #include <chrono>
 #include <cmath>
 #include <cstring>
