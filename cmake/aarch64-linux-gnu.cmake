@@ -14,10 +14,20 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 # Test programs (and gtest's test discovery) run through the user-mode
-# emulator; -L points it at the cross loader when the arm64 libc6 is absent.
+# emulator. The loader must come from the same glibc as the libc.so.6 it
+# loads: the multiarch libc6:arm64 (libc6-dev:arm64 brings it) puts both in
+# /lib, and the emulator finds them there by itself. Only without it does -L
+# point the emulator at the cross packages' copy. Never both: -L would take
+# the cross loader, which lags the multiarch libc's updates, and with the two
+# mismatched every new thread spins in pthread_create for ever (the
+# navigation bake builds its tiles on threads).
 find_program(ZV_QEMU_AARCH64 qemu-aarch64)
 if(ZV_QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZV_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
+  if(EXISTS /lib/ld-linux-aarch64.so.1)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${ZV_QEMU_AARCH64})
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${ZV_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
+  endif()
 endif()
 
 # pkg-config must read the arm64 .pc files only, never the host's.

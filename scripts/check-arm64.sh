@@ -5,7 +5,7 @@
 # the same seeds (the simulation is meant to be deterministic across CPUs).
 #
 #   bash scripts/check-arm64.sh            # install what is missing, build, test
-#   ZV_ARM64_MISSIONS="1 4" ZV_ARM64_SEEDS="1 2" bash scripts/check-arm64.sh
+#   ZV_ARM64_MISSIONS="1 4" ZV_ARM64_SEEDS="1 2" ZV_ARM64_JOBS=2 bash scripts/check-arm64.sh
 #
 # Builds into build-arm64/ (the host build stays in build/). Needs root (or
 # sudo) the first time, to add the arm64 architecture and install packages.
@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-arm64"
 host="$root/build"
-missions=${ZV_ARM64_MISSIONS:-"1 2"}
+missions=${ZV_ARM64_MISSIONS:-"1 8"}
 seeds=${ZV_ARM64_SEEDS:-"1 2 3"}
 
 say() { echo "check-arm64: $*"; }
@@ -66,29 +66,41 @@ if [ -f "$out/libmain.so" ]; then
   say "shared game library: $(file -b "$out/libmain.so" | cut -d, -f1-2)"
 fi
 
-QEMU=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The emulator loads the program with the multiarch loader and libc (the
+# same glibc build: libc6-dev:arm64 above brings libc6:arm64). -L is only for
+# a machine without them: it would prefer the cross packages' loader, which
+# lags the multiarch libc, and with the two mismatched every pthread_create
+# spins for ever.
+if [ -e /lib/ld-linux-aarch64.so.1 ]; then
+  QEMU=(qemu-aarch64)
+else
+  QEMU=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+fi
+# Emulated runs are CPU-heavy: at most this many at once.
+jobs_max=${ZV_ARM64_JOBS:-4}
+throttle() { while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do wait -n || true; done; }
 
 # --- headless unit tests ---------------------------------------------------------
-# Each suite's executable runs whole under the emulator, all suites side by side
-# (one emulator start per suite instead of one per test). Not run here: the
+# Each suite's executable runs whole under the emulator, a few suites side by
+# side (one emulator start per suite instead of one per test). Not run here: the
 # window and GL tests (they need an X server and an arm64 GL driver), and the
 # tests that start the game binary as a child process (they skip on their own
 # without ZV_BINARY; running an arm64 child needs the kernel's binfmt hook,
 # which a plain container lacks). The host build runs those.
 no_window='-GlContexts*:WindowTest*:WindowEvents*:EsPicture*:AudioDevice.Window*'
 suite_timeout=${ZV_ARM64_SUITE_TIMEOUT:-3600}
-say "running the headless unit tests under qemu-aarch64 (each suite at most ${suite_timeout} s)"
-pids=()
+say "running the headless unit tests under qemu-aarch64 ($jobs_max at once, each suite at most ${suite_timeout} s)"
+rm -f "$out"/zv_test_*.log
 for exe in "$out"/zv_test_*; do
   [ -x "$exe" ] || continue
   name=$(basename "$exe")
+  throttle
   (rc=0
    cd "$out" && timeout "$suite_timeout" "${QEMU[@]}" "$exe" --gtest_filter="$no_window" --gtest_brief=1 \
      >"$out/$name.log" 2>&1 || rc=$?
    echo "exit $rc" >>"$out/$name.log") &
-  pids+=($!)
 done
-wait "${pids[@]}"
+wait
 ctest_rc=0
 for log in "$out"/zv_test_*.log; do
   name=$(basename "$log" .log)
@@ -107,9 +119,10 @@ fi
 
 # --- the bot on two missions ---------------------------------------------------------
 bot_timeout=${ZV_ARM64_BOT_TIMEOUT:-3600}
-bot_lines() {  # runner... : one line per mission and seed, all runs side by side
+bot_lines() {  # runner... : one line per mission and seed, a few runs side by side
   for m in $missions; do
     for s in $seeds; do
+      throttle
       (d=$(mktemp -d)
        line=$(timeout "$bot_timeout" "$@" --headless --mission "$m" --autoplay --seed "$s" --data-dir "$d" 2>/dev/null | grep -E "^Mission $m:" | tail -1 || true)
        rm -rf "$d"

@@ -14,9 +14,28 @@ missions=${*:-1 2 3 4 5 6 7 8 9 10}
 jobs=${ZV_SANITIZE_JOBS:-$(nproc)}
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Every program of this build keeps the GL driver loaded to the end (see
+# scripts/sanitize/keep_loaded.cpp), so the driver's own leaks are named.
+mkdir -p "$build"
+keep="$build/keep_loaded.o"
+"${CXX:-c++}" -std=c++20 -O1 -fPIC -c "$root/scripts/sanitize/keep_loaded.cpp" -o "$keep" || exit 2
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null || exit 2
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined $keep" >/dev/null || exit 2
 cmake --build "$build" -j "$jobs" || exit 2
+
+# The GL stack as this machine has it: the vendor-neutral front ends, Mesa's
+# GLX and EGL back ends and its DRI drivers (which one a window uses is known
+# only at run time, so each that exists is kept).
+keep_list=""
+for lib in libGL.so.1 libGLX.so.0 libEGL.so.1 libGLdispatch.so.0 libGLX_mesa.so.0 libEGL_mesa.so.0 libglapi.so.0; do
+  path=$(ldconfig -p 2>/dev/null | awk -v l="$lib" '$1 == l { print $NF; exit }')
+  [ -n "$path" ] && keep_list="$keep_list:$path"
+done
+arch=$("${CXX:-c++}" -print-multiarch 2>/dev/null)
+for dri in ${arch:+/usr/lib/$arch/dri/swrast_dri.so} /usr/lib/dri/swrast_dri.so /usr/lib64/dri/swrast_dri.so; do
+  [ -f "$dri" ] && keep_list="$keep_list:$dri"
+done
+export ZV_KEEP_LOADED="${keep_list#:}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"

@@ -96,7 +96,9 @@ TEST_F(NotificationTest, WithNoServiceOnTheDesktopItIsSaidOnceAndTheGameGoesOn) 
     steps(1);
   }
   EXPECT_EQ(engine->log().count("no systemd user session"), 1u);
-  EXPECT_EQ(engine->log().count("no session bus"), 1u);
+  // A build without libnotify (the arm64 one, the phone library's) has no
+  // bus to look for and says that instead, once all the same.
+  EXPECT_EQ(engine->log().count("no session bus") + engine->log().count("built without libnotify"), 1u);
   EXPECT_TRUE(notifications().delivered().empty());
   EXPECT_TRUE(notifications().pending().empty());
   std::filesystem::remove_all(runtime);

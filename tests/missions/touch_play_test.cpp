@@ -1,8 +1,8 @@
-// A mission played on a phone-sized screen (2340 x 1080) with fingers only:
-// no key, no mouse button, every step through the game's own buttons, the aim
-// pad and the zoom slider. Along the way every control that shows up is
-// measured through the same hit-testing a real touch goes through: a finger
-// must find it anywhere in a square of 48 dp.
+// The game played on a phone-sized screen (2340 x 1080) with fingers only:
+// no key, no mouse button, every step through the game's own buttons, the
+// advert's close button, the aim pad and the zoom slider. Along the way every
+// control that shows up is measured through the same hit-testing a real touch
+// goes through: a finger must find it anywhere in a square of 48 dp.
 //
 // The screen is taken as a 6.4-inch phone at 420 dpi, the density Android
 // reports for most 2340 x 1080 screens: 2.625 px a dp, so 48 dp is 126 px
@@ -16,9 +16,13 @@
 
 #include "core/save_score.hpp"
 #include "menus/levels_handler.hpp"
+#include "menus/main_menu.hpp"
+#include "platform/engine/device_clock.hpp"
 #include "platform/input/input.hpp"
 #include "platform/input/keys.hpp"
 #include "platform/object/world.hpp"
+#include "platform/prefs/prefs.hpp"
+#include "platform/services/house_ads.hpp"
 #include "platform/ui/rect_transform.hpp"
 #include "platform/ui/selectable.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -30,6 +34,8 @@ namespace {
 constexpr int kPhoneW = 2340, kPhoneH = 1080;
 constexpr float kPxPerDp = 420.0f / 160.0f;
 constexpr float kMinTouchPx = 48.0f * kPxPerDp;
+// The player's own finger; the bot's fingers have low ids.
+constexpr int kFinger = 7;
 
 std::string pathOf(const zv::GameObject& g) {
   std::string p;
@@ -41,7 +47,15 @@ class TouchPlay : public zvtest::HeadlessFixture {
  public:
   TouchPlay() : HeadlessFixture({.width = kPhoneW, .height = kPhoneH}) {}
 
-  void open(int mission, uint64_t seed) {
+  // A first run of the game, on the title.
+  void openTitle(uint64_t seed) {
+    fresh({.seed = seed, .width = kPhoneW, .height = kPhoneH});
+    // A clock that stands still: the energy row gives nothing back meanwhile.
+    engine->clock().setUtcOffset(0);
+    engine->clock().setLocal(*zv::DeviceClock::parse("2026-07-01T12:00:00"));
+    ASSERT_TRUE(engine->scenes().loadNow("Start"));
+  }
+  void openMission(int mission, uint64_t seed) {
     fresh({.seed = seed, .width = kPhoneW, .height = kPhoneH});
     LevelsHandler::lvl = mission;
     ASSERT_TRUE(engine->scenes().loadNow("Gameplay"));
@@ -64,8 +78,14 @@ class TouchPlay : public zvtest::HeadlessFixture {
     return {run({-1, 0}) + run({1, 0}) + 1.0f, run({0, -1}) + run({0, 1}) + 1.0f};
   }
 
-  // Every control a finger can press right now, measured once.
+  // Every control a finger can press right now, measured once. A full-screen
+  // advert covers the game: then only its close button counts.
   void measureControls() {
+    zv::HouseAds& ads = zv::houseAds();
+    if (ads.onTop() != zv::HouseAds::OnTop::None) {
+      if (auto r = ads.closeButtonRect()) seen[std::string("advert close: ") + ads.onTopName()] = {r->width, r->height};
+      return;
+    }
     for (zv::Selectable* s : world().findObjectsOfType<zv::Selectable>()) {
       if (!s->isInteractable()) continue;
       const std::string path = pathOf(s->gameObject());
@@ -86,28 +106,74 @@ class TouchPlay : public zvtest::HeadlessFixture {
     return false;
   }
 
-  // Plays to the result; counts frames with fingers down and with desk input.
+  // One frame, watched.
+  void step() {
+    engine->step(1.0f / 60.0f);
+    touchFrames += !input().topTouches().empty();
+    deskFrames += anyDeskInput();
+    measureControls();
+  }
+  void steps(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) step();
+  }
+  void fingerTap(zv::Vec2 at) {
+    input().touchDown(kFinger, at);
+    step();
+    input().touchUp(kFinger, at);
+    step();
+    step();
+  }
+
+  // A full-screen advert up: waits for its close button and taps it.
+  bool closeAdvertByFinger() {
+    zv::HouseAds& ads = zv::houseAds();
+    if (ads.onTop() == zv::HouseAds::OnTop::None) return false;
+    for (int i = 0; i < 60 * 20 && !ads.closeButtonShown(); ++i) step();
+    auto r = ads.closeButtonRect();
+    if (!r) {
+      ADD_FAILURE() << "the " << ads.onTopName() << " shows no close button";
+      return false;
+    }
+    ++advertsClosed;
+    fingerTap(r->center());
+    EXPECT_EQ(ads.onTop(), zv::HouseAds::OnTop::None) << "the close button did not close the advert";
+    return true;
+  }
+
+  // Steps until the control at `path` is on screen and on top (closing any
+  // advert in the way), then a finger taps the middle of it.
+  void tapWhenShown(const std::string& path, double within) {
+    zv::UiSystem* ui = nullptr;
+    for (int i = 0; i < static_cast<int>(within * 60.0); ++i) {
+      closeAdvertByFinger();
+      zv::GameObject* g = world().findPath(path);
+      ui = &world().system<zv::UiSystem>();
+      zv::Selectable* s = g ? g->getComponent<zv::Selectable>() : nullptr;
+      if (s && s->isInteractable() && g->activeInHierarchy() &&
+          zv::houseAds().onTop() == zv::HouseAds::OnTop::None &&
+          ui->selectableAt(zv::uiScreenRect(*g).center()) == s) {
+        fingerTap(zv::uiScreenRect(*g).center());
+        return;
+      }
+      step();
+    }
+    ADD_FAILURE() << path << " never came up under a finger within " << within << " s";
+  }
+
+  // Plays to the result; closes adverts the way a player would.
   AutoplayBot& play(BotPlan plan, double seconds) {
     AutoplayBot& bot = startAutoplayBot(*engine, plan);
     bot.quitAtResult = false;
     bot.skipIntroAfter = 2.0f;
     const int frames = static_cast<int>(seconds * 60.0);
-    for (int i = 0; i < frames && !bot.finished; ++i) {
-      engine->step(1.0f / 60.0f);
-      touchFrames += input().touchCount() > 0;
-      deskFrames += anyDeskInput();
-      measureControls();
-    }
+    for (int i = 0; i < frames && !bot.finished; ++i) step();
     // The result screen's own buttons.
-    for (int i = 0; i < 30; ++i) {
-      engine->step(1.0f / 60.0f);
-      measureControls();
-    }
+    steps(0.5);
     return bot;
   }
 
   std::map<std::string, Reach> seen;
-  int touchFrames = 0, deskFrames = 0;
+  int touchFrames = 0, deskFrames = 0, advertsClosed = 0;
 };
 
 void expectBigEnough(const std::map<std::string, TouchPlay::Reach>& seen) {
@@ -117,38 +183,66 @@ void expectBigEnough(const std::map<std::string, TouchPlay::Reach>& seen) {
   }
 }
 
+bool sawUnder(const std::map<std::string, TouchPlay::Reach>& seen, const std::string& prefix) {
+  return std::any_of(seen.begin(), seen.end(), [&](const auto& e) { return e.first.starts_with(prefix); });
+}
+
 }  // namespace
 
-TEST_F(TouchPlay, MissionOneIsWonWithFingersOnly) {
-  open(1, 1);
+// A new player, from the title to mission 1's won card and on to the next
+// card, with the advert network online: the interstitials that come on the
+// way are closed by finger like everything else.
+TEST_F(TouchPlay, FromTheTitleToMissionOneWonWithFingersOnly) {
+  openTitle(1);
+  // The title moves on to the menu by itself, after its interstitial.
+  tapWhenShown("/MenuCanvas/MainPanel/StartButton", 30);
+  ASSERT_NE(world().findObjectOfType<MainMenu>(), nullptr);
+  tapWhenShown("/MenuCanvas/GunsPanel/LevelSelectionButton", 5);
+  const int energyUsed = engine->prefs().getInt("energycount", 0);
+  tapWhenShown("/MenuCanvas/LevelPanel/Levels/Level1", 5);
+  EXPECT_EQ(LevelsHandler::lvl, 1);
+  EXPECT_EQ(engine->prefs().getInt("energycount", 0), energyUsed + 1) << "one unit of energy for the mission";
+  // The card's interstitial holds the load until it is closed.
+  for (int i = 0; i < 60 * 30 && !world().findObjectOfType<SaveScore>(); ++i)
+    if (!closeAdvertByFinger()) step();
+  ASSERT_NE(world().findObjectOfType<SaveScore>(), nullptr) << "the mission never opened";
+
   AutoplayBot& bot = play(BotPlan::Win, 600);
   ASSERT_TRUE(bot.finished);
   EXPECT_TRUE(bot.won) << bot.resultLine;
   EXPECT_TRUE(SaveScore::completelevel);
   EXPECT_GT(bot.shots, 0);
+
+  // The won card's next-level button, by finger, back to the level selection
+  // with mission 2 open.
+  tapWhenShown("/MissionCanvas/CompletePanel/Card/NextLevelButton", 30);
+  tapWhenShown("/MenuCanvas/LevelPanel/Levels/Level2", 30);
+  EXPECT_EQ(LevelsHandler::lvl, 2);
+
   EXPECT_GT(touchFrames, 60);
   EXPECT_EQ(deskFrames, 0);
+  EXPECT_GT(advertsClosed, 0) << "no advert came up to be closed";
 
-  // Every control the run went through, the result screen's included.
-  for (const char* path : {"/MissionCanvas/SkipButton", "/MissionCanvas/InstructionPanel/Card/StartMissionButton",
-                           "/MissionCanvas/GameplayPanel/ShootButton", "/RigCanvas/ZoomButton",
-                           "/RigCanvas/BreathToggle", "/RigCanvas/ZoomSliding/ZoomSlider"})
+  // Every control the run went through: the menu's, the mission's, the result
+  // screen's and the adverts' close buttons.
+  for (const char* path :
+       {"/MenuCanvas/MainPanel/StartButton", "/MenuCanvas/GunsPanel/LevelSelectionButton",
+        "/MenuCanvas/LevelPanel/Levels/Level1", "/MissionCanvas/SkipButton",
+        "/MissionCanvas/InstructionPanel/Card/StartMissionButton", "/MissionCanvas/GameplayPanel/ShootButton",
+        "/RigCanvas/ZoomButton", "/RigCanvas/BreathToggle", "/RigCanvas/ZoomSliding/ZoomSlider",
+        "/MissionCanvas/CompletePanel/Card/NextLevelButton", "/MenuCanvas/LevelPanel/Levels/Level2"})
     EXPECT_TRUE(seen.count(path)) << path << " was never pressable";
-  bool resultButton = false;
-  for (const auto& [path, r] : seen) resultButton |= path.starts_with("/MissionCanvas/CompletePanel/");
-  EXPECT_TRUE(resultButton) << "no button on the won screen";
+  EXPECT_TRUE(sawUnder(seen, "advert close: ")) << "no advert's close button was measured";
   expectBigEnough(seen);
 }
 
 TEST_F(TouchPlay, AMissionLostByFingerShowsControlsAsBigAsTheRest) {
   // The lost screen has buttons of its own.
-  open(1, 2);
+  openMission(1, 2);
   AutoplayBot& bot = play(BotPlan::ShootBystander, 600);
   ASSERT_TRUE(bot.finished);
   EXPECT_FALSE(bot.won);
   EXPECT_EQ(deskFrames, 0);
-  bool resultButton = false;
-  for (const auto& [path, r] : seen) resultButton |= path.starts_with("/MissionCanvas/GameOverPanel/");
-  EXPECT_TRUE(resultButton) << "no button on the lost screen";
+  EXPECT_TRUE(sawUnder(seen, "/MissionCanvas/GameOverPanel/")) << "no button on the lost screen";
   expectBigEnough(seen);
 }

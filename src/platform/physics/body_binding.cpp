@@ -409,8 +409,16 @@ void PhysicsWorld::Impl::flush() {
 
 // ---- reading poses code gave the objects ----------------------------------
 
+void PhysicsWorld::Impl::closeColliderHoles() {
+  if (colliderHoles == 0) return;
+  colliderHoles = 0;
+  std::erase(colliders, nullptr);
+  for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+}
+
 void PhysicsWorld::Impl::sync(bool inStep) {
   flush();
+  closeColliderHoles();
   for (ColliderBinding* cb : colliders) {
     if (!cb->inWorld || !cb->object) continue;
     Collider& c = *cb->collider;

@@ -29,6 +29,7 @@ struct ColliderBinding {
   Collider* collider = nullptr;
   PhysicsWorld* world = nullptr;  // set while registered
   uint32_t id = 0;                // fresh on each registration; names trigger pairs
+  size_t slot = 0;                // place in the world's registration-ordered list
   std::unique_ptr<btCollisionShape> shape;
   size_t shapeKey = 0;
   Vec3 scale{1.0f};

@@ -159,7 +159,11 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
 
+  // Registration order; a removed collider leaves a hole that the next sync
+  // closes, so a teardown of thousands of colliders is not quadratic.
   std::vector<ColliderBinding*> colliders;
+  size_t colliderHoles = 0;
+  void closeColliderHoles();
   std::vector<BodyBinding*> bodies;
   std::vector<JointBinding*> joints;
   std::vector<Ref<Collider>> pendingColliders;

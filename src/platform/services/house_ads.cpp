@@ -108,40 +108,31 @@ struct HouseAdsDoor {
 
 namespace {
 
-class HouseBanner final : public BannerView {
+// A card that sits in the layout (a banner or a native view): shown on asking,
+// on screen once loaded, hidden on asking.
+template <class Face, HouseAds::Unit::Kind kKind>
+class HouseCard : public Face {
  public:
-  HouseBanner(HouseAds& ads, std::string id, AdSize s, AdPosition p)
-      : unit_(ads, HouseAds::Unit::Kind::Banner, std::move(id), s, p, events) {}
+  HouseCard(HouseAds& ads, std::string id, AdSize s, AdPosition p)
+      : unit_(ads, kKind, std::move(id), s, p, this->events) {}
   void loadAd(const AdRequest&) override { HouseAdsDoor::fetch(unit_); }
   void show() override { unit_.visible = true; }
   void hide() override { unit_.visible = false; }
   bool isLoaded() const override { return unit_.loaded; }
   bool isVisible() const override { return unit_.visible && unit_.loaded; }
 
- private:
+ protected:
   HouseAds::Unit unit_;
 };
 
-class HouseNative final : public NativeExpressAdView {
+using HouseBanner = HouseCard<BannerView, HouseAds::Unit::Kind::Banner>;
+
+class HouseNative final : public HouseCard<NativeExpressAdView, HouseAds::Unit::Kind::Native> {
  public:
-  HouseNative(HouseAds& ads, std::string id, AdSize s, AdPosition p)
-      : unit_(ads, HouseAds::Unit::Kind::Native, std::move(id), s, p, events) {}
-  void loadAd(const AdRequest&) override { HouseAdsDoor::fetch(unit_); }
-  void show() override { unit_.visible = true; }
-  void hide() override { unit_.visible = false; }
-  bool isLoaded() const override { return unit_.loaded; }
-  bool isVisible() const override { return unit_.visible && unit_.loaded; }
+  using HouseCard::HouseCard;
   AdSize size() const override { return unit_.size; }
   AdPosition position() const override { return unit_.position; }
-
- private:
-  HouseAds::Unit unit_;
 };
-
-}  // namespace
-
-
-namespace {
 
 class HouseInterstitial final : public InterstitialAd {
  public:
@@ -486,13 +477,22 @@ Rect unitsRectToScreen(const Input& in, const Rect& r) {
 }
 Rect closeRectUnits(Vec2 size) { return {size.x - 96.0f, 18.0f, 78.0f, 78.0f}; }
 Rect skipRectUnits(Vec2 size) { return {size.x - 214.0f, 22.0f, 192.0f, 64.0f}; }
+// A fingertip needs about 7 mm whatever the button looks like: the close and
+// skip buttons take taps in at least 88 x 88 units around their middle (48 dp
+// on a phone of 1080 rows at 420 dpi), a little more than their faces.
+constexpr float kMinTouchUnits = 88.0f;
+Rect touchRectUnits(const Rect& face) {
+  const float w = std::max(face.width, kMinTouchUnits), h = std::max(face.height, kMinTouchUnits);
+  return {face.x - (w - face.width) * 0.5f, face.y - (h - face.height) * 0.5f, w, h};
+}
 }  // namespace
 
 std::optional<Rect> HouseAds::closeButtonRect() const {
   if (!closeButtonShown()) return std::nullopt;
   const Input& in = engine_.input();
   Vec2 size = fullScreenUnits(in);
-  return unitsRectToScreen(in, top_.kind == OnTop::Interstitial ? closeRectUnits(size) : skipRectUnits(size));
+  return unitsRectToScreen(in, touchRectUnits(top_.kind == OnTop::Interstitial ? closeRectUnits(size)
+                                                                                  : skipRectUnits(size)));
 }
 
 // ---- drawing --------------------------------------------------------------

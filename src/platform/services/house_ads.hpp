@@ -113,7 +113,8 @@ class HouseAds final : public EngineService, public MobileAdService, public Vide
   // Presses the close (interstitial) or skip (video) button as a tap would;
   // false when no such button is showing.
   bool pressClose();
-  // Rectangles of what shows, in screen pixels from the bottom-left.
+  // Rectangles of what shows, in screen pixels from the bottom-left; for the
+  // close or skip button, the area a tap on it is taken in.
   std::optional<Rect> closeButtonRect() const;
   std::vector<Rect> visibleViewRects() const;
 
