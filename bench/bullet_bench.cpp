@@ -23,6 +23,7 @@
 #include "scenes/player_rig.hpp"
 
 #include "bench_city.hpp"
+#include "raw_floor.hpp"
 #include "support/game_templates.hpp"
 #include "support/quiet_engine.hpp"
 
@@ -129,6 +130,67 @@ void BM_BulletFlightRawBullet(benchmark::State& state) {
   state.counters["steps/shot"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BulletFlightRawBullet)->Unit(benchmark::kMicrosecond);
+
+// Both flights side by side in one run: ours as above, and the raw floor:
+// the same casts, and for each physics step of the flight a raw Bullet step
+// of the same scene (the city's and the people's shapes as plain Bullet
+// objects) with a fast sphere flying the bullet's line.
+void BM_BulletFlightVsRaw(benchmark::State& state) {
+  City& c = city();
+  zv::World& w = c.engine->world();
+  const zv::PrefabRef bullet = bulletPrefab(0);
+  bench::RawPhysics raw(w);
+  btDiscreteDynamicsWorld& rawDyn = raw.dyn();
+  const float speed = 790.0f, life = 3.0f;
+  auto cast = [&](const zv::Vec3& o, const zv::Vec3& d, float len) {
+    btVector3 from(o.x, o.y, o.z);
+    btVector3 to = from + btVector3(d.x, d.y, d.z) * len;
+    btCollisionWorld::AllHitsRayResultCallback cb(from, to);
+    rawDyn.rayTest(from, to, cb);
+    return cb.m_collisionObjects.size() > 0;
+  };
+  btSphereShape ball(0.02f);
+  bench::Split split;
+  size_t i = 0, steps = 0;
+  for (auto _ : state) {
+    const Shot& s = c.shots[i++ & 63];
+    auto ours = [&] {
+      zv::GameObject* g = w.instantiate(bullet, s.from, zv::lookRotation(s.dir));
+      zv::Ref<zv::GameObject> ref = g;
+      AS_Bullet* b = g->getComponent<AS_Bullet>();
+      while (ref && !b->finished()) {
+        c.engine->step(kStep);
+        ++steps;
+      }
+      if (ref) w.destroyImmediate(*ref);
+    };
+    auto flyRaw = [&] {
+      btRigidBody::btRigidBodyConstructionInfo info(0.01f, nullptr, &ball);
+      info.m_startWorldTransform.setOrigin(btVector3(s.from.x, s.from.y, s.from.z));
+      btRigidBody body(info);
+      body.setLinearVelocity(btVector3(s.dir.x, s.dir.y, s.dir.z) * speed);
+      body.setCcdMotionThreshold(0.01f);
+      body.setCcdSweptSphereRadius(0.01f);
+      rawDyn.addRigidBody(&body);
+      bool hit = cast(s.from, s.dir, 20.0f);
+      if (!hit) cast(s.from, s.dir, 2000.0f);
+      zv::Vec3 pos = s.from;
+      float flown = 2.0f;
+      for (int k = 0; !hit && k < static_cast<int>(life / kStep); ++k) {
+        raw.step(kStep);
+        hit = cast(pos - s.dir * flown, s.dir, flown);
+        if (!hit) cast(pos, s.dir, 40.0f);
+        pos += s.dir * (speed * kStep);
+        flown = speed * kStep;
+      }
+      rawDyn.removeRigidBody(&body);
+    };
+    split.once(state, ours, [&] { raw.follow(); }, flyRaw);
+  }
+  split.report(state);
+  state.counters["steps/shot"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BulletFlightVsRaw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The bullet's body alone (the rifle's own bullet with its rifle behaviour
 // switched off: collider, continuous body and streak) for as many frames as

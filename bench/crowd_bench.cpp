@@ -1,10 +1,13 @@
-// Frame cost of the crowd square with 50, 200 and 1,000 bystanders, every
+// Frame cost of the crowd square with 50 to 2,000 bystanders, every
 // one on a navigation agent with an animated humanoid, headless: the whole
 // frame (physics with every person's triggers, the walkers' steps, the
 // crowd's move, the bones). With and without the body-part colliders, which
 // are most of what the physics has to move; and once alarmed, with the
 // whole crowd running for the escape point.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
 
 #include "actors/audiences_archive.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -37,8 +40,27 @@ void runCrowd(benchmark::State& state, bool alarmed) {
 void BM_CrowdFrame(benchmark::State& state) { runCrowd(state, false); }
 void BM_CrowdFrameAlarmed(benchmark::State& state) { runCrowd(state, true); }
 
+// What letting go of the whole square costs (a scene load, the end of a
+// run): the crowd built and walking, then the engine and its world dropped.
+void BM_CrowdTeardown(benchmark::State& state) {
+  for (auto _ : state) {
+    zv::resetAllStatics();
+    auto engine = std::make_unique<zv::Engine>(zvtest::quietOptions());
+    CrowdSceneSettings s;
+    s.bystanders = static_cast<int>(state.range(0));
+    s.partColliders = state.range(1) != 0;
+    buildCrowdScene(engine->world(), s);
+    engine->runFrames(30);
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.reset();
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  zv::resetAllStatics();
+}
+
 BENCHMARK(BM_CrowdFrame)
-    ->ArgsProduct({{50, 200, 1000}, {1, 0}})
+    ->ArgsProduct({{50, 200, 500, 1000, 2000}, {1, 0}})
     ->ArgNames({"bystanders", "parts"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
@@ -47,6 +69,12 @@ BENCHMARK(BM_CrowdFrameAlarmed)
     ->ArgNames({"bystanders", "parts"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(BM_CrowdTeardown)
+    ->ArgsProduct({{50, 200, 500, 1000, 2000}, {1, 0}})
+    ->ArgNames({"bystanders", "parts"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -1,16 +1,25 @@
-// What one frame costs: a scene of 1,000 objects with 3 behaviours each, and
-// the scheduler holding 10,000 delayed calls. Run a Release-ish build:
+// What one frame costs: a scene of 1,000 objects with 3 behaviours each, the
+// scheduler holding 10,000 delayed calls, and the game's heaviest missions
+// played through by the bot; and what opening the gameplay scene costs. Run a Release-ish build:
 //   build/zv_bench_frame_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "menus/levels_handler.hpp"
+#include "platform/app/app.hpp"
 #include "platform/object/register.hpp"
+#include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
 #include "platform/prefs/prefs.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "scenes/autoplay/autoplay_bot.hpp"
+#include "scenes/install_game.hpp"
 #include "support/quiet_engine.hpp"
 
 namespace {
@@ -24,8 +33,8 @@ class Spinner : public zv::Component {
   void update() override { angle += 90.0f * engine().time().deltaTime(); }
 };
 
-class Counter : public zv::Component {
-  ZV_COMPONENT(Counter)
+class FrameCounter : public zv::Component {
+  ZV_COMPONENT(FrameCounter)
  public:
   int frames = 0;
   bool once = false;
@@ -55,7 +64,7 @@ class Alarm : public zv::Component {
 }  // namespace
 
 ZV_REGISTER(Spinner) {}
-ZV_REGISTER(Counter) {}
+ZV_REGISTER(FrameCounter) {}
 ZV_REGISTER(Mover) {}
 ZV_REGISTER(Alarm) {
   b.op("Ring", &Alarm::Ring);
@@ -78,7 +87,7 @@ void BM_FrameWithObjects(benchmark::State& state) {
   for (int i = 0; i < objects; ++i) {
     zv::GameObject& g = e.world().create("obj" + std::to_string(i));
     g.addComponent<Spinner>();
-    g.addComponent<Counter>();
+    g.addComponent<FrameCounter>();
     g.addComponent<Mover>();
   }
   e.step(1.0f / 60.0f);  // start calls out of the way
@@ -145,6 +154,73 @@ void BM_PrefsSave(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PrefsSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A data directory kept for the whole run, so the navigation cache is baked
+// once and every later load finds it warm, as a player's second run does.
+struct BenchDataDir {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zv_frame_bench_data-" + std::to_string(getpid()));
+  BenchDataDir() {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~BenchDataDir() { std::filesystem::remove_all(dir); }
+};
+const std::filesystem::path& benchDataDir() {
+  static const BenchDataDir d;
+  return d.dir;
+}
+
+std::unique_ptr<zv::Engine> gameEngine(int mission, uint64_t seed) {
+  installGame(zv::SceneRegistry::get(), zv::appHooks());
+  zv::resetAllStatics();
+  auto e = std::make_unique<zv::Engine>(zvtest::quietOptions({.dataDir = benchDataDir(), .seed = seed}));
+  LevelsHandler::lvl = mission;
+  return e;
+}
+
+// One whole mission as the bot wins it headless (seed 1): the mean cost of
+// a frame over the run, intro and briefing included. The time is the
+// simulation only; opening the scene is measured below.
+void BM_MissionFrame(benchmark::State& state) {
+  const int mission = static_cast<int>(state.range(0));
+  long frames = 0;
+  for (auto _ : state) {
+    auto e = gameEngine(mission, 1);
+    e->scenes().loadNow("Gameplay");
+    zv::appHooks().startAutoplay(*e, "");
+    long n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (!e->quitRequested() && n < 200000) {
+      e->step(1.0f / 60.0f);
+      ++n;
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count() / static_cast<double>(n));
+    frames = n;
+    e.reset();
+    zv::resetAllStatics();
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+}
+BENCHMARK(BM_MissionFrame)->Arg(2)->Arg(7)->Arg(8)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3);
+
+// Opening the gameplay scene with warm caches, up to the end of its first
+// frame.
+void BM_GameplayLoad(benchmark::State& state) {
+  { auto warm = gameEngine(8, 1); warm->scenes().loadNow("Gameplay"); warm->step(1.0f / 60.0f); }
+  for (auto _ : state) {
+    auto e = gameEngine(8, 1);
+    const auto t0 = std::chrono::steady_clock::now();
+    e->scenes().loadNow("Gameplay");
+    e->step(1.0f / 60.0f);
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    e.reset();
+  }
+  zv::resetAllStatics();
+}
+BENCHMARK(BM_GameplayLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

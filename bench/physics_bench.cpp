@@ -15,6 +15,7 @@
 #include "platform/random/random.hpp"
 
 #include "bench_city.hpp"
+#include "raw_floor.hpp"
 #include "support/quiet_engine.hpp"
 
 namespace {
@@ -143,18 +144,32 @@ void BM_StepIdleCity(benchmark::State& state) {
 }
 BENCHMARK(BM_StepIdleCity);
 
-// One physics step of a square of walking figures built like the game's
-// people: a trigger on the root, sixteen solid limbs nested below it that
-// code moves every step, all of it inside an alarm volume and on the ground.
-// range(0): figures.
-void BM_StepWalkingFigures(benchmark::State& state) {
-  zv::Engine engine(zvtest::quietOptions());
-  zv::World& w = engine.world();
-  zv::Random rnd(5);
-  const int count = static_cast<int>(state.range(0));
-  const float half = 4.0f * std::sqrt(static_cast<float>(count));
+// Ours and the raw floor side by side: the same idle step asked of a Bullet
+// world holding only the city's shapes.
+void BM_StepIdleCityVsRaw(benchmark::State& state) {
+  City& c = city();
+  bench::RawPhysics raw(c.engine->world());
+  bench::Split split;
+  for (auto _ : state)
+    split.once(state, [&] { c.engine->step(0.02f); }, [&] { raw.follow(); }, [&] { raw.step(0.02f); });
+  split.report(state);
+}
+BENCHMARK(BM_StepIdleCityVsRaw)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A square of walking figures built like the game's people: a trigger on the
+// root, sixteen solid limbs nested below it that code moves every step, all
+// of it inside an alarm volume and on the ground.
+struct WalkingSquare {
+  zv::Engine engine{zvtest::quietOptions()};
   std::vector<zv::GameObject*> roots, swinging;
-  {
+  std::vector<zv::Vec3> heading;
+  float half = 0;
+  int frame = 0;
+
+  explicit WalkingSquare(int count) {
+    zv::World& w = engine.world();
+    zv::Random rnd(5);
+    half = 4.0f * std::sqrt(static_cast<float>(count));
     zv::World::BuildScope scope(w);
     auto& ground = w.create("ground");
     ground.transform().setPosition({0, -0.5f, 0});
@@ -198,11 +213,12 @@ void BM_StepWalkingFigures(benchmark::State& state) {
         swinging.push_back(&leg);
       }
     }
+    for (size_t i = 0; i < roots.size(); ++i)
+      heading.push_back(zv::normalized({rnd.range(-1.0f, 1.0f), 0, rnd.range(-1.0f, 1.0f)}));
   }
-  std::vector<zv::Vec3> heading;
-  for (size_t i = 0; i < roots.size(); ++i) heading.push_back(zv::normalized({rnd.range(-1.0f, 1.0f), 0, rnd.range(-1.0f, 1.0f)}));
-  int frame = 0;
-  auto walk = [&] {
+
+  // Everyone a step further, arms and legs swung, then the physics step.
+  void walk() {
     ++frame;
     for (size_t i = 0; i < roots.size(); ++i) {
       zv::Vec3 p = roots[i]->transform().position() + heading[i] * 0.028f;
@@ -213,12 +229,32 @@ void BM_StepWalkingFigures(benchmark::State& state) {
     for (size_t i = 0; i < swinging.size(); ++i)
       swinging[i]->transform().setLocalEulerAngles({i % 2 ? swing : -swing, 0, 0});
     engine.step(0.02f);
-  };
-  for (int i = 0; i < 10; ++i) walk();
-  for (auto _ : state) walk();
-  state.counters["colliders"] = static_cast<double>(w.system<zv::PhysicsWorld>().colliderCount());
+  }
+};
+
+// range(0): figures.
+void BM_StepWalkingFigures(benchmark::State& state) {
+  WalkingSquare sq(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 10; ++i) sq.walk();
+  for (auto _ : state) sq.walk();
+  state.counters["colliders"] = static_cast<double>(sq.engine.world().system<zv::PhysicsWorld>().colliderCount());
 }
 BENCHMARK(BM_StepWalkingFigures)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same square against the raw floor: the figures' colliders as plain
+// Bullet objects, moved to the poses ours took and stepped. Our side counts
+// the walkers' transform writes too, as the game's frame does.
+void BM_StepWalkingFiguresVsRaw(benchmark::State& state) {
+  WalkingSquare sq(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 10; ++i) sq.walk();
+  bench::RawPhysics raw(sq.engine.world());
+  raw.follow();
+  raw.step(0.02f);
+  bench::Split split;
+  for (auto _ : state) split.once(state, [&] { sq.walk(); }, [&] { raw.follow(); }, [&] { raw.step(0.02f); });
+  split.report(state);
+}
+BENCHMARK(BM_StepWalkingFiguresVsRaw)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

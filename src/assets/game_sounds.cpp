@@ -34,6 +34,7 @@ const Recipe kRecipes[] = {
     {"EnemyGunfire", 2.00, enemyGunfire},
     {"ButtonClick", 0.08, buttonClick},
     {"BulletHit", 0.25, bulletHit},
+    {"BulletImpact", 0.40, bulletImpact},
     {"CrowdCrying", 4.00, crowdCrying},
     {"CarExplosion", 3.00, carExplosion},
     {"MissionComplete", 2.40, missionComplete},

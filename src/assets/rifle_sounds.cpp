@@ -80,68 +80,72 @@ Samples enemyGunfire(Noise& n) {
                    0.08f);
 }
 
-Samples boltStart(Noise& n) {
-  Samples s(framesFor(0.35), 0.0f);
-  click(s, n, 0.012f, 3200.0f, 0.8f, 0.0025f, 0.018f);  // handle lifted
-  slide(s, n, 0.06f, 0.25f, 1500.0f, 2300.0f, 0.35f);    // bolt drawn back
-  click(s, n, 0.255f, 2500.0f, 1.0f, 0.003f, 0.03f);     // against the stop
-  normalise(s, 0.8f);
+namespace {
+
+// The handling sounds are short layers of clicks, slides and thuds laid into
+// one buffer, brought to one level and faded at the edges.
+template <class Layers>
+Samples handling(double seconds, float peak, Layers&& lay) {
+  Samples s(framesFor(seconds), 0.0f);
+  lay(s);
+  normalise(s, peak);
   edgeFades(s);
   return s;
+}
+
+}  // namespace
+
+Samples boltStart(Noise& n) {
+  return handling(0.35, 0.8f, [&](Samples& s) {
+    click(s, n, 0.012f, 3200.0f, 0.8f, 0.0025f, 0.018f);  // handle lifted
+    slide(s, n, 0.06f, 0.25f, 1500.0f, 2300.0f, 0.35f);    // bolt drawn back
+    click(s, n, 0.255f, 2500.0f, 1.0f, 0.003f, 0.03f);     // against the stop
+  });
 }
 
 Samples boltEnd(Noise& n) {
-  Samples s(framesFor(0.30), 0.0f);
-  slide(s, n, 0.0f, 0.12f, 2300.0f, 1600.0f, 0.35f);  // pushed forward
-  click(s, n, 0.125f, 1400.0f, 1.0f, 0.004f, 0.04f);  // home
-  thud(s, 0.125f, 220.0f, 0.35f, 0.02f);
-  click(s, n, 0.215f, 3600.0f, 0.55f, 0.002f, 0.015f);  // handle down, locked
-  normalise(s, 0.8f);
-  edgeFades(s);
-  return s;
+  return handling(0.30, 0.8f, [&](Samples& s) {
+    slide(s, n, 0.0f, 0.12f, 2300.0f, 1600.0f, 0.35f);  // pushed forward
+    click(s, n, 0.125f, 1400.0f, 1.0f, 0.004f, 0.04f);  // home
+    thud(s, 0.125f, 220.0f, 0.35f, 0.02f);
+    click(s, n, 0.215f, 3600.0f, 0.55f, 0.002f, 0.015f);  // handle down, locked
+  });
 }
 
 Samples reloadStart(Noise& n) {
-  Samples s(framesFor(0.60), 0.0f);
-  click(s, n, 0.03f, 2800.0f, 0.7f, 0.002f, 0.02f);  // release catch
-  slide(s, n, 0.08f, 0.42f, 1100.0f, 1500.0f, 0.3f);  // magazine out
-  thud(s, 0.46f, 160.0f, 0.5f, 0.03f);
-  click(s, n, 0.46f, 900.0f, 0.45f, 0.004f, 0.03f);
-  normalise(s, 0.75f);
-  edgeFades(s);
-  return s;
+  return handling(0.60, 0.75f, [&](Samples& s) {
+    click(s, n, 0.03f, 2800.0f, 0.7f, 0.002f, 0.02f);  // release catch
+    slide(s, n, 0.08f, 0.42f, 1100.0f, 1500.0f, 0.3f);  // magazine out
+    thud(s, 0.46f, 160.0f, 0.5f, 0.03f);
+    click(s, n, 0.46f, 900.0f, 0.45f, 0.004f, 0.03f);
+  });
 }
 
 Samples reloadEnd(Noise& n) {
-  Samples s(framesFor(0.50), 0.0f);
-  slide(s, n, 0.0f, 0.19f, 1300.0f, 1800.0f, 0.3f);  // magazine in
-  thud(s, 0.21f, 180.0f, 0.6f, 0.035f);
-  click(s, n, 0.21f, 1600.0f, 1.0f, 0.004f, 0.035f);  // seated
-  click(s, n, 0.36f, 3000.0f, 0.55f, 0.002f, 0.015f);
-  normalise(s, 0.8f);
-  edgeFades(s);
-  return s;
+  return handling(0.50, 0.8f, [&](Samples& s) {
+    slide(s, n, 0.0f, 0.19f, 1300.0f, 1800.0f, 0.3f);  // magazine in
+    thud(s, 0.21f, 180.0f, 0.6f, 0.035f);
+    click(s, n, 0.21f, 1600.0f, 1.0f, 0.004f, 0.035f);  // seated
+    click(s, n, 0.36f, 3000.0f, 0.55f, 0.002f, 0.015f);
+  });
 }
 
 Samples aim(Noise& n) {
-  Samples s(framesFor(0.40), 0.0f);
-  Biquad lp, hp;
-  lp.set(Biquad::Low, 2600.0f, 0.7f);
-  hp.set(Biquad::High, 350.0f, 0.7f);
-  OnePole flutter;
-  flutter.lowpass(25.0f);
-  const int len = framesFor(0.3);
-  for (int i = 0; i < len; ++i) {
-    const float u = static_cast<float>(i) / len;
-    const float grain = 0.4f + 3.0f * std::fabs(flutter.lp(n.white()));
-    s[i] += 0.5f * std::sin(kPi * u) * grain * hp.run(lp.run(n.white()));
-  }
-  click(s, n, 0.31f, 4000.0f, 0.35f, 0.0015f, 0.012f);
-  normalise(s, 0.45f);
-  edgeFades(s);
-  return s;
+  return handling(0.40, 0.45f, [&](Samples& s) {
+    Biquad lp, hp;
+    lp.set(Biquad::Low, 2600.0f, 0.7f);
+    hp.set(Biquad::High, 350.0f, 0.7f);
+    OnePole flutter;
+    flutter.lowpass(25.0f);
+    const int len = framesFor(0.3);
+    for (int i = 0; i < len; ++i) {
+      const float u = static_cast<float>(i) / len;
+      const float grain = 0.4f + 3.0f * std::fabs(flutter.lp(n.white()));
+      s[i] += 0.5f * std::sin(kPi * u) * grain * hp.run(lp.run(n.white()));
+    }
+    click(s, n, 0.31f, 4000.0f, 0.35f, 0.0015f, 0.012f);
+  });
 }
-
 
 Samples bulletHit(Noise& n) {
   Samples s(framesFor(0.25), 0.0f);
@@ -155,6 +159,28 @@ Samples bulletHit(Noise& n) {
   }
   normalise(s, 0.85f);
   edgeFades(s, 0.0f, 0.02f);
+  return s;
+}
+
+// A bullet striking stone or metal: a hard ringing crack, the spit of grit
+// and a short whine as fragments fly off.
+Samples bulletImpact(Noise& n) {
+  Samples s(framesFor(0.40), 0.0f);
+  Biquad crack, grit;
+  crack.set(Biquad::Band, 3200.0f, 1.5f);
+  grit.set(Biquad::High, 1800.0f, 0.7f);
+  float phase = 0.0f;
+  for (int i = 0; i < framesFor(0.35); ++i) {
+    const float t = timeOf(i), w = n.white();
+    float v = 1.6f * crack.run(w) * std::exp(-t / 0.004f);
+    v += 0.5f * grit.run(w) * std::exp(-t / 0.05f) * (0.6f + 0.4f * std::sin(kTau * 37.0f * t));
+    phase += kTau * (2400.0f - 1500.0f * std::min(t / 0.3f, 1.0f)) / kSampleRate;
+    v += 0.12f * std::sin(phase) * std::exp(-t / 0.09f) * std::min(1.0f, t / 0.01f);
+    addAt(s, i, v);
+  }
+  thud(s, 0.0f, 140.0f, 0.4f, 0.02f);
+  normalise(s, 0.8f);
+  edgeFades(s, 0.0f, 0.03f);
   return s;
 }
 

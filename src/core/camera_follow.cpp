@@ -1,5 +1,8 @@
 #include "core/camera_follow.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/animate_camera.hpp"
 #include "core/game_keys.hpp"
 #include "core/image_fade.hpp"
@@ -12,6 +15,7 @@
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
+#include "platform/render/camera.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 
@@ -54,6 +58,25 @@ void CameraFollow::fixedUpdate() {
   invoke("player", kHandOverAt);
 }
 
+float CameraFollow::framingFieldOfView(float distance, float share, float minFov, float maxFov) {
+  const float half = 1.8f / std::max(share, 0.01f) * 0.5f;
+  const float fov = 2.0f * std::atan(half / std::max(distance, 0.1f)) * zv::kRad2Deg;
+  return zv::clamp(fov, minFov, maxFov);
+}
+
+void CameraFollow::update() {
+  AnimateCamera* intro = AnimateCamera::instance.get();
+  zv::Camera* cam = getComponent<zv::Camera>();
+  const zv::GameObject* t = target.get();
+  if (!intro || !intro->camerarot || !cam || !t) return;
+  // The camera aims at his feet: he stands in the picture's upper half, clear
+  // of the card below.
+  const float d = zv::distance(transform().position(), t->transform().position());
+  const float want = framingFieldOfView(d, targetShare, minFieldOfView, maxFieldOfView);
+  const float k = 1.0f - std::exp(-zv::gameTime().unscaledDeltaTime() / std::max(zoomSeconds / 3.0f, 0.01f));
+  cam->fieldOfView += (want - cam->fieldOfView) * k;
+}
+
 void CameraFollow::fade() { startCoroutine(FadeTextToFullAlpha(kFadeSeconds, showoff)); }
 
 zv::Task CameraFollow::FadeTextToFullAlpha(float t, zv::Ref<zv::Image> i) {
@@ -85,6 +108,7 @@ ZV_REGISTER(CameraFollow) {
   b.field("showoff", &CameraFollow::showoff);
   b.field("skipbtn", &CameraFollow::skipbtn);
   b.field("once", &CameraFollow::once);
+  b.field("targetShare", &CameraFollow::targetShare);
   b.staticField("instance", &CameraFollow::instance);
 }
 

@@ -26,9 +26,21 @@ class CameraFollow : public zv::Component {
   zv::Ref<zv::Image> showoff;      // who the target is
   zv::Ref<zv::Button> skipbtn;
   bool once = false;               // the orbit's first step has run
+  // The orbit keeps its path and its aim; only the lens closes in, so the
+  // target stands this share of the picture's height. Its field of view
+  // stays within these degrees and eases there over `zoomSeconds`.
+  float targetShare = 0.15f;
+  float minFieldOfView = 2.0f;
+  float maxFieldOfView = 55.0f;
+  float zoomSeconds = 1.2f;
+
+  // The field of view at which a person 1.8 units tall, `distance` away,
+  // fills `share` of the picture's height (clamped to the limits).
+  static float framingFieldOfView(float distance, float share, float minFov, float maxFov);
 
   void start() override;
   void fixedUpdate() override;
+  void update() override;
 
   void player();
   void fade();

@@ -61,6 +61,23 @@ inline constexpr FloatKey SFXVol{"SFXVol", 1.0f};
 inline constexpr IntKey BGMMute{"BGMMute", 0};
 inline constexpr IntKey SFXMute{"SFXMute", 0};
 
+// The player's own settings (the settings panel). Their defaults are the game
+// as it plays without them; menus/player_settings.hpp reads them with their
+// limits, so a bad stored value plays as the default.
+namespace settings {
+// Multipliers on top of the look's own sensitivity, at the hip and through the
+// scope (where the rifle already scales the look with the field of view).
+inline constexpr FloatKey hipSensitivity{"settings.hipSensitivity", 1.0f};
+inline constexpr FloatKey scopeSensitivity{"settings.scopeSensitivity", 1.0f};
+inline constexpr IntKey invertLook{"settings.invertLook", 0};
+// Fire and scope controls on the left, the aiming pad on the right.
+inline constexpr IntKey leftHanded{"settings.leftHanded", 0};
+// 1: the shot that downs a mission's target (and the last gunman) is followed
+// by the kill camera; 0 keeps the scope.
+inline constexpr IntKey killCamera{"settings.killCamera", 1};
+inline constexpr IntKey fullScreen{"settings.fullScreen", 0};
+}  // namespace settings
+
 }  // namespace keys
 
 namespace tags {

@@ -10,6 +10,7 @@
 #include "platform/render/camera.hpp"
 #include "platform/services/action_camera.hpp"
 #include "platform/ui/slider.hpp"
+#include "rifle/kill_camera.hpp"
 
 bool EnemiesArchive::lastGunmanLeft(int mission, int shot) {
   const Mission* m = missions::find(mission);
@@ -45,7 +46,9 @@ void EnemiesArchive::switchToAttack() {
 void EnemiesArchive::armActionCamera() {
   if (!camera_)
     if (zv::GameObject* g = world().find(names::AS_ActionCamera)) camera_ = g->getComponent<zv::ActionCamera>();
-  if (zv::ActionCamera* cam = camera_.get()) {
+  // The player may have switched the kill camera off; the scope's zoom panel
+  // still goes, as it does with the camera on.
+  if (zv::ActionCamera* cam = camera_.get(); cam && KillCamera::switchedOn()) {
     cam->setEnabled(true);
     cam->setFieldOfView(kActionFieldOfView);
   }

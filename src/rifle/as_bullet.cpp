@@ -17,6 +17,8 @@
 #include "platform/schedule/messages.hpp"
 #include "platform/services/action_camera.hpp"
 #include "rifle/hit_base.hpp"
+#include "rifle/hit_feedback.hpp"
+#include "rifle/shot_tracer.hpp"
 
 int AS_Bullet::ignoreWalkThru = 0;
 int AS_Bullet::carhits = 0;
@@ -77,12 +79,24 @@ class BulletSceneLookup : public zv::SceneSystem {
     }
     return cam_.get();
   }
+  template <class T>
+  T* presentation(zv::Ref<T>& ref, bool& searched) {
+    if (!searched || ref.wasDestroyed()) {
+      ref = world_.findObjectOfType<T>();
+      searched = true;
+    }
+    return ref.get();
+  }
+  ShotTracer* tracer() { return presentation(tracer_, tracerSearched_); }
+  HitFeedback* feedback() { return presentation(feedback_, feedbackSearched_); }
 
  private:
   zv::World& world_;
   zv::Ref<EnvironmentSettings> env_;
   zv::Ref<zv::ActionCamera> cam_;
-  bool envSearched_ = false, camSearched_ = false;
+  zv::Ref<ShotTracer> tracer_;
+  zv::Ref<HitFeedback> feedback_;
+  bool envSearched_ = false, camSearched_ = false, tracerSearched_ = false, feedbackSearched_ = false;
 };
 
 }  // namespace
@@ -115,6 +129,8 @@ void AS_Bullet::awake() {
   targetLocked = nullptr;
   initialPosition = transform().position();
   actionPreset = scene.actionCamera();
+  tracer_ = scene.tracer();
+  feedback_ = scene.feedback();
 }
 
 void AS_Bullet::start() {
@@ -129,6 +145,7 @@ void AS_Bullet::start() {
     physics(world()).applyBodySettings(*rb);
   }
   destroyed = hited = firsthited = false;
+  if (ShotTracer* t = tracer_.get()) t->track(gameObject());
 
   if (!hitPass(true)) {
     if (rb && rb->useGravity) predictTrajectory();
@@ -237,7 +254,10 @@ bool AS_Bullet::hitPass(bool first) {
     zv::PrefabRef impact = ParticleHit;
     float impactLife = 3.0f;
     zv::Ref<zv::GameObject> objRef(&obj);
-    if (HitBase* hc = obj.getComponent<HitBase>()) {
+    HitBase* own = obj.getComponent<HitBase>();
+    if (!own && PersonHit && HitFeedback::isPerson(obj)) impact = PersonHit;
+    if (HitFeedback* fb = feedback_.get()) fb->impact(hit, gameObject(), own && !own->Sounds.empty());
+    if (HitBase* hc = own) {
       if (hc->ParticleFlow) {
         if (zv::GameObject* flow = world().instantiate(hc->ParticleFlow, transform().position(),
                                                       transform().rotation(), &gameObject()))
@@ -325,9 +345,13 @@ void AS_Bullet::onTriggerEnter(zv::Collider& other) {
   // Only the running mission's own target tags count; an innocent always loses
   // the mission, and only some missions take the bullet away for it.
   bool destroy = false;
-  if (!m->targetTag.empty() && tag == m->targetTag) {
+  const bool target = !m->targetTag.empty() && tag == m->targetTag;
+  const bool second = !target && !m->secondTargetTag.empty() && tag == m->secondTargetTag;
+  if (target || second)
+    if (HitFeedback* fb = feedback_.get()) fb->targetDown(gameObject(), transform().position());
+  if (target) {
     ctl->targethited = destroy = true;
-  } else if (!m->secondTargetTag.empty() && tag == m->secondTargetTag) {
+  } else if (second) {
     ctl->targethited1 = destroy = true;
   } else if (tag == tags::other) {
     ctl->wrongcarhit = true;

@@ -22,6 +22,8 @@ class ActionCamera;
 class Collider;
 class Rigidbody;
 }  // namespace zv
+class HitFeedback;
+class ShotTracer;
 
 // One ray hit for sorting: where it sits in the cast's results and how far.
 struct casthit {
@@ -44,6 +46,9 @@ class AS_Bullet : public zv::Component {
   static constexpr int kRayMask = layer::BulletRays;
 
   zv::PrefabRef ParticleHit;
+  // The effect at a person the bullet strikes who has no hit component of
+  // his own (the targets and the crowd); empty: `ParticleHit`.
+  zv::PrefabRef PersonHit;
   bool ParticleSticky = false;
   bool Homing = true;
   int Damage = 10;
@@ -95,6 +100,8 @@ class AS_Bullet : public zv::Component {
   bool firsthited = false;
   bool destroyed = false;
   zv::Ref<zv::ActionCamera> actionPreset;
+  zv::Ref<ShotTracer> tracer_;
+  zv::Ref<HitFeedback> feedback_;
   zv::Vec3 initialPosition{0.0f};
   zv::Vec3 initialVelocity{0.0f};
   zv::Vec3 initialDirection{0.0f, 0.0f, 1.0f};

@@ -6,6 +6,7 @@
 #include "platform/object/register.hpp"
 #include "platform/render/camera.hpp"
 #include "rifle/character_motor.hpp"
+#include "rifle/steady_view.hpp"
 
 ZV_REGISTER(FPSController) {
   b.op("Holdbreath", &FPSController::Holdbreath);
@@ -93,6 +94,8 @@ void FPSController::update() {
 
   if (CharacterMotor* m = motor.get()) m->boostMults += (1.0f - m->boostMults) * dt;
   stunY -= stunY / 20.0f;
+  viewStun_ *= std::exp(-zv::gameTime().unscaledDeltaTime() / kViewKickSeconds);
+  if (std::abs(viewStun_) > std::abs(stunY)) viewStun_ = stunY;
 
   if (!Noise) {
     noisedeltaX = noisedeltaY = 0.0f;
@@ -103,8 +106,11 @@ void FPSController::update() {
     noisedeltaY += scale * ((noiseY * std::sin(t) * static_cast<float>(r2) / 5.0f - noisedeltaY) / 100.0f);
   }
 
-  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;
-  rotationYtemp += mouseDirection.y * sensitivityY * sensitivityYMult + noisedeltaY * breathHolderVal;
+  // The player's settings scale the aim input only, never the sway.
+  const float player = playerMult();
+  const float aimY = invertY ? -mouseDirection.y : mouseDirection.y;
+  rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult * player + noisedeltaX * breathHolderVal;
+  rotationYtemp += aimY * sensitivityY * sensitivityYMult * player + noisedeltaY * breathHolderVal;
 
   rotationX += (rotationXtemp - rotationX) / delayMouse * scale;
   rotationY += (rotationYtemp - rotationY) / delayMouse * scale;
@@ -120,6 +126,7 @@ void FPSController::update() {
   const zv::Quat yaw = zv::angleAxis(rotationX, zv::vec3::up);
   const zv::Quat pitch = zv::angleAxis(rotationY + stunY, zv::vec3::left);
   head().transform().setLocalRotation(originalRotation * yaw * pitch);
+  if (zv::Camera* cam = FPSCamera.get()) world().system<SteadyView>().hold(*cam, stunY - viewStun_);
 
   breathHolderVal += (breathHolderValtarget - breathHolderVal) / 10.0f;
 

@@ -31,13 +31,21 @@ class FPSController : public zv::Component {
   float noiseX = 0.1f;      // sway strength
   float noiseY = 0.1f;
   bool Noise = false;
+  // The player's own look settings, on top of the sensitivities above: a
+  // multiplier at the hip and one through the scope (the rifle says which by
+  // `scoped`, and already scales its own multiplier with the field of view),
+  // and the vertical look turned over. 1, 1, false: the look as it comes.
+  float playerHipMult = 1.0f;
+  float playerScopeMult = 1.0f;
+  bool invertY = false;
+  bool scoped = false;
   zv::Vec3 direction{0.0f};    // last move input
   zv::Vec3 rotationDif{0.0f};  // change of the view camera's angles in the last frame
   zv::Vec3 positionDif{0.0f};
 
   void Aim(zv::Vec2 dir) { mouseDirection = dir; }
   void Holdbreath(float val) { breathHolderValtarget = val; }
-  void Stun(float val) { stunY = val; }
+  void Stun(float val) { stunY = viewStun_ = val; }
   void CameraForceRotation(zv::Vec3 axis) { localCameraRotationOffset = axis; }
   void HideGun(bool visible);
   void Boost(float mult);
@@ -51,6 +59,8 @@ class FPSController : public zv::Component {
 
   // Read by tests and the rifle.
   zv::Vec2 aimInput() const { return mouseDirection; }
+  // The player's multiplier in force this frame.
+  float playerMult() const { return scoped ? playerScopeMult : playerHipMult; }
   float turnX() const { return rotationX; }
   float turnY() const { return rotationY; }
   float wantedX() const { return rotationXtemp; }
@@ -60,6 +70,10 @@ class FPSController : public zv::Component {
   float breath() const { return breathHolderVal; }
   float breathTarget() const { return breathHolderValtarget; }
   float stun() const { return stunY; }
+  // The kick as the picture shows it: the same kick, recovered within a
+  // fifth of a second so the shot's impact is in view.
+  float viewStun() const { return viewStun_; }
+  static constexpr float kViewKickSeconds = 0.05f;  // its time constant, real seconds
 
  private:
   zv::GameObject& head() const;
@@ -70,6 +84,7 @@ class FPSController : public zv::Component {
   zv::Quat originalRotation = zv::kIdentity;
   float noisedeltaX = 0.0f, noisedeltaY = 0.0f;
   float stunY = 0.0f;
+  float viewStun_ = 0.0f;
   float breathHolderValtarget = 1.0f;
   float breathHolderVal = 1.0f;
   zv::Vec3 lastRotation{0.0f};

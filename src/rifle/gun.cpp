@@ -300,6 +300,7 @@ void Gun::update() {
     const float mult = Zooming ? MouseSensitiveZoom : MouseSensitive;
     look->sensitivityXMult = look->sensitivityYMult = mult;
     look->Noise = Zooming;
+    look->scoped = Zooming;
   }
 
   if (cam) {

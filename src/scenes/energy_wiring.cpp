@@ -6,6 +6,7 @@
 #include "energy/energy_refills.hpp"
 #include "energy/minimise_counter.hpp"
 #include "energy/wall_clock_stamp.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/object/world.hpp"
 
 namespace ui = zv::ui;
@@ -80,7 +81,7 @@ void ensureClockOverlay(zv::World& world) {
   if (world.findObjectOfType<ClockOverlay>(true)) return;
   ensureWallClock(world);
   zv::World::BuildScope scope(world);
-  zv::GameObject& root = ui::canvas(world, "ClockOverlay", 100);
+  zv::GameObject& root = screenLayer(world, "ClockOverlay", 100);
   world.dontDestroyOnLoad(root);
   ClockOverlay& overlay = root.addComponent<ClockOverlay>();
   Counter& counter = root.addComponent<Counter>();

@@ -1,5 +1,6 @@
 #include "scenes/gameplay_scene.hpp"
 
+
 #include <string>
 
 #include "core/animate_camera.hpp"
@@ -7,12 +8,14 @@
 #include "core/game_handler.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "core/escape_warning.hpp"
 #include "core/game_timer_script.hpp"
 #include "core/instructions_panel.hpp"
 #include "core/level_check.hpp"
 #include "core/missions.hpp"
 #include "core/save_score.hpp"
 #include "enemies/enemies_archive.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/services/action_camera.hpp"
 #include "rifle/score_manager.hpp"
 #include "scenes/gunman_prefab.hpp"
@@ -28,6 +31,10 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/text.hpp"
 #include "menus/levels_handler.hpp"
+#include "menus/settings_menu.hpp"
+#include "rifle/fps_controller.hpp"
+#include "rifle/handed_layout.hpp"
+#include "scenes/settings_panel.hpp"
 #include "platform/render/camera.hpp"
 #include "rifle/gun.hpp"
 #include "scenes/city/city.hpp"
@@ -116,7 +123,7 @@ void buildGameplayScene(zv::World& world) {
   rigSettings.yaw = 0.0f;
   // Under the mission screen (its fire button, labels and map draw over the
   // scope picture), shown with it.
-  zv::GameObject& rigCanvas = zv::ui::canvas(world, "RigCanvas", 9);
+  zv::GameObject& rigCanvas = screenLayer(world, "RigCanvas", 9);
   rigCanvas.addComponent<ShowWithPanel>().panel = s.missionPanel;
   if (zv::Canvas* map = s.miniMap ? s.miniMap->getComponent<zv::Canvas>() : nullptr) {
     map->sortingOrder = 11;
@@ -130,12 +137,29 @@ void buildGameplayScene(zv::World& world) {
   // The mini-map's markers are for the map alone.
   for (zv::Camera* c : player.getComponentsInChildren<zv::Camera>(true))
     c->cullingMask &= layer::allBut(layer::MiniMap);
+  // The settings over the pause card: they reach the rig's look and the
+  // controls' sides while the mission waits.
+  zv::GameObject& settingsObj = world.create("Settings");
+  SettingsMenu& settings = settingsObj.addComponent<SettingsMenu>();
+  settings.look = player.getComponent<FPSController>();
+  if (HandedLayout* handed = rigCanvas.getComponent<HandedLayout>()) {
+    // The bullets box leaves the corner the fire button comes to.
+    if (s.ammoBox)
+      if (auto* rt = s.ammoBox->getComponent<zv::RectTransform>()) handed->mirrored.emplace_back(rt);
+    settings.handed = handed;
+  }
+  settings.btnsnd = &uiSound(settingsObj, "ButtonSound", "ButtonClick");
+  settings.openedover = s.pausePanel;
+  SettingsPanel settingsPanel = buildSettingsPanel(*s.canvas, "SettingsPanel", settings);
+  bind(settingsPanel.closeButton, settings, "OnCloseSettings");
+  bind(s.pauseSettingsButton, settings, "OnSettingsbtn");
+
   // The hip crosshair is drawn over everything, so it is told which screen
   // it belongs to and which cards cover it.
   if (Gun* gun = player.getComponentInChildren<Gun>(true)) {
     gun->CrosshairScreen = s.missionPanel;
     for (zv::GameObject* card : {s.briefingPanel, s.pausePanel, s.wonPanel, s.lostPanel, s.instructionsPanel,
-                                 s.timeUpPanel, s.outOfEnergyPanel, s.plusCoinsPanel})
+                                 s.timeUpPanel, s.outOfEnergyPanel, s.plusCoinsPanel, settingsPanel.root})
       gun->CrosshairCovers.push_back(card);
   }
   player.setActive(false);
@@ -252,6 +276,9 @@ void buildGameplayScene(zv::World& world) {
   if (auto* shown = action.getComponent<zv::ActionCamera>()) {
     // Close behind the bullet, so its streak is in the picture.
     shown->followOffset = {0.1f, 0.06f, -1.2f};
+    // Slowing time during a flight would move the frame on which the win is
+    // read; the kill camera shows the winning shot again once it is over.
+    shown->liveShots = false;
     for (zv::GameObject* layer : {&rigCanvas, static_cast<zv::GameObject*>(s.canvas), s.miniMap})
       if (zv::Canvas* c = layer ? layer->getComponent<zv::Canvas>() : nullptr) shown->hideWhileShowing.emplace_back(c);
   }
@@ -259,6 +286,12 @@ void buildGameplayScene(zv::World& world) {
   if (auto* view = action.getComponent<zv::Camera>()) view->cullingMask &= ~(layer::bit(layer::Rifle) | layer::bit(layer::MiniMap));
   EnemiesArchive& archive = world.create("EnemiesArchive").addComponent<EnemiesArchive>();
   archive.scopezoom = rigCanvas.findChild("ZoomSliding");
+  EscapeWarning& escape = world.create("EscapeWarning").addComponent<EscapeWarning>();
+  escape.screen = s.missionPanel;
+  for (zv::GameObject* card : {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel})
+    if (card) escape.covers.emplace_back(card);
+  buildShotFeedback(world, &action, {s.pausePanel, s.wonPanel, s.lostPanel, s.timeUpPanel, s.instructionsPanel},
+                    true);
 
   zv::GameObject& intro = buildIntroCamera(world, s, player, mission);
   setup.refcam = &intro;

@@ -13,8 +13,9 @@
 #include "menus/levels_handler.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/music_switch.hpp"
+#include "menus/settings_menu.hpp"
 #include "menus/share_button.hpp"
-#include "menus/sound_settings.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
@@ -22,6 +23,8 @@
 #include "platform/ui/ui_factory.hpp"
 #include "scenes/energy_wiring.hpp"
 #include "scenes/menu_rifle_views.hpp"
+#include "scenes/settings_panel.hpp"
+#include "scenes/ui_wallet.hpp"
 
 namespace ui = zv::ui;
 namespace anchor = zv::ui::anchor;
@@ -81,10 +84,7 @@ zv::GameObject& screen(zv::GameObject& parent, const std::string& name, const st
 // Coins and score at the top right of a panel.
 void wallet(zv::GameObject& parent, zv::Ref<zv::Text>* coins, zv::Ref<zv::Text>* score, float right = -24.0f) {
   zv::GameObject& box = ui::panel(parent, "Wallet", Layout::at(anchor::topRight, {right, -24.0f}, {380.0f, 64.0f}));
-  ui::image(box, "Coin", Layout::at(anchor::left, {16.0f, 0.0f}, {40.0f, 40.0f}), zv::Sprite::of(zv::SpriteShape::Coin),
-            palette::gold);
-  *coins = &ui::text(box, "Coins", Layout::at(anchor::left, {64.0f, 0.0f}, {130.0f, 48.0f}), "0", 30,
-                     zv::TextAnchor::MiddleLeft, palette::gold, true);
+  *coins = &coinsAmount(box, {.textWidth = 130.0f});
   ui::text(box, "ScoreLabel", Layout::at(anchor::right, {-120.0f, 0.0f}, {90.0f, 48.0f}), "SCORE", 18,
            zv::TextAnchor::MiddleRight, palette::textDim, true);
   *score = &ui::text(box, "Score", Layout::at(anchor::right, {-14.0f, 0.0f}, {100.0f, 48.0f}), "0", 28,
@@ -162,12 +162,7 @@ void buildMainPanel(Menu& m, MusicHandler& music, Share& share) {
 
   // Coins with the plus-coins panel's button.
   zv::GameObject& box = ui::panel(p, "CoinsBox", Layout::at(anchor::topRight, {-24.0f, -24.0f}, {260.0f, 64.0f}));
-  ui::image(box, "Coin", Layout::at(anchor::left, {16.0f, 0.0f}, {40.0f, 40.0f}), zv::Sprite::of(zv::SpriteShape::Coin),
-            palette::gold);
-  ui::text(box, "Coins", Layout::at(anchor::left, {64.0f, 0.0f}, {120.0f, 48.0f}), "0", 30, zv::TextAnchor::MiddleLeft,
-           palette::gold, true)
-      .gameObject()
-      .addComponent<CoinsLabel>();
+  coinsAmount(box).gameObject().addComponent<CoinsLabel>();
   ui::button(box, "PlusCoinsButton", Layout::at(anchor::right, {-10.0f, 0.0f}, {48.0f, 48.0f}), "+", palette::accent, 34)
       .bind(mm, "OnPlusCoinPanel");
 
@@ -197,19 +192,15 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
   zv::GameObject& energy = ui::panel(p, "EnergyBox", Layout::at(anchor::top, {0.0f, -100.0f}, {560.0f, 56.0f}));
   ui::text(energy, "Label", Layout::at(anchor::left, {16.0f, 0.0f}, {100.0f, 40.0f}), "ENERGY", 20,
            zv::TextAnchor::MiddleLeft, palette::textDim, true);
-  zv::GameObject& track = ui::group(energy, "EnergyTrack", Layout::at(anchor::right, {-16.0f, 0.0f}, {420.0f, 32.0f}));
-  for (int i = 0; i < 10; ++i) {
-    const float a = i / 10.0f, b = (i + 1) / 10.0f;
-    ui::image(track, "Slot" + std::to_string(i), Layout{{a, 0.0f}, {b, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-6.0f, 0.0f}},
-              zv::Sprite::of(zv::SpriteShape::EnergyBar), palette::panelLight);
-  }
+  energySlots(energy, Layout::at(anchor::right, {-16.0f, 0.0f}, {420.0f, 32.0f}));
   lh.energybars = &ui::energyRow(energy, "EnergyBars", Layout::at(anchor::right, {-16.0f, 0.0f}, {420.0f, 32.0f}));
   // The refills' countdowns, just under the row, while they run.
   attachEnergyRefills(p.world(), *lh.energybars,
                       buildEnergyCountdowns(p, Layout::at(anchor::top, {0.0f, -160.0f}, {440.0f, 40.0f})));
 
-  // The card of the shown mission, with the arrows either side.
-  zv::GameObject& cards = ui::group(p, "Levels", Layout::at(anchor::left, {90.0f, -40.0f}, {420.0f, 400.0f}));
+  // The card of the shown mission, with the arrows either side: each arrow is
+  // a fingertip wide (84 units), with a gap to the card so a touch beside it still counts.
+  zv::GameObject& cards = ui::group(p, "Levels", Layout::at(anchor::left, {96.0f, -40.0f}, {408.0f, 400.0f}));
   lh.levels = &cards;
   for (int i = 0; i < 10; ++i) {
     zv::GameObject& card = ui::panel(cards, "Level" + std::to_string(i + 1), Layout::fill(), palette::panelLight, 26.0f);
@@ -229,13 +220,13 @@ void buildLevelPanel(Menu& m, LevelsHandler& lh) {
         .raycastTarget = false;
     card.setActive(false);
   }
-  ui::iconButton(p, "PreviousButton", Layout::at(anchor::left, {20.0f, -40.0f}, {60.0f, 90.0f}),
+  ui::iconButton(p, "PreviousButton", Layout::at(anchor::left, {6.0f, -40.0f}, {84.0f, 100.0f}),
                  zv::Sprite::of(zv::SpriteShape::ArrowLeft), palette::text)
       .bind(lh, "previous");
-  ui::iconButton(p, "NextButton", Layout::at(anchor::left, {520.0f, -40.0f}, {60.0f, 90.0f}),
+  ui::iconButton(p, "NextButton", Layout::at(anchor::left, {510.0f, -40.0f}, {84.0f, 100.0f}),
                  zv::Sprite::of(zv::SpriteShape::ArrowRight), palette::text)
       .bind(lh, "Next");
-  lh.lvlcnttxt = &ui::text(p, "LevelCount", Layout::at(anchor::bottomLeft, {90.0f, 40.0f}, {420.0f, 50.0f}), "1/10",
+  lh.lvlcnttxt = &ui::text(p, "LevelCount", Layout::at(anchor::bottomLeft, {96.0f, 40.0f}, {408.0f, 50.0f}), "1/10",
                            34, zv::TextAnchor::MiddleCenter, palette::text, true);
 
   // The briefing of the shown card, its reward and the bullets to bring.
@@ -382,30 +373,14 @@ void buildShopPanel(Menu& m, GunsSelection& gs) {
   }
 }
 
-void buildMusicPanel(Menu& m) {
+// The main menu's settings button opens the whole settings panel; it keeps
+// the music settings panel's name and place in the menu.
+void buildMusicPanel(Menu& m, SettingsMenu& settings) {
   MainMenu& mm = *m.menu;
-  Dialog d = dialog(*m.canvas, "MusicSettingsPanel", {760.0f, 520.0f}, "SETTINGS");
-  mm.muscsettpanel = d.root;
-  zv::GameObject& c = *d.card;
-  SoundSettings& ss = c.addComponent<SoundSettings>();
-  auto row = [&](const std::string& name, float y, const std::string& label) -> zv::GameObject& {
-    zv::GameObject& r = ui::group(c, name, Layout::at(anchor::top, {0.0f, y}, {660.0f, 60.0f}));
-    ui::text(r, "Label", Layout::at(anchor::left, {0.0f, 0.0f}, {220.0f, 50.0f}), label, 26, zv::TextAnchor::MiddleLeft,
-             palette::text, true);
-    return r;
-  };
-  zv::GameObject& music = row("MusicRow", -120.0f, "Music volume");
-  ss.musicvolume = &ui::slider(music, "MusicVolume", Layout::at(anchor::right, {0.0f, 0.0f}, {420.0f, 30.0f}), 0.0f,
-                               1.0f, 1.0f);
-  zv::GameObject& sfx = row("EffectsRow", -200.0f, "Effects volume");
-  ss.sfxvolume = &ui::slider(sfx, "EffectsVolume", Layout::at(anchor::right, {0.0f, 0.0f}, {420.0f, 30.0f}), 0.0f,
-                             1.0f, 1.0f);
-  zv::GameObject& mutes = ui::group(c, "MuteRow", Layout::at(anchor::top, {0.0f, -290.0f}, {660.0f, 60.0f}));
-  ss.musicmute = &ui::toggle(mutes, "MuteMusic", Layout::at(anchor::left, {0.0f, 0.0f}, {300.0f, 50.0f}), "Mute music",
-                             false);
-  ss.sfxmute = &ui::toggle(mutes, "MuteEffects", Layout::at(anchor::right, {0.0f, 0.0f}, {300.0f, 50.0f}),
-                           "Mute effects", false);
-  cardButton(c, "CloseButton", 0.0f, 240.0f, "CLOSE").bind(mm, "OnBackbtn");
+  SettingsPanel panel = buildSettingsPanel(*m.canvas, "MusicSettingsPanel", settings);
+  mm.muscsettpanel = panel.root;
+  panel.closeButton->bind(mm, "OnBackbtn");
+  panel.closeButton->bind(settings, "OnCloseSettings");
 }
 
 void buildDialogs(Menu& m, LevelsHandler& lh, Share& share) {
@@ -506,7 +481,7 @@ void buildMenuScene(zv::World& world) {
   click.setClip("ButtonClick");
   click.ignoreTimeScale = true;
 
-  zv::GameObject& canvas = ui::canvas(world, "MenuCanvas", 0);
+  zv::GameObject& canvas = screenLayer(world, "MenuCanvas", 0);
   ui::image(canvas, "Background", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), kBackground);
   ui::image(canvas, "Stripe", Layout{{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, 6.0f}},
             zv::Sprite::of(zv::SpriteShape::Rect), palette::accent.withAlpha(0.7f));
@@ -524,11 +499,13 @@ void buildMenuScene(zv::World& world) {
   lh.scene = scenes::Gameplay;
   GunsSelection& gs = menuObj.addComponent<GunsSelection>();
   gs.btnsnd = &click;
+  // The main menu plays the click as the panel closes.
+  SettingsMenu& settings = menuObj.addComponent<SettingsMenu>();
 
   // Later siblings draw over earlier ones.
   buildMainPanel(m, musicSwitch, share);
   buildLevelPanel(m, lh);
   buildShopPanel(m, gs);
-  buildMusicPanel(m);
+  buildMusicPanel(m, settings);
   buildDialogs(m, lh, share);
 }

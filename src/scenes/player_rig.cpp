@@ -3,9 +3,14 @@
 #include <string>
 
 #include "assets/game_sounds.hpp"
+#include "platform/services/action_camera.hpp"
+#include "rifle/hit_feedback.hpp"
+#include "rifle/kill_camera.hpp"
+#include "rifle/shot_tracer.hpp"
 #include "assets/rifles.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/object/register.hpp"
@@ -27,6 +32,7 @@
 #include "rifle/fps_input_controller.hpp"
 #include "rifle/gun.hpp"
 #include "rifle/rifle_holder.hpp"
+#include "rifle/handed_layout.hpp"
 #include "rifle/hit_markers.hpp"
 #include "rifle/zoom_slider.hpp"
 
@@ -53,6 +59,16 @@ ZV_REGISTER(RigBreathToggle) {
 namespace {
 
 namespace ui = zv::ui;
+
+// The bright streak a bullet is drawn as, of `scale` (its length along z).
+void bulletStreak(World& w, GameObject& parent, const Vec3& scale) {
+  GameObject& streak = w.create("Streak", &parent);
+  streak.setLayer(layer::IgnoreRays);
+  streak.transform().setLocalScale(scale);
+  auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
+  mr.color = {1.0f, 0.85f, 0.4f};
+  mr.castShadows = false;
+}
 
 // A vertical zoom slider a thumb can hold: a thin track with a mark at each
 // level, a round handle, the label above and the magnification readout
@@ -148,14 +164,10 @@ zv::PrefabRef bulletPrefab(int rifle) {
     b.Damage = damage;
     b.MuzzleVelocity = muzzleVelocity;
     b.ParticleHit = impactPrefab();
+    b.PersonHit = bloodPuffPrefab();
     b.HitForce = 30;
     // A short bright streak to follow with the eye and the action camera.
-    GameObject& streak = w.create("Streak", &g);
-    streak.setLayer(layer::IgnoreRays);
-    streak.transform().setLocalScale({0.03f, 0.03f, 0.9f});
-    auto& mr = streak.addComponent<zv::MeshRenderer>(zv::meshes::box());
-    mr.color = {1.0f, 0.85f, 0.4f};
-    mr.castShadows = false;
+    bulletStreak(w, g, {0.03f, 0.03f, 0.9f});
     return g;
   });
   return made[i];
@@ -235,7 +247,7 @@ struct Controls {
 Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSInputControllerMobile& touch) {
   Controls out;
   GameObject* canvas = s.canvas;
-  if (!canvas) canvas = &ui::canvas(w, "RigCanvas", 0);
+  if (!canvas) canvas = &screenLayer(w, "RigCanvas", 0);
 
   // The scope picture comes first so every control draws over it.
   zv::Image& scope = ui::image(*canvas, "ScopeOverlay", ui::Layout::fill(),
@@ -286,6 +298,13 @@ Controls buildControls(World& w, const RigSettings& s, GunHanddle& holder, FPSIn
   selector.sliderType = sliders::Slide;
   selector.sliderSliding = &sliding;
   selector.sliderSteping = &stepping;
+
+  // A left-handed player has the fire, scope, breath and zoom controls on the
+  // left and aims with the right thumb.
+  auto& handed = canvas->addComponent<HandedLayout>();
+  handed.pad = &touch;
+  for (GameObject* g : {&fire->gameObject(), &zoom.gameObject(), &breath.gameObject(), &sliding, &stepping})
+    if (auto* rt = g->getComponent<zv::RectTransform>()) handed.mirrored.emplace_back(rt);
 
   // At a desk the mouse buttons fire and raise the scope and LeftShift
   // steadies the aim: the touch buttons would only cover the view.
@@ -359,4 +378,31 @@ GameObject& buildPlayerRig(World& w, const RigSettings& s) {
       if (Gun* gun = g.get()) gun->zcoom = c.scope;
   }
   return rig;
+}
+
+GameObject& buildShotFeedback(World& world, GameObject* actionCamera, const std::vector<GameObject*>& covers,
+                              bool killCamera) {
+  World::BuildScope scope(world);
+  GameObject& g = world.create("ShotFeedback");
+  auto* actionCam = actionCamera ? actionCamera->getComponent<zv::ActionCamera>() : nullptr;
+  ShotTracer& tracer = g.addComponent<ShotTracer>();
+  tracer.actionCamera = actionCam;
+  HitFeedback& hits = g.addComponent<HitFeedback>();
+  hits.tracer = &tracer;
+  hits.actionCamera = actionCam;
+  hits.surfaceSound = zv::SynthClips::get("BulletImpact");
+  hits.bodySound = zv::SynthClips::get("BulletHit");
+  for (GameObject* card : covers)
+    if (card) hits.covers.emplace_back(card);
+  if (!killCamera) return g;
+  KillCamera& kill = g.addComponent<KillCamera>();
+  kill.camera = actionCam;
+  kill.feedback = &hits;
+  // The bullet seen in the replay: the real one has gone by then.
+  GameObject& look = world.create("ReplayedBullet", &g);
+  look.setLayer(layer::IgnoreRays);
+  // Seen from a metre behind, thinner than the flying bullet's own streak.
+  bulletStreak(world, look, {0.012f, 0.012f, 0.7f});
+  kill.bulletLook = &look;
+  return g;
 }

@@ -2,8 +2,11 @@
 // selector, the rifle holder with three rifles drawn by their own camera),
 // its bullet, case, flash and impact templates, and the touch controls on
 // the mission screen: aim pad, fire and zoom buttons, zoom slider and
-// stepper, breath button, crosshair and scope overlay.
+// stepper, breath button, crosshair and scope overlay, and the left-handed
+// layout (a HandedLayout on the controls' canvas) that mirrors them.
 #pragma once
+
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/object/prefab.hpp"
@@ -31,3 +34,9 @@ zv::PrefabRef impactPrefab();     // dust off walls and ground
 zv::PrefabRef bloodPuffPrefab();  // a hit on a person
 
 zv::GameObject& buildPlayerRig(zv::World& world, const RigSettings& settings = {});
+
+// What a shot shows, on "ShotFeedback": the bullets' trails, the hits' sounds
+// and markers, the "TARGET DOWN" banner (none while one of `covers` is up)
+// and, with `killCamera`, the replay of the winning shot on `actionCamera`.
+zv::GameObject& buildShotFeedback(zv::World& world, zv::GameObject* actionCamera,
+                                  const std::vector<zv::GameObject*>& covers, bool killCamera);

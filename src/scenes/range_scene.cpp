@@ -167,7 +167,7 @@ void buildRange(World& w) {
 
   w.create("Environment").addComponent<EnvironmentSettings>();
   w.create("ScoreManager").addComponent<ScoreManager>();
-  zv::buildActionCamera(w);
+  buildShotFeedback(w, &zv::buildActionCamera(w), {}, false);
 
   RigSettings rig;
   rig.position = {0.0f, 4.0f, 0.0f};

@@ -10,6 +10,7 @@
 #include "assets/rifles.hpp"
 #include "core/game_keys.hpp"
 #include "core/game_layers.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/engine/engine.hpp"
 #include "platform/audio/audio.hpp"
@@ -329,7 +330,7 @@ void buildViews(World& w) {
   mc.farClip = 400.0f;
 
   namespace ui = zv::ui;
-  GameObject& canvas = ui::canvas(w, "ShowcaseCanvas", 0);
+  GameObject& canvas = screenLayer(w, "ShowcaseCanvas", 0);
   GameObject& map = w.create("MiniMapCircle", &canvas);
   ui::Layout::at(ui::anchor::topRight, {-24, -24}, {190, 190}).applyTo(map.addComponent<zv::RectTransform>());
   auto& raw = map.addComponent<zv::RawImage>();

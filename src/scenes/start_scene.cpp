@@ -2,6 +2,7 @@
 
 #include "ads/ads_manager.hpp"
 #include "menus/loading_bar.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/ui/ui_factory.hpp"
@@ -15,7 +16,7 @@ using zv::ui::Layout;
 namespace {
 
 void buildTitle(zv::World& world) {
-  zv::GameObject& canvas = ui::canvas(world, "StartCanvas", 0);
+  zv::GameObject& canvas = screenLayer(world, "StartCanvas", 0);
   ui::image(canvas, "Background", Layout::fill(), zv::Sprite::of(zv::SpriteShape::Rect), zv::Color::rgb(0x0d1117));
   ui::image(canvas, "Stripe", Layout{{0.0f, 0.5f}, {1.0f, 0.5f}, {0.5f, 0.5f}, {0.0f, 70.0f}, {0.0f, 4.0f}},
             zv::Sprite::of(zv::SpriteShape::Rect), palette::accent.withAlpha(0.7f));

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "core/game_timer_script.hpp"
+#include "scenes/screen_layer.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "rifle/control_selector.hpp"
+#include "scenes/ui_wallet.hpp"
 
 namespace ui = zv::ui;
 namespace anchor = zv::ui::anchor;
@@ -113,6 +115,7 @@ void buildMissionScreen(zv::GameObject& canvas, MissionScreens& s) {
                         zv::TextAnchor::MiddleRight, palette::text, true);
 
   zv::GameObject& ammoBox = ui::panel(g, "AmmoBox", Layout::at(anchor::bottomLeft, {20.0f, 20.0f}, {300.0f, 96.0f}));
+  s.ammoBox = &ammoBox;
   ui::text(ammoBox, "Label", Layout::at(anchor::topLeft, {16.0f, -6.0f}, {200.0f, 24.0f}), "BULLETS", 18,
            zv::TextAnchor::MiddleLeft, palette::textDim, true);
   s.ammoBar = &ui::group(ammoBox, "Magazine", Layout::at(anchor::bottom, {0.0f, 8.0f}, {266.0f, 58.0f}));
@@ -137,22 +140,14 @@ void buildUpperBar(zv::GameObject& canvas, MissionScreens& s) {
                                   Layout{{0.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 80.0f}},
                                   palette::panel, 0.0f);
   s.topBar = &bar;
-  ui::image(bar, "Coin", Layout::at(anchor::left, {24.0f, 0.0f}, {48.0f, 48.0f}), zv::Sprite::of(zv::SpriteShape::Coin),
-            palette::gold);
-  s.coinsText = &ui::text(bar, "Coins", Layout::at(anchor::left, {84.0f, 0.0f}, {180.0f, 52.0f}), "0", 34,
-                      zv::TextAnchor::MiddleLeft, palette::gold, true);
+  s.coinsText = &coinsAmount(bar, {.left = 24.0f, .coin = 48.0f, .textWidth = 180.0f, .textHeight = 52.0f, .fontSize = 34});
   s.plusCoinsButton = &ui::button(bar, "PlusCoinsButton", Layout::at(anchor::left, {270.0f, 0.0f}, {56.0f, 56.0f}), "+",
                                palette::accent, 36);
 
   ui::text(bar, "EnergyLabel", Layout::at(anchor::right, {-560.0f, 0.0f}, {130.0f, 52.0f}), "ENERGY", 22,
            zv::TextAnchor::MiddleRight, palette::textDim, true);
   // A dim track behind the bars, so a spent bar still shows its slot.
-  zv::GameObject& track = ui::group(bar, "EnergyTrack", Layout::at(anchor::right, {-100.0f, 0.0f}, {440.0f, 40.0f}));
-  for (int i = 0; i < 10; ++i) {
-    const float a = i / 10.0f, b = (i + 1) / 10.0f;
-    ui::image(track, "Slot" + std::to_string(i), Layout{{a, 0.0f}, {b, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-6.0f, 0.0f}},
-              zv::Sprite::of(zv::SpriteShape::EnergyBar), palette::panelLight);
-  }
+  energySlots(bar, Layout::at(anchor::right, {-100.0f, 0.0f}, {440.0f, 40.0f}));
   s.energyBars = &ui::energyRow(bar, "EnergyBars", Layout::at(anchor::right, {-100.0f, 0.0f}, {440.0f, 40.0f}));
   s.plusEnergyButton = &ui::button(bar, "PlusEnergyButton", Layout::at(anchor::right, {-24.0f, 0.0f}, {56.0f, 56.0f}), "+",
                                 palette::energy, 36);
@@ -208,9 +203,10 @@ void buildPause(zv::GameObject& canvas, MissionScreens& s) {
                                 zv::TextAnchor::MiddleLeft, palette::text, true);
   }
 
-  s.pauseMenuButton = &bottomButton(c, "MainMenuButton", -250.0f, 220.0f, "MAIN MENU", kSecondary);
-  s.pauseRestartButton = &bottomButton(c, "RestartButton", 0.0f, 220.0f, "RESTART", kSecondary);
-  s.resumeButton = &bottomButton(c, "ResumeButton", 250.0f, 220.0f, "RESUME");
+  s.pauseMenuButton = &bottomButton(c, "MainMenuButton", -300.0f, 184.0f, "MAIN MENU", kSecondary);
+  s.pauseSettingsButton = &bottomButton(c, "SettingsButton", -100.0f, 184.0f, "SETTINGS", kSecondary);
+  s.pauseRestartButton = &bottomButton(c, "RestartButton", 100.0f, 184.0f, "RESTART", kSecondary);
+  s.resumeButton = &bottomButton(c, "ResumeButton", 300.0f, 184.0f, "RESUME");
   m.root->setActive(false);
 }
 
@@ -305,7 +301,7 @@ void buildPopups(zv::GameObject& canvas, MissionScreens& s) {
 }
 
 void buildMiniMap(zv::World& world, MissionScreens& s) {
-  zv::GameObject& layer = ui::canvas(world, "MiniMap", 5);
+  zv::GameObject& layer = screenLayer(world, "MiniMap", 5);
   s.miniMap = &layer;
   zv::GameObject& frame = ui::image(layer, "Frame", Layout::at(anchor::topRight, {-24.0f, -156.0f}, {200.0f, 200.0f}),
                                     zv::Sprite::of(zv::SpriteShape::Circle), palette::panel)
@@ -323,7 +319,7 @@ void buildMiniMap(zv::World& world, MissionScreens& s) {
 MissionScreens buildMissionScreens(zv::World& world) {
   MissionScreens s;
   buildMiniMap(world, s);
-  zv::GameObject& canvas = ui::canvas(world, "MissionCanvas", 10);
+  zv::GameObject& canvas = screenLayer(world, "MissionCanvas", 10);
   s.canvas = &canvas;
   // Later siblings draw on top: the top bar stays live over the briefing,
   // pause and result screens, and the pop-ups cover everything.

@@ -24,6 +24,7 @@ struct MissionScreens {
   zv::Button* closeInstructionsButton = nullptr;
   zv::Slider* healthSlider = nullptr;
   zv::Text* clockText = nullptr;
+  zv::GameObject* ammoBox = nullptr;
   zv::Text* enemiesText = nullptr;
   zv::Text* carHitsText = nullptr;
   zv::GameObject* ammoBar = nullptr;  // seven bullet icons "0" to "6"
@@ -56,6 +57,7 @@ struct MissionScreens {
   zv::Button* resumeButton = nullptr;
   zv::Button* pauseRestartButton = nullptr;
   zv::Button* pauseMenuButton = nullptr;
+  zv::Button* pauseSettingsButton = nullptr;
 
   zv::GameObject* instructionsPanel = nullptr;
   zv::Button* instructionsPanelCloseButton = nullptr;

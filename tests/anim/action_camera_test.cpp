@@ -155,6 +155,54 @@ TEST_F(ActionCameraTest, LeavesTheTimeScaleToWhoeverChangedItMeanwhile) {
   EXPECT_FLOAT_EQ(engine->time().timeScale(), 0.0f);
 }
 
+// A shot already over, shown from its path: the world stands still while the
+// camera rides the path to the hit, then the fall plays slowly and the view
+// goes back; the camera is left switched off as it was found.
+TEST_F(ActionCameraTest, ReplaysARecordedFlightWithTheWorldStoppedThenHandsBack) {
+  frames(1);
+  const zv::Vec3 hitAt{0, 1.1f, 50.0f};
+  EXPECT_FALSE(action->replay({{0, 1, 0}}, hitAt)) << "one point is no flight";
+  ASSERT_TRUE(action->replay({{0, 1, 0}, {0, 1, 20}, hitAt}, hitAt));
+  EXPECT_TRUE(action->enabled());
+  EXPECT_TRUE(cam->enabled());
+  EXPECT_TRUE(action->replaying());
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 0.0f);
+  EXPECT_FALSE(action->replay({{0, 1, 0}, hitAt}, hitAt)) << "one shot at a time";
+  const double gameTime = engine->time().time();
+
+  seconds(action->followSeconds * 0.5f);
+  const zv::Vec3 mid = action->replayPoint();
+  EXPECT_GT(mid.z, 5.0f);
+  EXPECT_LT(mid.z, hitAt.z);
+  const zv::Vec3 p = camObj->transform().position();
+  EXPECT_LT(p.z, mid.z) << "behind the bullet";
+  EXPECT_GT(glm::dot(camObj->transform().forward(), zv::normalized(hitAt - p)), 0.99f);
+  EXPECT_DOUBLE_EQ(engine->time().time(), gameTime) << "no game time passes during the ride";
+
+  seconds(action->followSeconds * 0.5f + 0.1f);
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Impact);
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), action->impactScale);
+  seconds(action->impactHold);
+  EXPECT_EQ(action->phase(), zv::ShotPhase::Armed);
+  EXPECT_FALSE(cam->enabled());
+  EXPECT_FALSE(action->enabled()) << "switched off again, as it was before the replay";
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 1.0f);
+}
+
+TEST_F(ActionCameraTest, ATapEndsAReplayAndAnArmedCameraWithoutLiveShotsWaits) {
+  action->setEnabled(true);
+  action->liveShots = false;
+  action->targetAhead(*bullet, *target, target->transform().position());
+  action->hit(*bullet, target, target->transform().position());
+  EXPECT_FALSE(action->showingShot()) << "a shot in flight is not followed";
+  ASSERT_TRUE(action->replay({{0, 1, 0}, {0, 1, 50}}, {0, 1, 50}));
+  frames(2);
+  tap({640, 360});
+  EXPECT_FALSE(action->showingShot());
+  EXPECT_FLOAT_EQ(engine->time().timeScale(), 1.0f);
+  EXPECT_TRUE(action->enabled()) << "it was armed before the replay and stays so";
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/game_handler.hpp"
 #include "core/game_timer_script.hpp"
@@ -17,7 +19,9 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/text.hpp"
+#include "rifle/fps_controller.hpp"
 #include "rifle/gun.hpp"
+#include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "support/headless_fixture.hpp"
 
@@ -102,6 +106,89 @@ TEST_F(GameplayScene, EveryReferenceOfTheMissionCoreIsAuthored) {
   ASSERT_NE(volume, nullptr);
   EXPECT_TRUE(volume->isTrigger);
   EXPECT_EQ(world().findWithTag("Finish_L5"), &GameHandler::instance->gameObject());
+}
+
+// The stored settings are in play from the mission's first frame, and the
+// pause card's settings button opens them over it.
+TEST_F(GameplayScene, StoredSettingsReachTheRigAndThePauseCardOpensThem) {
+  engine->prefs().setFloat("settings.hipSensitivity", 2.0f);
+  engine->prefs().setFloat("settings.scopeSensitivity", 0.5f);
+  engine->prefs().setInt("settings.invertLook", 1);
+  engine->prefs().setInt("settings.leftHanded", 1);
+  open(4);
+  auto* look = world().find("Player")->getComponent<FPSController>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->playerHipMult, 2.0f);
+  EXPECT_EQ(look->playerScopeMult, 0.5f);
+  EXPECT_TRUE(look->invertY);
+  tap("/MissionCanvas/InstructionPanel/Card/StartMissionButton");
+  auto centreX = [&](const char* path) { return zv::uiScreenRect(*world().findPath(path)).center().x; };
+  const char* fire = "/MissionCanvas/GameplayPanel/ShootButton";
+  const char* ammo = "/MissionCanvas/GameplayPanel/AmmoBox";
+  EXPECT_LT(centreX(fire), 640.0f) << "left-handed: the fire button on the left";
+  EXPECT_LT(centreX("/RigCanvas/ZoomButton"), 640.0f);
+  EXPECT_GT(centreX(ammo), 640.0f) << "the bullets box makes room on the right";
+
+  tap("/MissionCanvas/GameplayPanel/PauseButton");
+  tap("/MissionCanvas/PausePanel/Card/SettingsButton");
+  ASSERT_TRUE(active("/MissionCanvas/SettingsPanel"));
+  world().findPath("/MissionCanvas/SettingsPanel/Card/Switches/LeftHanded")->getComponent<zv::Toggle>()->setIsOn(false);
+  engine->runFrames(1);
+  EXPECT_GT(centreX(fire), 640.0f) << "switching back during the mission puts it back at once";
+  EXPECT_EQ(engine->prefs().getInt("settings.leftHanded", 1), 0);
+  tap("/MissionCanvas/SettingsPanel/Card/CloseButton");
+  EXPECT_FALSE(active("/MissionCanvas/SettingsPanel"));
+  EXPECT_TRUE(active("/MissionCanvas/PausePanel")) << "closing the settings leaves the game paused";
+
+  // Resumed another way (Escape at a desk), the mission does not go on
+  // under the settings.
+  tap("/MissionCanvas/PausePanel/Card/SettingsButton");
+  ASSERT_TRUE(active("/MissionCanvas/SettingsPanel"));
+  ctl->Resumebtn();
+  engine->runFrames(2);
+  EXPECT_FALSE(active("/MissionCanvas/PausePanel"));
+  EXPECT_FALSE(active("/MissionCanvas/SettingsPanel"));
+}
+
+// The mission screen's boxes and controls, the rig's controls and the round
+// map never meet, at the reference size, on a wide phone and on a 16:10
+// monitor, for either hand.
+TEST_F(GameplayScene, NoTwoHudBoxesMeetOnAnyLandscapeScreenForEitherHand) {
+  const char* boxes[] = {"/MissionCanvas/GameplayPanel/PauseButton", "/MissionCanvas/GameplayPanel/InstructionsButton",
+                         "/MissionCanvas/GameplayPanel/HealthBox",   "/MissionCanvas/GameplayPanel/TimerBox",
+                         "/MissionCanvas/GameplayPanel/TallyBox",    "/MissionCanvas/GameplayPanel/AmmoBox",
+                         "/MissionCanvas/GameplayPanel/ShootButton", "/RigCanvas/ZoomButton",
+                         "/RigCanvas/BreathToggle",                  "/RigCanvas/ZoomSliding",
+                         "/MiniMap/Frame"};
+  struct Screen {
+    int w, h;
+  };
+  for (Screen screen : {Screen{1280, 720}, Screen{2340, 1080}, Screen{1920, 1200}}) {
+    for (int leftHanded : {0, 1}) {
+      fresh({.width = screen.w, .height = screen.h});
+      engine->prefs().setInt("settings.leftHanded", leftHanded);
+      open(3);  // a mission with gunmen: the tally box is at its tallest
+      tap("/MissionCanvas/InstructionPanel/Card/StartMissionButton");
+      std::vector<std::pair<const char*, zv::Rect>> shown;
+      for (const char* path : boxes) {
+        zv::GameObject* g = world().findPath(path);
+        ASSERT_NE(g, nullptr) << path;
+        if (g->activeInHierarchy()) shown.emplace_back(path, zv::uiScreenRect(*g));
+      }
+      const zv::Rect view{0.0f, 0.0f, static_cast<float>(screen.w), static_cast<float>(screen.h)};
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const zv::Rect& a = shown[i].second;
+        EXPECT_TRUE(a.x >= view.x && a.y >= view.y && a.x + a.width <= view.width && a.y + a.height <= view.height)
+            << shown[i].first << " leaves the " << screen.w << "x" << screen.h << " view";
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+          const zv::Rect& b = shown[j].second;
+          const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+          EXPECT_TRUE(apart) << shown[i].first << " meets " << shown[j].first << " at " << screen.w << "x" << screen.h
+                             << (leftHanded ? ", left-handed" : "");
+        }
+      }
+    }
+  }
 }
 
 TEST_F(GameplayScene, ButtonsReachTheirOperations) {

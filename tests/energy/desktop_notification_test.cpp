@@ -2,9 +2,7 @@
 // session bus and a small notification daemon (dunst) started here, the game
 // run in a window until the notification comes due, and the notification read
 // back from the daemon's history. Skipped, saying why, where they cannot start.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,34 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a program (no shell) with extra environment and its standard output
-// into `out`; returns its exit code (-1 when it could not run or took too long).
+// Runs a program (no shell) with extra environment, its standard output into
+// `out` and its errors beside it (`out`.err); returns its exit code (negative
+// when it could not run, was killed or took too long).
 int runTo(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& out,
           int seconds) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e) {
-    std::string kv = *e;
-    bool replaced = false;
-    for (auto& x : env)
-      if (kv.substr(0, kv.find('=')) == x.substr(0, x.find('='))) replaced = true;
-    if (!replaced) envStore.push_back(kv);
-  }
-  for (auto& x : env) envStore.push_back(x);
-  std::vector<char*> envp;
-  for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, (out.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  return xtest::waitFor(pid, seconds);
+  const pid_t pid = xtest::spawn(args, env, out, out.string() + ".err");
+  return pid < 0 ? -1 : xtest::waitFor(pid, seconds);
 }
 
 std::string readAll(const fs::path& p) {

@@ -245,10 +245,10 @@ TEST_F(MainMenuTest, SoundSettingsShowAndChangeTheStoredSettings) {
   open();
   click("/MenuCanvas/MainPanel/MusicSettingsButton");
   frames(1);
-  auto* music = at("/MenuCanvas/MusicSettingsPanel/Card/MusicRow/MusicVolume").getComponent<zv::Slider>();
-  auto* sfx = at("/MenuCanvas/MusicSettingsPanel/Card/EffectsRow/EffectsVolume").getComponent<zv::Slider>();
-  auto* muteMusic = at("/MenuCanvas/MusicSettingsPanel/Card/MuteRow/MuteMusic").getComponent<zv::Toggle>();
-  auto* muteSfx = at("/MenuCanvas/MusicSettingsPanel/Card/MuteRow/MuteEffects").getComponent<zv::Toggle>();
+  auto* music = at("/MenuCanvas/MusicSettingsPanel/Card/Sliders/MusicRow/Slider").getComponent<zv::Slider>();
+  auto* sfx = at("/MenuCanvas/MusicSettingsPanel/Card/Sliders/EffectsRow/Slider").getComponent<zv::Slider>();
+  auto* muteMusic = at("/MenuCanvas/MusicSettingsPanel/Card/Switches/MuteMusic").getComponent<zv::Toggle>();
+  auto* muteSfx = at("/MenuCanvas/MusicSettingsPanel/Card/Switches/MuteEffects").getComponent<zv::Toggle>();
   EXPECT_FLOAT_EQ(music->value, 0.4f);
   EXPECT_FLOAT_EQ(sfx->value, 1.0f);
   EXPECT_FALSE(muteMusic->isOn);

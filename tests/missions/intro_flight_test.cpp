@@ -2,6 +2,10 @@
 // the rig, the briefing panel and the intro camera with both components.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "platform/render/camera.hpp"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -235,6 +239,40 @@ TEST_F(IntroFlight, OrbitShowsTheImageFadesAtTwelveAndHandsOverAtFifteenPointOne
   EXPECT_TRUE(rig->activeSelf());
   EXPECT_TRUE(briefing->activeSelf());
   EXPECT_EQ(flight.get(), nullptr);
+}
+
+// The orbit's lens closes in on the target (a man 350 units away stands a
+// seventh of the picture's height within a few seconds, not a few pixels)
+// while the orbit keeps the path it would have with any lens.
+TEST_F(IntroFlight, OrbitFramesTheTargetLargeWithoutMovingTheCamerasPath) {
+  auto orbit = [&](bool lens) {
+    build(5, 300.0f);
+    zv::Camera* cam = lens ? &camObj->addComponent<zv::Camera>() : nullptr;
+    if (cam) cam->fieldOfView = 55.0f;
+    engine->runFrames(1);
+    zv::GameObject& marker = world().create("HandOver");
+    marker.setTag(tags::fpr(5));
+    intro->onTriggerEnter(marker.addComponent<zv::BoxCollider>());
+    engine->runFrames(static_cast<int>(4.0f / 0.02f));
+    float share = 0.0f;
+    if (cam) {
+      const zv::Vec3 feet(0, 0, 150), head(0, 1.8f, 150);
+      share = (cam->worldToScreenPoint(head).y - cam->worldToScreenPoint(feet).y) / cam->targetSize().y;
+    }
+    return std::pair{camObj->transform().position(), share};
+  };
+  const auto [withLens, share] = orbit(true);
+  fresh();
+  const auto [without, unused] = orbit(false);
+  EXPECT_GT(share, 0.12f) << "the target is still a few pixels tall";
+  EXPECT_LT(share, 0.2f);
+  EXPECT_EQ(withLens, without) << "the lens moved the orbit";
+
+  struct Case {
+    float distance, fov;
+  };
+  for (const Case& c : {Case{400.0f, 2.0f}, Case{40.0f, 17.06f}, Case{2.0f, 55.0f}})
+    EXPECT_NEAR(CameraFollow::framingFieldOfView(c.distance, 0.15f, 2.0f, 55.0f), c.fov, 0.05f) << c.distance;
 }
 
 TEST_F(IntroFlight, FadeWithAFrameLongerThanItsDurationEndsInOneStep) {

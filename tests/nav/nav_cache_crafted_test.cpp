@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include "nav_fixture.hpp"
@@ -132,6 +133,33 @@ TEST(NavCacheCrafted, TilesWithBadIndicesAreRefusedDespiteAGoodChecksum) {
     c.craft(blob, layout);
     if (std::string(c.what) == "no links at all")
       blob.erase(blob.begin() + static_cast<long>(layout.links), blob.begin() + static_cast<long>(layout.detailMeshes));
+    zv::NavBakeData out;
+    EXPECT_FALSE(zv::deserializeNavBake(zv::serializeNavBake(crafted, key), key, out));
+  }
+}
+
+// The tile grid itself: Detour walks every grid cell a query box covers, so
+// a grid of tiny cells makes a query of a few metres run for ever.
+TEST(NavCacheCrafted, AGridThatDoesNotFitItsTilesIsRefused) {
+  const zv::NavBakeData good = zv::bakeNavMesh(navtest::yard(), {});
+  ASSERT_FALSE(good.tiles.empty());
+  const uint64_t key = 7;
+  struct Case {
+    const char* what;
+    std::function<void(zv::NavBakeData&)> craft;
+  };
+  const Case cases[] = {
+      {"tiles a millionth of a metre wide (a query of a few metres walks 10^14 cells)",
+       [](zv::NavBakeData& d) { d.tileWidth = d.tileHeight = 1e-6f; }},
+      {"tiles a little narrower than their contents", [](zv::NavBakeData& d) { d.tileHeight *= 0.9f; }},
+      {"infinite tiles", [](zv::NavBakeData& d) { d.tileWidth = std::numeric_limits<float>::infinity(); }},
+      {"grid moved off its tiles", [](zv::NavBakeData& d) { d.origin[0] += 0.5f * d.tileWidth; }},
+      {"grid at a not-a-number origin", [](zv::NavBakeData& d) { d.origin[2] = std::nanf(""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zv::NavBakeData crafted = good;
+    c.craft(crafted);
     zv::NavBakeData out;
     EXPECT_FALSE(zv::deserializeNavBake(zv::serializeNavBake(crafted, key), key, out));
   }

@@ -1,5 +1,8 @@
 #include "physics_fixture.hpp"
 
+#include <functional>
+#include <string>
+
 namespace {
 
 using phystest::PhysicsFixture;
@@ -76,6 +79,46 @@ TEST_F(ShapesTest, MeshTrianglesComeOutInWorldSpaceWithTheirIndices) {
   ASSERT_EQ(verts.size(), 4u);
   EXPECT_EQ(idx, (std::vector<int>{0, 0, 0, 1, 2, 3}));
   EXPECT_EQ(verts[2], Vec3(0, 5, 1));
+}
+
+// A collider's shape key tells every change of a field that shapes it, and
+// comes back to the same value when the field does (the physics rebuilds the
+// shape exactly when the key moves).
+TEST_F(ShapesTest, ShapeKeyFollowsEachShapingField) {
+  zv::World::BuildScope scope(world());
+  zv::GameObject& g = object("shapes", {0, 0, 0});
+  auto& box = g.addComponent<zv::BoxCollider>();
+  auto& ball = g.addComponent<zv::SphereCollider>();
+  auto& cap = g.addComponent<zv::CapsuleCollider>();
+  auto& mesh = g.addComponent<zv::MeshCollider>();
+  struct Case {
+    const char* field;
+    zv::Collider* collider;
+    std::function<void(bool)> set;  // true: changed, false: back as it was
+  };
+  const Case cases[] = {
+      {"box size", &box, [&](bool on) { box.size.y = on ? 2.0f : 1.0f; }},
+      {"box centre", &box, [&](bool on) { box.center.z = on ? 0.5f : 0.0f; }},
+      {"box trigger", &box, [&](bool on) { box.isTrigger = on; }},
+      {"sphere radius", &ball, [&](bool on) { ball.radius = on ? 0.7f : 0.5f; }},
+      {"capsule height", &cap, [&](bool on) { cap.height = on ? 3.0f : 2.0f; }},
+      {"capsule axis", &cap, [&](bool on) { cap.direction = on ? 2 : 1; }},
+      {"capsule radius", &cap, [&](bool on) { cap.radius = on ? 0.2f : 0.5f; }},
+      {"mesh", &mesh, [&](bool on) {
+         if (on) mesh.setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
+       }},
+  };
+  for (const Case& c : cases) {
+    const size_t before = c.collider->shapeKey();
+    EXPECT_EQ(c.collider->shapeKey(), before) << c.field;
+    c.set(true);
+    const size_t changed = c.collider->shapeKey();
+    EXPECT_NE(changed, before) << c.field;
+    c.set(false);
+    if (std::string(c.field) != "mesh") {
+      EXPECT_EQ(c.collider->shapeKey(), before) << c.field << " set back";
+    }
+  }
 }
 
 }  // namespace

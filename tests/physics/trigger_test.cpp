@@ -191,6 +191,59 @@ TEST_F(TriggerTest, ChildTriggerOfABodyAlsoTellsTheBodysObject) {
   EXPECT_EQ(world().find("car")->getComponent<TriggerLog>()->seen, std::vector<std::string>{"bullet"});
 }
 
+// A trigger that changes parents while it touches: under a third object it
+// still touches, so nothing new is told; under the walker it is part of him
+// and stops counting; out again, it is a new meeting.
+TEST_F(TriggerTest, ChangingParentsWhileTouching) {
+  auto& zone = box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  zone.gameObject().addComponent<TriggerLog>();
+  auto& walker = box("walker", {-5, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto& stand = object("stand", {0, -3, 0});
+  steps(1);
+  walker.transform().setPosition({0.5f, 0, 0});
+  steps(2);
+  auto& saw = zone.gameObject().getComponent<TriggerLog>()->seen;
+  EXPECT_EQ(saw, std::vector<std::string>{"walker"});
+  zone.gameObject().setParent(&stand);
+  steps(3);
+  EXPECT_EQ(saw.size(), 1u) << "the same meeting goes on under another parent";
+  zone.gameObject().setParent(&walker.gameObject());
+  steps(3);
+  EXPECT_EQ(saw.size(), 1u) << "a part of the walker does not meet him";
+  zone.gameObject().setParent(&stand);
+  steps(2);
+  EXPECT_EQ(saw, (std::vector<std::string>{"walker", "walker"}));
+}
+
+// Two triggers on one cart meet while it has no body; a body on the cart
+// makes them parts of one thing for as long as it is there, and once it is
+// gone the meeting counts anew, though they never moved apart.
+TEST_F(TriggerTest, ABodyComingAndGoingDecidesWhetherItsPartsMeet) {
+  zv::GameObject* cart = nullptr;
+  zv::GameObject* rider = nullptr;
+  {
+    zv::World::BuildScope scope(world());
+    cart = &object("cart", {0, 0, 0});
+    auto& seat = object("seat", {0, 0, 0}, cart);
+    seat.addComponent<zv::SphereCollider>().isTrigger = true;
+    seat.addComponent<TriggerLog>();
+    rider = &object("rider", {5, 0, 0}, cart);
+    rider->addComponent<zv::SphereCollider>().isTrigger = true;
+  }
+  auto& saw = world().find("seat")->getComponent<TriggerLog>()->seen;
+  steps(1);
+  rider->transform().setPosition({0.5f, 0, 0});
+  steps(2);
+  EXPECT_EQ(saw.size(), 1u);
+  auto& body = cart->addComponent<zv::Rigidbody>();
+  body.isKinematic = true;
+  steps(3);
+  EXPECT_EQ(saw.size(), 1u) << "parts of one body";
+  world().destroyImmediate(body);
+  steps(2);
+  EXPECT_EQ(saw, (std::vector<std::string>{"rider", "rider"}));
+}
+
 TEST_F(TriggerTest, DestroyingInsideTheEventIsSafeForTheEventsStillQueued) {
   // Two shredders overlap; the walker enters both in the same step.
   for (const char* n : {"left shredder", "right shredder"})

@@ -74,6 +74,7 @@ TEST(CommandLine, BadValuesAreNamed) {
       {{"--mission", "4294967297"}, "--mission takes a mission number from 1 to 10"},
       {{"--controls", "gamepad"}, "--controls takes 'desktop' or 'default'"},
       {{"--ads", "fast"}, "--ads takes 'online', 'offline' or 'slow', not 'fast'"},
+      {{"--autoplay-plan", "sleepwalk"}, "--autoplay-plan takes one of: "},
       {{"--script"}, "--script needs a value"},
       {{"--data-dir", ""}, "--data-dir needs a value, not ''"},
       {{"--scene", ""}, "--scene needs a value, not ''"},

@@ -265,3 +265,91 @@ TEST_F(Lifecycle, FindingByNameAndTagSeesActiveObjectsOnly) {
 }
 
 }  // namespace
+
+// Classes that override only some of the step hooks, one through its base.
+class OnlyFixed : public zv::Component {
+  ZV_COMPONENT(OnlyFixed)
+ public:
+  void fixedUpdate() override { journal() += gameObject().name() + ":fixedUpdate "; }
+};
+ZV_REGISTER(OnlyFixed) {}
+
+class FrameAndGui : public zv::Component {
+  ZV_COMPONENT(FrameAndGui)
+ public:
+  void update() override { journal() += gameObject().name() + ":update "; }
+  void onGui() override { journal() += gameObject().name() + ":onGui "; }
+};
+ZV_REGISTER(FrameAndGui) {}
+
+// Declares no hook of its own: it steps through its base's.
+class InheritsFrame : public FrameAndGui {
+  ZV_COMPONENT(InheritsFrame)
+};
+ZV_REGISTER(InheritsFrame) { b.base<FrameAndGui>(); }
+
+class Silent : public zv::Component {
+  ZV_COMPONENT(Silent)
+};
+ZV_REGISTER(Silent) {}
+
+TEST_F(Lifecycle, EachStepHookReachesItsOverridersInCreationOrder) {
+  EXPECT_EQ(Silent::staticClass().hooks, 0u);
+  EXPECT_EQ(OnlyFixed::staticClass().hooks, unsigned(zv::kHookFixedUpdate));
+  EXPECT_EQ(InheritsFrame::staticClass().hooks, unsigned(zv::kHookUpdate | zv::kHookGui));
+
+  w().create("a").addComponent<InheritsFrame>();
+  w().create("b").addComponent<OnlyFixed>();
+  w().create("s").addComponent<Silent>();
+  auto& c = w().create("c").addComponent<FrameAndGui>();
+  LifeProbe& d = make("d");
+  w().create("e").addComponent<OnlyFixed>();
+  frame();  // the start calls
+  EXPECT_EQ(frame(), "b:fixedUpdate d:fixedUpdate e:fixedUpdate a:update c:update d:update a:onGui c:onGui d:onGui");
+
+  // Switched off and on again: it keeps its place, not the end of the list.
+  c.setEnabled(false);
+  EXPECT_EQ(frame(), "b:fixedUpdate d:fixedUpdate e:fixedUpdate a:update d:update a:onGui d:onGui");
+  c.setEnabled(true);
+  EXPECT_EQ(frame(), "b:fixedUpdate d:fixedUpdate e:fixedUpdate a:update c:update d:update a:onGui c:onGui d:onGui");
+
+  // Gone objects leave every list.
+  w().destroy(d.gameObject());
+  w().destroy(*w().findAny("b"));
+  frame();
+  EXPECT_EQ(frame(), "e:fixedUpdate a:update c:update a:onGui c:onGui");
+}
+
+// Every class the game registers, checked against what its objects really
+// do: a class whose hook bits miss an override would silently stop stepping.
+// The answer comes from the component's own table of virtual calls, read
+// through GCC's bound member pointers, so this runs where GCC builds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+TEST_F(Lifecycle, EveryRegisteredClassStepsThroughEachHookItOverrides) {
+  using Fn = void (*)(zv::Component*);
+  auto hooksOf = [](zv::Component& c, zv::Component& plain) {
+    unsigned m = 0;
+    if (Fn(c.*(&zv::Component::fixedUpdate)) != Fn(plain.*(&zv::Component::fixedUpdate))) m |= zv::kHookFixedUpdate;
+    if (Fn(c.*(&zv::Component::update)) != Fn(plain.*(&zv::Component::update))) m |= zv::kHookUpdate;
+    if (Fn(c.*(&zv::Component::onGui)) != Fn(plain.*(&zv::Component::onGui))) m |= zv::kHookGui;
+    return m;
+  };
+  int checked = 0;
+  // Made inside a build scope and gone before it closes: no class wakes.
+  zv::World::BuildScope scope(w());
+  zv::GameObject& holder = w().create("holder");
+  zv::Component& plain = holder.addComponent<Silent>();
+  for (const zv::ClassInfo* cls : zv::ClassRegistry::get().all()) {
+    if (!cls->add) continue;
+    zv::Component* c = holder.addComponent(*cls);
+    ASSERT_NE(c, nullptr) << cls->name;
+    EXPECT_EQ(cls->hooks, hooksOf(*c, plain)) << cls->name;
+    ++checked;
+  }
+  w().destroyImmediate(holder);
+  EXPECT_GT(checked, 100);  // the game's classes are linked in, not only this file's
+}
+#pragma GCC diagnostic pop
+#endif

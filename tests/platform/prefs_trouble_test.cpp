@@ -349,7 +349,9 @@ TEST(PrefsTrouble, TheLastSaveAtQuitWaitsForALockAndReportsWhatItLost) {
       // How soon the other copy lets go is up to the machine's load; only the
       // lock held throughout is sure to refuse this save.
       const bool early = e.prefs().save();
-      if (!c.saved) EXPECT_FALSE(early) << "the lock is held";
+      if (!c.saved) {
+        EXPECT_FALSE(early) << "the lock is held";
+      }
       saved = e.shutdown();
       EXPECT_EQ(saved, c.saved);
       EXPECT_EQ(e.log().contains("could not be saved and is lost"), !c.saved);

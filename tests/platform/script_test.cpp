@@ -199,6 +199,12 @@ TEST_F(ScriptTest, MalformedLinesAreReportedWithTheirNumberAndNothingRuns) {
       {"expect enabled Probe NoSuchClass true", "no class named 'NoSuchClass'"},
       {"expect enabled Probe ScriptProbe", "usage: expect enabled"},
       {"set Probe ScriptProbe.doubled 3", "is read-only"},
+      {"start script_empty_scene seed 1 controls gamepad", "no controls 'gamepad'"},
+      {"start script_empty_scene seed 1 ads fast", "no advert network mode 'fast'"},
+      {"start script_empty_scene seed 1 autoplay plan sleepwalk", "no bot plan 'sleepwalk'"},
+      // A plan without the bot, and options out of their order, are not a replay's line.
+      {"start script_empty_scene seed 1 plan win", "usage: start"},
+      {"start script_empty_scene seed 1 ads offline mousetouch", "usage: start"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -63,6 +63,40 @@ TEST_F(Transforms, MovingAParentAfterReadingTheChildMovesTheChild) {
   expectNear(child.transform().forward(), {1, 0, 0});
 }
 
+// A move stops at transforms that are already waiting for their parents; one
+// read since the last move, even of the number alone, must not be missed.
+TEST_F(Transforms, EveryMoveReachesTheChildrenReadSinceThePreviousOne) {
+  zv::GameObject& grand = w().create("G");
+  zv::GameObject& parent = w().create("P", &grand);
+  zv::GameObject& a = w().create("A", &parent);
+  zv::GameObject& b = w().create("B", &parent);
+  a.transform().setLocalPosition({0, 0, 1});
+  b.transform().setLocalPosition({0, 1, 0});
+  grand.transform().setPosition({1, 0, 0});
+  // Only the number is read, with the parents still waiting.
+  const unsigned seen = a.transform().version();
+  grand.transform().setPosition({2, 0, 0});
+  EXPECT_NE(a.transform().version(), seen);
+  // A read of one child leaves its sibling waiting; the next move reaches both.
+  expectNear(a.transform().position(), {2, 0, 1});
+  const unsigned seenA = a.transform().version();
+  grand.transform().setPosition({3, 0, 0});
+  parent.transform().setLocalPosition({0, 0, 5});
+  EXPECT_NE(a.transform().version(), seenA);
+  expectNear(a.transform().position(), {3, 0, 6});
+  expectNear(b.transform().position(), {3, 1, 5});
+  // A chain written root first, as a pose is, reads right at its tip.
+  zv::GameObject* bone = &w().create("Root");
+  zv::GameObject* tip = bone;
+  for (int i = 0; i < 5; ++i) tip = &w().create("Bone", tip);
+  for (zv::GameObject* g = tip; g; g = g->parent()) {
+    expectNear(g->transform().position(), {0, 0, 0});
+  }
+  for (zv::GameObject* g = tip; g != bone; g = g->parent()) g->transform().setLocalPosition({0, 1, 0});
+  bone->transform().setLocalEulerAngles({0, 0, 90});  // +y turns to -x
+  expectNear(tip->transform().position(), {-5, 0, 0});
+}
+
 TEST_F(Transforms, ReparentingKeepsTheWorldPoseUnlessToldOtherwise) {
   zv::GameObject& a = w().create("A");
   a.transform().setPosition({3, 0, 0});

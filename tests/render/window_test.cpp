@@ -215,3 +215,75 @@ TEST_F(WindowTest, MissionHudKeepsTheCrosshairOffCardsAndShowsTheZoomHandleAndTh
     }
   EXPECT_TRUE(red) << "no target marker on the mini-map";
 }
+
+// A window taller than wide shows only the turn-your-device card: the dark
+// card over the whole window (no sky, no HUD box squeezed into it) and its
+// bright title, and the mission waits under it.
+TEST_F(WindowTest, AnUprightWindowShowsOnlyTheTurnCard) {
+  fs::create_directories(dir_ / "data");
+  {
+    std::FILE* f = std::fopen((dir_ / "data" / "window.txt").string().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("400 700\n", f);
+    std::fclose(f);
+  }
+  const fs::path png = dir_ / "upright.png";
+  pid_t pid = spawn({binary_, "--mission", "1", "--ads", "offline", "--frames", "20", "--data-dir",
+                     (dir_ / "data").string(), "--screenshot", png.string()},
+                    {"DISPLAY=" + x_.display(), "ZV_MSAA=0"});
+  ASSERT_GE(pid, 0);
+  ASSERT_EQ(waitFor(pid, 120), 0);
+  Shot s;
+  ASSERT_TRUE(load("upright.png", s));
+  ASSERT_EQ(s.w, 400);
+  ASSERT_EQ(s.h, 700);
+  // The card's dark ground above and below the drawing and the title.
+  for (int band : {20, 200, 680}) {
+    const Rgb m = s.mean(0, band - 10, 400, band + 10);
+    EXPECT_LT(m.r + m.g + m.b, 0.4f) << "something of the game shows at y " << band;
+  }
+  EXPECT_GT(brightest(s, 40, 420, 360, 460), 2.6f) << "no title on the card";
+}
+
+namespace {
+// Pixels in the box that pass `keep`.
+template <class Keep>
+int countWhere(const Shot& s, int x0, int y0, int x1, int y1, Keep keep) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (keep(s.at(x, y), x, y)) ++n;
+  return n;
+}
+}  // namespace
+
+// On the range, the hip shot at the walking target of the first mission: the
+// bullet's warm trail shows near the middle while it flies, and once it
+// touches the target the red target marker, strokes in a ring, stands round
+// the crosshair, where before the shot there was no red.
+TEST_F(WindowTest, AShotLeavesATrailAndTheTargetsHitMarkerAtTheReticle) {
+  const std::string d = dir_.string() + "/";
+  ASSERT_TRUE(play("range", "set LevelsHandler.lvl 1\nload range\nframes 5\ntouch 0 begin 640 360\nframes 1\n"
+                            "touch 0 move 640 335\nframes 20\ntouch 0 end 640 335\nframes 306\n"
+                            "screenshot " + d + "before.png\nclick ShootButton\nframes 2\nscreenshot " + d + "f2.png\n"
+                            "frames 2\nscreenshot " + d + "f4.png\nframes 2\nscreenshot " + d + "f6.png\n"
+                            "frames 8\nscreenshot " + d + "f14.png\nexpect @SaveScore SaveScore.targethited == true\n"))
+      << "the script did not run through (or the target was not hit)";
+  Shot before, f2, f4, f6, f14;
+  ASSERT_TRUE(load("before.png", before) && load("f2.png", f2) && load("f4.png", f4) && load("f6.png", f6) &&
+              load("f14.png", f14));
+  // The trail's warm yellow, in the middle (clear of the muzzle flash at the
+  // lower right and of the white crosshair).
+  auto warm = [](Rgb c, int, int) { return c.r > 0.85f && c.g > 0.55f && c.b < 0.5f && c.r - c.b > 0.45f; };
+  const int still = countWhere(before, 540, 300, 740, 470, warm);
+  const int flying = std::max({countWhere(f2, 540, 300, 740, 470, warm), countWhere(f4, 540, 300, 740, 470, warm),
+                               countWhere(f6, 540, 300, 740, 470, warm)});
+  EXPECT_GT(flying, still + 12) << "no trail near the middle while the bullet flew";
+
+  auto redInRing = [](Rgb c, int x, int y) {
+    const float dx = x - 640.0f, dy = y - 360.0f, r2 = dx * dx + dy * dy;
+    return r2 > 12.0f * 12.0f && r2 < 50.0f * 50.0f && c.r > 0.8f && c.g < 0.35f && c.b < 0.3f;
+  };
+  EXPECT_LT(countWhere(before, 580, 300, 700, 420, redInRing), 20);
+  EXPECT_GT(countWhere(f14, 580, 300, 700, 420, redInRing), 150) << "no target marker round the reticle";
+}

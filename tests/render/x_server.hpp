@@ -2,6 +2,7 @@
 // and running programs without a shell.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,8 +23,11 @@ namespace xtest {
 namespace fs = std::filesystem;
 
 
-// Runs a program (no shell) with extra environment; returns its pid or -1.
-inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
+// Runs a program (no shell) with extra environment (each "NAME=value" replaces
+// that name's inherited value); returns its pid or -1. A non-empty
+// `stdoutFile` / `stderrFile` receives that stream, truncated first.
+inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+                   const fs::path& stdoutFile = {}, const fs::path& stderrFile = {}) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -39,9 +43,16 @@ inline pid_t spawn(const std::vector<std::string>& args, const std::vector<std::
   std::vector<char*> envp;
   for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  if (!stdoutFile.empty())
+    posix_spawn_file_actions_addopen(&fa, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!stderrFile.empty())
+    posix_spawn_file_actions_addopen(&fa, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
+  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  return rc == 0 ? pid : -1;
 }
 
 inline int waitFor(pid_t pid, int seconds) {

@@ -23,13 +23,15 @@ replay() {
   "$bin" --headless --data-dir "$work/$name.play" --script "$work/$name.zvs" >"$work/$name.play.out" 2>"$work/$name.play.err"
   echo $? >"$work/$name.play.code"
 }
+# same_run NAME WANT ARGS... : records and replays; both exit with $CODE (0
+# unless set: a bot's lost mission exits 1) and print the same result line
 same_run() {
-  local name=$1 want=$2
+  local name=$1 want=$2 code=${CODE:-0}
   shift 2
   record "$name" "$@"; replay "$name"
-  [ "$(cat "$work/$name.rec.code")" = 0 ] || fail "$name: the recorded run exited $(cat "$work/$name.rec.code"): $(tail -3 "$work/$name.rec.err")"
+  [ "$(cat "$work/$name.rec.code")" = "$code" ] || fail "$name: the recorded run exited $(cat "$work/$name.rec.code"): $(tail -3 "$work/$name.rec.err")"
   [ -z "$want" ] || grep -q "$want" "$work/$name.rec.out" || fail "$name: the recorded run did not print '$want' ($(cat "$work/$name.rec.out"))"
-  [ "$(cat "$work/$name.play.code")" = 0 ] || fail "$name: the replay exited $(cat "$work/$name.play.code"): $(cat "$work/$name.play.err")"
+  [ "$(cat "$work/$name.play.code")" = "$code" ] || fail "$name: the replay exited $(cat "$work/$name.play.code"): $(cat "$work/$name.play.err")"
   diff <(grep "^Mission" "$work/$name.rec.out") <(grep "^Mission" "$work/$name.play.out") >/dev/null ||
     fail "$name: result lines differ: '$(grep ^Mission "$work/$name.rec.out")' / '$(grep ^Mission "$work/$name.play.out")'"
   grep -q "^expect prefs" "$work/$name.zvs" || fail "$name: the replay checks no stored values"
@@ -39,8 +41,16 @@ same_run() {
 # A win: the mission bot's run.
 same_run bot_win "won in" --mission 1 --autoplay --seed 2
 
+# A loss by an innocent shot: the bot shoots a bystander on purpose. The
+# plan and the run options that change what happens are in the start line.
+CODE=1 same_run innocent "lost (You have shot innocent person!)" --mission 4 --autoplay-plan shoot-bystander \
+  --seed 1 --ads offline
+grep -q "^start Gameplay seed 1 mission 4 autoplay plan shoot-bystander ads offline$" "$work/innocent.zvs" ||
+  fail "innocent: the start line lacks the run's options: $(grep -m1 ^start "$work/innocent.zvs")"
+
 # A loss, a pause and a restart, played through the screens' buttons.
 cat >"$work/lose.script" <<'ZVS'
+ads slow
 frames 2
 click /MissionCanvas/SkipButton
 frames 1
@@ -57,7 +67,9 @@ frames 2
 click /MissionCanvas/SkipButton
 seconds 2
 ZVS
-same_run lose_restart "" --mission 9 --seed 3 --script "$work/lose.script"
+same_run lose_restart "" --mission 9 --seed 3 --controls desktop --script "$work/lose.script"
+grep -q "^start Gameplay seed 3 mission 9 controls desktop$" "$work/lose_restart.zvs" || fail "lose_restart: the controls are not in the start line"
+grep -q "^ads slow$" "$work/lose_restart.zvs" || fail "lose_restart: the script's advert network change is not in the replay"
 grep -q "^click /MissionCanvas/GameOverPanel/Card/RestartButton" "$work/lose_restart.zvs" || fail "lose_restart: the restart press is not in the replay"
 
 # A run whose state departs from the recorded one stops at the first checkpoint that differs.

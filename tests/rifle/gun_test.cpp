@@ -281,4 +281,32 @@ TEST_F(GunTest, HoldBreathReachesTheLookController) {
   EXPECT_EQ(r.holder->CurrentGun->Offset, zv::Vec2(1.0f, -1.0f));
 }
 
+// The player's scope multiplier rides on the rifle's own field-of-view
+// scaling, and the hip multiplier takes over when the scope comes down.
+TEST_F(GunTest, PlayersLookMultipliersRideOnTheScopesScaling) {
+  Rig r = build();
+  r.look->playerHipMult = 0.5f;
+  r.look->playerScopeMult = 2.0f;
+  frame();
+  r.holder->zoomAdjustSlide(1);  // 10 degrees: the rifle's own factor is 0.16
+  r.holder->Zoom();
+  seconds(1.0f);
+  ASSERT_NEAR(r.look->sensitivityXMult, 0.16f, 1e-5f) << "the rifle's scaling is left as it is";
+  auto turnOf = [&](float drag) {
+    const float before = r.look->wantedX();
+    r.look->Aim({drag, 0.0f});
+    frame();
+    r.look->Aim({0.0f, 0.0f});
+    return r.look->wantedX() - before;
+  };
+  // Without sway (the scope brings it) the wanted turn is the drag's alone.
+  r.look->Noise = false;
+  r.look->noiseX = r.look->noiseY = 0.0f;
+  EXPECT_NEAR(turnOf(1.0f), 15.0f * r.look->sensitivityXMult * 2.0f, 1e-4f);
+  r.holder->Zoom();
+  seconds(1.0f);
+  r.look->noiseX = r.look->noiseY = 0.0f;
+  EXPECT_NEAR(turnOf(1.0f), 15.0f * 1.0f * 0.5f, 1e-4f);
+}
+
 }  // namespace

@@ -45,7 +45,10 @@ usage: zarvenko [options]
                        in a window F9 saves one to the data folder at any time
   --screenshot FILE    write a PNG of the window after the last frame (not headless)
   --controls desktop   mouse look, left button fires, right button zooms, wheel zooms
-  --autoplay           let the bot play the loaded mission
+  --autoplay           let the bot play: the mission --mission names, or else
+                       the whole campaign from the title (or the scene opened)
+  --autoplay-plan NAME the mission bot loses on purpose, for tests (see the
+                       names it lists when given a wrong one); implies --autoplay
   --ads MODE           the advert network: online (default), offline (nothing
                        loads, no video is ready) or slow (adverts take 8 s)
   --gles               draw with OpenGL ES 3.0 (through EGL), as on a phone; without
@@ -125,6 +128,18 @@ AppOptions parseCommandLine(const std::vector<std::string>& args) {
       }
     } else if (a == "--script") {
       if (auto v = need(i, a)) o.script = *v;
+    } else if (a == "--autoplay-plan") {
+      if (auto v = need(i, a)) {
+        const auto& plans = appHooks().autoplayPlans;
+        if (std::find(plans.begin(), plans.end(), *v) != plans.end()) {
+          o.autoplayPlan = *v;
+          o.autoplay = true;
+        } else {
+          std::string names;
+          for (const auto& p : plans) names += (names.empty() ? "" : ", ") + p;
+          o.errors.push_back("--autoplay-plan takes one of: " + names + "; not '" + *v + "'");
+        }
+      }
     } else if (a == "--record") {
       if (auto v = need(i, a)) o.record = *v;
     } else if (a == "--screenshot") {
@@ -205,7 +220,7 @@ int runApp(const AppOptions& o) {
     std::cerr << "zarvenko: no scene '" << first << "'\n";
     return 2;
   }
-  if (!replay && o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine);
+  if (!replay && o.autoplay && appHooks().startAutoplay) appHooks().startAutoplay(engine, o.autoplayPlan);
 
   // Every windowed run is recorded so that F9 can save it; --record always.
   ReplayRecorder recorder;
@@ -215,6 +230,9 @@ int runApp(const AppOptions& o) {
     start.seed = o.seed;
     start.mission = o.mission;
     start.autoplay = o.autoplay;
+    start.plan = o.autoplayPlan;
+    start.controls = o.controls;
+    start.ads = o.ads;
     recorder.begin(engine, start);
   }
   if (window) {

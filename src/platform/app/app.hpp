@@ -27,6 +27,7 @@ struct AppOptions {
   std::string screenshot;  // written after the last frame (window only)
   std::string controls;    // "desktop" keeps the desk controls
   bool autoplay = false;
+  std::string autoplayPlan;  // one of AppHooks::autoplayPlans; empty: the bot plays to win
   std::string ads;         // "online", "offline" or "slow": how the advert network behaves
   bool gles = false;       // draw through OpenGL ES 3.0 even where desktop GL is there
   std::vector<std::string> errors;
@@ -43,8 +44,11 @@ struct AppHooks {
   // Sets the running mission number; the scene it opens (by name or index).
   std::function<void(int mission)> setMission;
   std::string missionScene = "Gameplay";
-  // Called once the first scene is loaded, when --autoplay is given.
-  std::function<void(Engine&)> startAutoplay;
+  // Called once the first scene is loaded, when --autoplay is given, with the
+  // plan of --autoplay-plan (empty: the bot's own).
+  std::function<void(Engine&, const std::string& plan)> startAutoplay;
+  // The names --autoplay-plan takes.
+  std::vector<std::string> autoplayPlans;
   // "--controls NAME".
   std::function<void(const std::string&)> setControls;
   // The first scene when none is asked for.

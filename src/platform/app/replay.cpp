@@ -76,8 +76,12 @@ void ReplayRecorder::begin(Engine& engine, const Start& start) {
   std::string s = "start " + word(start.scene) + " seed " + std::to_string(static_cast<long long>(start.seed));
   if (start.mission > 0) s += " mission " + std::to_string(start.mission);
   if (start.autoplay) s += " autoplay";
+  if (start.autoplay && !start.plan.empty()) s += " plan " + word(start.plan);
   if (engine.input().mouseActsAsTouch()) s += " mousetouch";
+  if (!start.controls.empty()) s += " controls " + word(start.controls);
+  if (!start.ads.empty()) s += " ads " + word(start.ads);
   line(s);
+  startLineEnd_ = body_.size() - 1;
   // The clock the run sees goes by whole seconds from here, so that the
   // replay, which moves its clock by the same steps, sees the very same times.
   // A clock that followed the system still follows it, a second at a time.
@@ -121,7 +125,7 @@ void ReplayRecorder::flushFrames() {
 void ReplayRecorder::beforeFrame(float raw) {
   // The device clock's moves since the last frame: the system's seconds
   // going by, and whatever a script did to it.
-  if (followsSystem_) {
+  if (followsSystem_ && !engine_->clockFollowsGameTime()) {
     int64_t due = (DeviceClock{}.utcMicros() - systemStart_) / 1000000 * 1000000;
     int64_t passed = systemPassed_;
     if (due > passed) {
@@ -148,6 +152,9 @@ void ReplayRecorder::beforeFrame(float raw) {
 
 void ReplayRecorder::afterFrame() {
   inFrame_ = false;
+  // The clock's moves inside a frame are the run's own (a bot's clock going
+  // by with game time), which the replay's run makes again.
+  clockMicros_ = engine_->clock().utcMicros();
   ++frame_;
   if (frame_ % kCheckpointFrames == 0) {
     line("checkpoint " + std::to_string(frame_) + " " + digestText(replayStateDigest(*engine_)));
@@ -158,6 +165,9 @@ void ReplayRecorder::afterFrame() {
 std::string ReplayRecorder::text() {
   flushFrames();
   std::string out = body_;
+  // The run chose its clock once it was going (a bot's first frame): the
+  // replay's start line says so.
+  if (engine_ && engine_->clockFollowsGameTime() && startLineEnd_ > 0) out.insert(startLineEnd_, " gameclock");
   if (engine_) {
     if (lastCheckpoint_ != frame_)
       out += "checkpoint " + std::to_string(frame_) + " " + digestText(replayStateDigest(*engine_)) + "\n";

@@ -25,6 +25,9 @@ class ReplayRecorder {
     uint64_t seed = 1;
     int mission = 0;  // 0: no mission option
     bool autoplay = false;
+    std::string plan;      // the bot's plan, when not its own
+    std::string controls;  // --controls
+    std::string ads;       // --ads: how the advert network behaved from the start
   };
 
   // Hooks into the engine's input and frames from now on.
@@ -50,6 +53,7 @@ class ReplayRecorder {
   long pendingFrames_ = 0;
   long frame_ = 0;
   long lastCheckpoint_ = -1;
+  size_t startLineEnd_ = 0;  // where the start line's words end in body_
   int64_t clockMicros_ = 0;
   bool followsSystem_ = false;
   bool inFrame_ = false;

@@ -314,13 +314,20 @@ class Runner {
         return 0;
       case ScriptOp::ClockSet: engine_.clock().setLocal(c.date); return 0;
       case ScriptOp::ClockAdvance: engine_.clock().advance(c.number); return 0;
-      case ScriptOp::AdsReadiness: engine_.service<HouseAds>().setReadiness(*parseAdReadiness(c.word)); return 0;
+      // The network's moods, the advert's close button and the app's pauses
+      // change the run: a replay being recorded hears them.
+      case ScriptOp::AdsReadiness:
+        engine_.service<HouseAds>().setReadiness(*parseAdReadiness(c.word));
+        if (engine_.input().tap) engine_.input().tap(c.text);
+        return 0;
       case ScriptOp::AdsClose:
         if (!engine_.service<HouseAds>().pressClose())
           return fail(c, std::string("no advert close or skip button is showing (on screen: ") +
                              engine_.service<HouseAds>().onTopName() + ")");
+        if (engine_.input().tap) engine_.input().tap(c.text);
         return 0;
       case ScriptOp::App:
+        if (engine_.input().tap) engine_.input().tap(c.text);
         if (c.word == "pause" || c.word == "resume") engine_.setPaused(c.word == "pause");
         else engine_.setFocus(c.word == "focus");
         return 0;
@@ -328,9 +335,13 @@ class Runner {
         engine_.random().setSeed(static_cast<uint64_t>(c.count));
         // A window's left button is also touch 0: a replay of one plays so headless too.
         if (c.down) engine_.input().setMouseActsAsTouch(true);
+        // The clock goes as it went in the recorded run, whatever the bot would choose here.
+        engine_.fixClockFollowsGameTime(c.gameClock);
+        if (!c.controls.empty() && appHooks().setControls) appHooks().setControls(c.controls);
+        if (!c.ads.empty()) engine_.service<HouseAds>().setReadiness(*parseAdReadiness(c.ads));
         if (c.id > 0 && appHooks().setMission) appHooks().setMission(c.id);
         if (!engine_.scenes().loadNow(c.word)) return fail(c, "the scene '" + c.word + "' did not load");
-        if (c.flag && appHooks().startAutoplay) appHooks().startAutoplay(engine_);
+        if (c.flag && appHooks().startAutoplay) appHooks().startAutoplay(engine_, c.plan);
         frame_ = 0;
         return 0;
       }

@@ -14,6 +14,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/input/sdl_keys.hpp"
 #include "platform/render/screenshot.hpp"
+#include "platform/services/device_services.hpp"
 #include "platform/ui/imgui_layer.hpp"
 
 namespace zv {
@@ -142,11 +143,16 @@ void Window::saveSize() const {
   out << w << " " << h << "\n";
 }
 
-void Window::toggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (!full) saveSize();
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+bool Window::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+void Window::setFullscreen(bool on) {
+  if (!window_ || on == fullscreen()) return;
+  // The windowed size is kept for the way back and the next start.
+  if (on) saveSize();
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
+
+void Window::toggleFullscreen() { setFullscreen(!fullscreen()); }
 
 // While the store cannot save, a line at the top of the screen says so: a
 // player must not find out at the next start that the progress is gone.
@@ -169,6 +175,9 @@ void Window::attach(Engine& engine) {
   if (!contextNote_.empty()) engine.log().info(contextNote_);
   engine.input().setScreenSize({static_cast<float>(width_), static_cast<float>(height_)});
   engine.input().setMouseActsAsTouch(true);
+  DeviceServices& devices = engine.service<DeviceServices>();
+  devices.noteFullScreen(fullscreen());
+  devices.fullScreenHook = [this](bool on) { setFullscreen(on); };
   engine.pollHook = [this, &engine] {
     if (!pollEvents(engine)) engine.requestQuit();
   };
@@ -214,12 +223,12 @@ bool Window::pollEvents(Engine& engine) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           engine.setFocus(true);
         } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-          if (!paused_) engine.setPaused(true);
+          if (!paused_ && !upright_) engine.setPaused(true);
           paused_ = true;
         } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
           // Restoring from maximised also says "restored": only a window
           // that was really sent away comes back from a pause.
-          if (paused_) engine.setPaused(false);
+          if (paused_ && !upright_) engine.setPaused(false);
           paused_ = false;
         }
         break;
@@ -227,7 +236,12 @@ bool Window::pollEvents(Engine& engine) {
       case SDL_KEYUP: {
         if (e.key.repeat) break;
         Key k = keyFromSdl(e.key.keysym.scancode);
-        if (k == Key::F11 && e.type == SDL_KEYDOWN) toggleFullscreen();
+        if (k == Key::F11 && e.type == SDL_KEYDOWN) {
+          toggleFullscreen();
+          DeviceServices& devices = engine.service<DeviceServices>();
+          devices.noteFullScreen(fullscreen());
+          devices.noteFullScreenChosen();
+        }
         if (k == Key::F12 && e.type == SDL_KEYDOWN) {
           auto name = "screenshot-" + std::to_string(engine.time().frameCount()) + ".png";
           std::error_code ec;
@@ -238,11 +252,12 @@ bool Window::pollEvents(Engine& engine) {
         if (k == Key::F3 && e.type == SDL_KEYDOWN) overlay_ = !overlay_;
         if (k == Key::F1 && e.type == SDL_KEYDOWN) inspector_ = !inspector_;
         if (uiKeys && e.type == SDL_KEYDOWN) break;
+        if (upright_) break;  // the game waits under the turn card
         if (k != Key::None) in.keyEvent(k, e.type == SDL_KEYDOWN);
         break;
       }
       case SDL_MOUSEMOTION: {
-        if (uiMouse) break;
+        if (uiMouse || upright_) break;
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         float sx = static_cast<float>(width_) / static_cast<float>(ww);
@@ -252,13 +267,13 @@ bool Window::pollEvents(Engine& engine) {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (uiMouse && e.type == SDL_MOUSEBUTTONDOWN) break;
+        if ((uiMouse && e.type == SDL_MOUSEBUTTONDOWN) || (upright_ && e.type == SDL_MOUSEBUTTONDOWN)) break;
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
         if (b >= 0) in.mouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_MOUSEWHEEL:
-        if (uiMouse) break;
+        if (uiMouse || upright_) break;
         in.scrolled(static_cast<float>(e.wheel.y)); break;
       default: break;
     }
@@ -279,6 +294,39 @@ bool Window::screenshot(Engine& engine, const std::string& path) {
   return true;
 }
 
+// The game is laid out for landscape. A window held upright shows only this
+// card: nothing of the game is drawn squeezed, and no box meets another.
+void Window::drawTurnCard() {
+  glViewport(0, 0, width_, height_);
+  glClearColor(0.05f, 0.07f, 0.09f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ImGuiLayer::beginFrame();
+  if (ImDrawList* draw = ImGuiLayer::drawList()) {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    const float unit = w / 20.0f;
+    const ImVec2 c(w * 0.5f, h * 0.42f);
+    // A phone lying on its side, and the turn it takes to get there.
+    const ImU32 accent = IM_COL32(255, 138, 61, 255), text = IM_COL32(236, 240, 244, 255);
+    draw->AddRect(ImVec2(c.x - unit * 4.0f, c.y - unit * 2.2f), ImVec2(c.x + unit * 4.0f, c.y + unit * 2.2f), accent,
+                  unit * 0.6f, 0, unit * 0.35f);
+    draw->AddCircleFilled(ImVec2(c.x + unit * 3.2f, c.y), unit * 0.25f, accent);
+    draw->PathArcTo(c, unit * 5.6f, -2.6f, -0.6f, 24);
+    draw->PathStroke(text, 0, unit * 0.22f);
+    const ImVec2 tip(c.x + unit * 5.6f * 0.825f, c.y - unit * 5.6f * 0.565f);
+    draw->AddTriangleFilled(ImVec2(tip.x - unit * 0.9f, tip.y - unit * 0.3f), ImVec2(tip.x + unit * 0.5f, tip.y + unit * 0.9f),
+                            ImVec2(tip.x + unit * 0.6f, tip.y - unit * 0.7f), text);
+    auto centred = [&](const char* s, float px, bool bold, float y, ImU32 col) {
+      if (ImFont* f = ImGuiLayer::font(px, bold)) {
+        ImVec2 size = f->CalcTextSizeA(px, 1e9f, 0.0f, s);
+        draw->AddText(f, px, ImVec2((w - size.x) * 0.5f, y), col, s);
+      }
+    };
+    centred("TURN YOUR DEVICE", unit * 1.5f, true, h * 0.62f, text);
+    centred("to landscape to play", unit * 1.0f, false, h * 0.62f + unit * 2.2f, IM_COL32(160, 170, 180, 255));
+  }
+  ImGuiLayer::endFrame();
+}
+
 int Window::run(Engine& engine, long frames, double seconds, const std::string& shot) {
   using clock = std::chrono::steady_clock;
   auto start = clock::now();
@@ -290,6 +338,27 @@ int Window::run(Engine& engine, long frames, double seconds, const std::string& 
     last = now;
     double elapsed = std::chrono::duration<double>(now - start).count();
     bool lastFrame = (frames >= 0 && n + 1 >= frames) || (seconds >= 0 && elapsed >= seconds);
+    if (height_ > width_) {
+      // Upright: the game waits as if sent away, until the window is turned.
+      if (!upright_) {
+        upright_ = true;
+        engine.input().releaseAll();
+        if (!paused_) engine.setPaused(true);
+      }
+      if (!pollEvents(engine)) break;
+      drawTurnCard();
+      if (lastFrame && !shot.empty()) screenshot(engine, shot);
+      SDL_GL_SwapWindow(window_);
+      SDL_Delay(16);
+      last = clock::now();
+      ++n;
+      if (lastFrame) break;
+      continue;
+    }
+    if (upright_) {
+      upright_ = false;
+      if (!paused_) engine.setPaused(false);
+    }
     if (lastFrame && !shot.empty()) requestScreenshot(shot);
     engine.step(n == 0 ? engine.options().frameTime : dt);
     ++n;

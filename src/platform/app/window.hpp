@@ -2,7 +2,9 @@
 // 3.0 context through EGL (what phones have) when asked for or when the
 // display offers no core context. Feeds SDL events
 // to the engine's input, raises pause and focus events, and runs the loop in
-// real time. Resizable; remembers its size in the data directory. Keys of its
+// real time. Resizable; remembers its size in the data directory. Held
+// upright (taller than wide) it pauses the game and shows a card asking to
+// turn it to landscape. Keys of its
 // own: F11 full screen, F12 screenshot into the data directory, F3 frame-time
 // overlay, F1 inspector.
 #pragma once
@@ -54,6 +56,8 @@ class Window {
   // The frame now being drawn is written when it is presented.
   void requestScreenshot(std::string path) { pendingShot_ = std::move(path); }
   void toggleFullscreen();
+  void setFullscreen(bool on);
+  bool fullscreen() const;
   bool overlayShown() const { return overlay_; }
   bool inspectorShown() const { return inspector_; }
   void showOverlay(bool on) { overlay_ = on; }
@@ -64,6 +68,7 @@ class Window {
   Window() = default;
   void saveSize() const;
   void drawStoreNotice(Engine& engine) const;
+  void drawTurnCard();
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
@@ -71,6 +76,7 @@ class Window {
   bool es_ = false;
   bool closed_ = false;
   bool paused_ = false;  // minimised or hidden: the engine was told it is paused
+  bool upright_ = false;  // taller than wide: the game waits under the turn card
   bool overlay_ = false;
   bool inspector_ = false;
   bool imgui_ = false;

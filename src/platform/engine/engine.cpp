@@ -85,6 +85,18 @@ void Engine::runFrames(int frames) {
   for (int i = 0; i < frames && !quit_; ++i) step(options_.frameTime);
 }
 
+void Engine::setClockFollowsGameTime(bool on) {
+  if (clockModeFixed_) return;
+  if (on && !clock_.isManual()) clock_.setUtcMicros(clock_.utcMicros());
+  clockFollowsGame_ = on;
+}
+
+void Engine::fixClockFollowsGameTime(bool on) {
+  clockModeFixed_ = false;
+  setClockFollowsGameTime(on);
+  clockModeFixed_ = true;
+}
+
 void Engine::step(float raw) {
   // 1. Input.
   if (pollHook) pollHook();
@@ -131,9 +143,14 @@ void Engine::step(float raw) {
   w.runEndOfFrame(time_.time());
   if (endFrameHook) endFrameHook();
   for (auto& entry : services_) entry.second->endOfFrame();
-  if (recordEndHook) recordEndHook();
   scenes_->endOfFrame();
   prefs_.tick(time_.unscaledTime());
+  // A clock that goes with the game moves by the frame's time between frames,
+  // so turning it on during a frame or before it comes to the same.
+  if (clockFollowsGame_) clock_.advance(time_.unscaledDeltaTime());
+  // Last: a replay's checkpoint sees the frame as a script's next line does,
+  // after a scene switch that the frame asked for.
+  if (recordEndHook) recordEndHook();
   if (int s = pendingQuitSignal(); s != 0 && !quit_) {
     log_.info(std::string(signalName(s)) + " received: saving and quitting");
     requestQuit(exitCodeForSignal(s));

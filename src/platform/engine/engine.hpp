@@ -70,6 +70,15 @@ class Engine {
   Log& log() { return log_; }
   Random& random() { return random_; }
   DeviceClock& clock() { return clock_; }
+  // Headless bots that wait on the wall clock (energy refills) have the device
+  // clock go by with the unscaled game time, one frame's time a frame, so a
+  // run takes the same course however fast the machine plays it. The clock is
+  // set manual from its current time when this is turned on.
+  void setClockFollowsGameTime(bool on);
+  bool clockFollowsGameTime() const { return clockFollowsGame_; }
+  // A replay says how its clock went: from then on the run's own choice
+  // (setClockFollowsGameTime) changes nothing.
+  void fixClockFollowsGameTime(bool on);
 
   template <class S> S& service();
   template <class S> S* findService() const;
@@ -117,6 +126,8 @@ class Engine {
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
   std::unique_ptr<SceneManager> scenes_;
   bool quit_ = false;
+  bool clockFollowsGame_ = false;
+  bool clockModeFixed_ = false;
   int exitCode_ = 0;
   bool shutDown_ = false;
   bool savedAtShutdown_ = true;

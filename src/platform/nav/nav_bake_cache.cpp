@@ -157,6 +157,35 @@ bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
   return true;
 }
 
+// Detour finds the tiles under a query box by walking the grid cells the box
+// covers, one by one: a tile a millionth of a metre wide turns a query of a
+// few metres into 10^14 steps. The smallest tile a bake makes is 16 cells of
+// the smallest cell size we use; a tenth of a metre leaves room below that.
+constexpr float kMinTileSide = 0.1f, kMaxTileSide = 1e5f, kMaxCoordinate = 1e7f;
+
+bool gridIsSound(const NavBakeData& d) {
+  for (float f : d.origin)
+    if (!std::isfinite(f) || std::fabs(f) > kMaxCoordinate) return false;
+  for (float side : {d.tileWidth, d.tileHeight})
+    if (!(side >= kMinTileSide && side <= kMaxTileSide)) return false;
+  return true;
+}
+
+// A tile covers exactly its grid cell across the ground (a bake cuts the
+// border it builds with away again), give or take float rounding.
+bool tileFitsItsCell(const NavBakeData& d, const dtMeshHeader& h) {
+  const float side[2] = {d.tileWidth, d.tileHeight};
+  const int cell[2] = {h.x, h.y};
+  for (int k = 0; k < 2; ++k) {
+    const int axis = k == 0 ? 0 : 2;
+    const double lo = static_cast<double>(d.origin[axis]) + static_cast<double>(cell[k]) * side[k];
+    const double hi = lo + side[k];
+    const double slack = 1e-3 * side[k] + 1e-5 * (std::fabs(lo) + std::fabs(hi));
+    if (std::fabs(h.bmin[axis] - lo) > slack || std::fabs(h.bmax[axis] - hi) > slack) return false;
+  }
+  return true;
+}
+
 class Writer {
  public:
   std::vector<unsigned char> b;
@@ -265,8 +294,8 @@ bool deserializeNavBake(const std::vector<unsigned char>& bytes, uint64_t key, N
   if (!r.get(d.tileWidth) || !r.get(d.tileHeight) || !r.get(maxTiles) || !r.get(maxPolys) || !r.get(polys) ||
       !r.get(count))
     return false;
-  if (!(d.tileWidth > 0.0f) || !(d.tileHeight > 0.0f) || maxTiles <= 0 || maxPolys <= 0 ||
-      static_cast<int64_t>(maxTiles) * maxPolys > (1ll << 22) || count > static_cast<uint32_t>(maxTiles))
+  if (!gridIsSound(d) || maxTiles <= 0 || maxPolys <= 0 || static_cast<int64_t>(maxTiles) * maxPolys > (1ll << 22) ||
+      count > static_cast<uint32_t>(maxTiles))
     return false;
   d.maxTiles = maxTiles;
   d.maxPolys = maxPolys;
@@ -279,7 +308,7 @@ bool deserializeNavBake(const std::vector<unsigned char>& bytes, uint64_t key, N
     if (!tileIsSound(t.data.data(), t.data.size(), maxPolys)) return false;
     dtMeshHeader h;
     std::memcpy(&h, t.data.data(), sizeof h);
-    if (h.x != x || h.y != z) return false;
+    if (h.x != x || h.y != z || !tileFitsItsCell(d, h)) return false;
     t.x = x;
     t.z = z;
   }

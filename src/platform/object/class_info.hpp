@@ -45,8 +45,18 @@ struct StaticInfo {
   std::function<bool(const Value&)> set;
 };
 
+// The per-step hooks a class overrides; the world calls each only on the
+// components whose class has its bit.
+enum HookBits : unsigned {
+  kHookFixedUpdate = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookGui = 1u << 2,
+  kHookAll = kHookFixedUpdate | kHookUpdate | kHookGui,
+};
+
 struct ClassInfo {
   std::string name;
+  unsigned hooks = kHookAll;
   const ClassInfo* base = nullptr;
   std::map<std::string, OpInfo, std::less<>> ops;
   std::map<std::string, FieldInfo, std::less<>> fields;

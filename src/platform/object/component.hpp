@@ -8,7 +8,10 @@
 //   onGui      each GUI pass
 //   onTriggerEnter when another collider begins to overlap one of its object's
 //   onDisable / onDestroy, onApplicationPause / onApplicationFocus
-// Every hook is empty by default; a class overrides only what it uses.
+// Every hook is empty by default; a class overrides only what it uses. The
+// world keeps one list per step hook (fixedUpdate, update, onGui) of the
+// components whose class overrides it, worked out when the class registers
+// (register.hpp), so a class that does not step costs nothing per frame.
 #pragma once
 
 #include <string>

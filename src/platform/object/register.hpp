@@ -211,9 +211,22 @@ class ClassBuilder {
   FieldInfo* lastField_ = nullptr;
 };
 
+// A hook's member pointer has the base's type until some class on the way
+// down declares its own.
+template <class FixedFn, class UpdateFn, class GuiFn>
+constexpr unsigned hookMask() {
+  using Empty = void (Component::*)();
+  unsigned m = 0;
+  if (!std::is_same_v<FixedFn, Empty>) m |= kHookFixedUpdate;
+  if (!std::is_same_v<UpdateFn, Empty>) m |= kHookUpdate;
+  if (!std::is_same_v<GuiFn, Empty>) m |= kHookGui;
+  return m;
+}
+
 template <class T>
-const ClassInfo& defineClass(const char* name, void (*describe)(ClassBuilder<T>&)) {
+const ClassInfo& defineClass(const char* name, void (*describe)(ClassBuilder<T>&), unsigned hooks = kHookAll) {
   ClassInfo& info = ClassRegistry::get().define(name);
+  info.hooks = hooks;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     info.add = [](GameObject& g) -> Component* { return &g.addComponent<T>(); };
   ClassBuilder<T> b(info);
@@ -229,7 +242,9 @@ const ClassInfo& defineClass(const char* name, void (*describe)(ClassBuilder<T>&
 #define ZV_REGISTER_IMPL(T, NAME, ID)                                                              \
   static void ZV_CAT(zvDescribe_, ID)(::zv::ClassBuilder<T> & b);                                  \
   const ::zv::ClassInfo& T::staticClass() {                                                        \
-    static const ::zv::ClassInfo& info = ::zv::defineClass<T>(NAME, &ZV_CAT(zvDescribe_, ID));     \
+    static const ::zv::ClassInfo& info = ::zv::defineClass<T>(                                     \
+        NAME, &ZV_CAT(zvDescribe_, ID),                                                            \
+        ::zv::hookMask<decltype(&T::fixedUpdate), decltype(&T::update), decltype(&T::onGui)>());   \
     return info;                                                                                   \
   }                                                                                                \
   [[maybe_unused]] static const bool ZV_CAT(zvRegistered_, ID) = (T::staticClass(), true);         \

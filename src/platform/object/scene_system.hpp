@@ -20,6 +20,10 @@ class SceneSystem {
   virtual void render() {}
   // Draws and runs the retained UI in the GUI pass (window and headless).
   virtual void gui() {}
+  // The world is about to destroy all its objects at once (it is closing);
+  // nothing steps after this. A system may drop what it keeps in bulk here
+  // rather than piece by piece as each object leaves.
+  virtual void worldClosing() {}
   // Lower runs first within each point.
   virtual int order() const { return 0; }
 };

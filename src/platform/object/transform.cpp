@@ -13,7 +13,12 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+// A dirty transform's children are always dirty too (a world matrix is only
+// worked out after its parents'), so a write stops at the first one that is
+// already waiting: the bones of a pose written root first cost one walk of
+// the skeleton, not one walk per bone.
 void Transform::markDirty() {
+  if (dirty_) return;
   dirty_ = true;
   version_ = ++gTransformVersion;
   for (GameObject* c : owner_.children()) c->transform().markDirty();
@@ -32,7 +37,12 @@ void Transform::refresh() const {
   dirty_ = false;
 }
 
-unsigned Transform::version() const { return version_; }
+// Brought up to date first: a transform that has been read is clean, so the
+// next move of it or of a parent reaches it and bumps its number.
+unsigned Transform::version() const {
+  refresh();
+  return version_;
+}
 
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; markDirty(); }
 void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); markDirty(); }

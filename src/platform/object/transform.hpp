@@ -54,8 +54,8 @@ class Transform {
   const Mat4& localToWorld() const;
   Mat4 worldToLocal() const;
 
-  // Bumped on every change of this transform or a parent: lets colliders and
-  // renderers notice that code moved the object.
+  // Changes with every change of this transform or a parent since it was
+  // last read: lets colliders and renderers notice that code moved the object.
   unsigned version() const;
 
  private:

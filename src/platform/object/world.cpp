@@ -9,6 +9,7 @@ World::World(Engine& engine, std::string sceneName, int buildIndex)
     : engine_(engine), sceneName_(std::move(sceneName)), buildIndex_(buildIndex) {}
 
 World::~World() {
+  for (auto& [type, s] : systems_) s->worldClosing();
   clear();
   // Systems go after the objects: colliders and agents tell theirs they left.
   while (!systems_.empty()) systems_.pop_back();
@@ -48,9 +49,18 @@ GameObject* World::instantiate(const PrefabRef& prefab) {
   return &prefab->build(*this);
 }
 
+void World::addToHookLists(Component* c) {
+  const unsigned hooks = c->classInfo().hooks;
+  if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+  if (hooks & kHookUpdate) updaters_.push_back(c);
+  if (hooks & kHookGui) guiUsers_.push_back(c);
+}
+
 void World::registerComponent(Component* c) {
   components_.push_back(c);
+  addToHookLists(c);
   ++liveComponents_;
+  ++componentsVersion_;
   if (buildDepth_ > 0) {
     pendingWake_.emplace_back(c);
     return;
@@ -189,6 +199,7 @@ void World::destroyNow(Component& c) {
   stopSequencesOn(c);
   c.markDestroyed();
   --liveComponents_;
+  ++componentsVersion_;
   garbage_ = true;
 }
 
@@ -200,7 +211,8 @@ void World::destroyNow(GameObject& obj) {
     destroyNow(*k);
   }
   for (size_t i = 0; i < obj.components_.size(); ++i) destroyNow(*obj.components_[i]);
-  if (obj.parent_) std::erase(obj.parent_->children_, &obj);
+  // A parent on its way out drops its whole list of children at once.
+  if (obj.parent_ && !obj.parent_->destroyed_) std::erase(obj.parent_->children_, &obj);
   obj.parent_ = nullptr;
   obj.children_.clear();
   obj.activeInHierarchy_ = false;
@@ -222,18 +234,18 @@ void World::runStarts() {
   }
 }
 
-#define ZV_FOR_RUNNING(call)                                                                       \
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {                                         \
-    Component* c = components_[i];                                                                 \
+#define ZV_FOR_RUNNING_IN(list, call)                                                               \
+  for (size_t i = 0, n = list.size(); i < n; ++i) {                                                \
+    Component* c = list[i];                                                                        \
     if (c && c->started_ && !c->destroyed_ && c->enabled_ && c->owner_->activeInHierarchy_) c->call; \
   }
 
-void World::runFixedUpdate() { ZV_FOR_RUNNING(fixedUpdate()) }
-void World::runUpdate() { ZV_FOR_RUNNING(update()) }
-void World::runGui() { ZV_FOR_RUNNING(onGui()) }
-void World::broadcastPause(bool paused) { ZV_FOR_RUNNING(onApplicationPause(paused)) }
-void World::broadcastFocus(bool focused) { ZV_FOR_RUNNING(onApplicationFocus(focused)) }
-#undef ZV_FOR_RUNNING
+void World::runFixedUpdate() { ZV_FOR_RUNNING_IN(fixedUpdaters_, fixedUpdate()) }
+void World::runUpdate() { ZV_FOR_RUNNING_IN(updaters_, update()) }
+void World::runGui() { ZV_FOR_RUNNING_IN(guiUsers_, onGui()) }
+void World::broadcastPause(bool paused) { ZV_FOR_RUNNING_IN(components_, onApplicationPause(paused)) }
+void World::broadcastFocus(bool focused) { ZV_FOR_RUNNING_IN(components_, onApplicationFocus(focused)) }
+#undef ZV_FOR_RUNNING_IN
 
 std::vector<SceneSystem*> World::systems() const {
   std::vector<SceneSystem*> out;
@@ -262,13 +274,19 @@ void World::runEndOfFrame(double gameTime) {
 void World::collectGarbage() {
   if (!garbage_) return;
   garbage_ = false;
-  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  auto gone = [](Component* c) { return c->destroyed_; };
+  std::erase_if(components_, gone);
+  std::erase_if(fixedUpdaters_, gone);
+  std::erase_if(updaters_, gone);
+  std::erase_if(guiUsers_, gone);
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
 }
 
 void World::handOverSurvivors(World& next) {
+  ++componentsVersion_;
+  ++next.componentsVersion_;
   std::vector<GameObject*> moving;
   std::function<void(GameObject*)> collect = [&](GameObject* g) {
     moving.push_back(g);
@@ -283,8 +301,12 @@ void World::handOverSurvivors(World& next) {
     g->world_ = &next;
     for (auto& c : g->components_) {
       std::erase(components_, c.get());
+      std::erase(fixedUpdaters_, c.get());
+      std::erase(updaters_, c.get());
+      std::erase(guiUsers_, c.get());
       --liveComponents_;
       next.components_.push_back(c.get());
+      next.addToHookLists(c.get());
       ++next.liveComponents_;
       if (!c->started_ && c->enabled_) next.pendingStart_.emplace_back(c.get());
     }

@@ -60,6 +60,9 @@ class World {
   std::vector<GameObject*> roots() const;
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   size_t componentCount() const { return liveComponents_; }
+  // Changes whenever a component joins or leaves this world: a list found
+  // with findObjectsOfType(true) holds until it does.
+  unsigned componentsVersion() const { return componentsVersion_; }
 
   // Destroys at the end of this frame, or `delay` seconds of game time later.
   void destroy(GameObject& obj, float delay = 0.0f);
@@ -111,7 +114,13 @@ class World {
   int buildIndex_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // creation order; null once gone
+  // The components whose class overrides each per-step hook, in creation order.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> guiUsers_;
+  void addToHookLists(Component* c);
   size_t liveComponents_ = 0;
+  unsigned componentsVersion_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingWake_;  // made inside a build scope
   int buildDepth_ = 0;

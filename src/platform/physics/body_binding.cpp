@@ -82,12 +82,13 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // Bullet pairs the new object at once; the pair filter reads its lineage.
+  cb.lineage = lineageOf(c.gameObject());
   dyn.addCollisionObject(&o, moving ? kMovingGroup : kStaticGroup, moving ? kAllGroups : kAllGroups ^ kStaticGroup);
   cb.inWorld = true;
   cb.body = nullptr;
   cb.childIndex = -1;
   cb.version = c.transform().version();
-  cb.lineage = lineageOf(c.gameObject());
 }
 
 // First move of a static collider: from now on it counts as moving. It is
@@ -409,8 +410,16 @@ void PhysicsWorld::Impl::flush() {
 
 // ---- reading poses code gave the objects ----------------------------------
 
+void PhysicsWorld::Impl::closeColliderHoles() {
+  if (colliderHoles == 0) return;
+  colliderHoles = 0;
+  std::erase(colliders, nullptr);
+  for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+}
+
 void PhysicsWorld::Impl::sync(bool inStep) {
   flush();
+  closeColliderHoles();
   for (ColliderBinding* cb : colliders) {
     if (!cb->inWorld || !cb->object) continue;
     Collider& c = *cb->collider;

@@ -29,6 +29,7 @@ struct ColliderBinding {
   Collider* collider = nullptr;
   PhysicsWorld* world = nullptr;  // set while registered
   uint32_t id = 0;                // fresh on each registration; names trigger pairs
+  size_t slot = 0;                // place in the world's registration-ordered list
   std::unique_ptr<btCollisionShape> shape;
   size_t shapeKey = 0;
   Vec3 scale{1.0f};
@@ -49,6 +50,14 @@ struct ColliderBinding {
   unsigned attachedEpoch = 0;
   size_t attachedLineage = 0;
   bool pending = false;
+  // The top of its object tree as found for `topLineage`: colliders under
+  // different tops are never parts of one thing.
+  const GameObject* top = nullptr;
+  size_t topLineage = 0;
+  // Where the quick overlap test's view of the shape is kept for the pass
+  // `corePass` of the near phase (-1: a shape it cannot test).
+  long corePass = -1;
+  int coreIndex = -1;
   MeshCollider* mesh = nullptr;  // set for mesh colliders (hit texture coordinates)
   btTransform lastWorld = btTransform::getIdentity();  // shape frame at the start of the step (sweeps)
   long lastWorldStep = -1;  // the step lastWorld belongs to

@@ -54,6 +54,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (&bb->rb->gameObject().world() != &world_) movedBodies.push_back(bb->rb);
   }
   for (ColliderBinding* cb : m.colliders) {
+    if (!cb) continue;
     m.removeStandalone(*cb);
     cb->world = nullptr;
     cb->body = nullptr;
@@ -84,7 +85,7 @@ btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
   return impl_->dyn;
 }
 
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size() - impl_->colliderHoles; }
 
 void PhysicsWorld::flush() { impl_->flush(); }
 void PhysicsWorld::syncTransforms() { impl_->sync(false); }
@@ -105,6 +106,20 @@ void PhysicsWorld::physicsStep(float dt) {
   m.deliver(events);
 }
 
+// Bullet takes an object out by walking every pair of the world for the ones
+// it is in: one by one, a crowd of thousands of limbs leaves in quadratic
+// time. When the whole world goes, the pairs go first, each by its own key.
+void PhysicsWorld::worldClosing() {
+  btOverlappingPairCache& cache = *impl_->broadphase.getOverlappingPairCache();
+  btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+  while (pairs.size() > 0) {
+    const int before = pairs.size();
+    btBroadphasePair& last = pairs[before - 1];
+    cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &impl_->dispatcher);
+    if (pairs.size() == before) break;  // not found by its key: the objects' own removal takes it
+  }
+}
+
 // ---- registration ------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
@@ -115,6 +130,7 @@ void PhysicsWorld::addCollider(Collider& c) {
   cb.world = this;
   cb.id = impl_->nextId++;
   cb.moved = false;
+  cb.slot = impl_->colliders.size();
   impl_->colliders.push_back(&cb);
   impl_->queue(c);
 }
@@ -125,7 +141,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
   impl_->detach(*cb, true);
   cb->world = nullptr;
   cb->pending = false;
-  std::erase(impl_->colliders, cb);
+  impl_->colliders[cb->slot] = nullptr;
+  ++impl_->colliderHoles;
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {

@@ -34,6 +34,7 @@ class PhysicsWorld : public SceneSystem {
   ~PhysicsWorld() override;
 
   void physicsStep(float dt) override;
+  void worldClosing() override;
   int order() const override { return -100; }  // before systems that read poses
 
   World& world() const { return world_; }

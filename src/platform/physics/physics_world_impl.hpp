@@ -14,6 +14,8 @@
 #include "platform/object/ref.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/physics/shape_overlap.hpp"
+#include "platform/physics/touch_ledger.hpp"
 
 namespace zv {
 
@@ -30,6 +32,19 @@ inline bool isAncestor(const GameObject& maybeParent, const GameObject& g) {
   for (const GameObject* p = g.parent(); p; p = p->parent())
     if (p == &maybeParent) return true;
   return false;
+}
+
+// The top of a collider's object tree without walking its parents for every
+// pair: the answer holds until the collider sits under other parents (a new
+// lineage, read when its pose is).
+inline const GameObject* topOf(ColliderBinding& cb) {
+  if (!cb.top || cb.topLineage != cb.lineage) {
+    const GameObject* t = &cb.collider->gameObject();
+    while (t->parent()) t = t->parent();
+    cb.top = t;
+    cb.topLineage = cb.lineage;
+  }
+  return cb.top;
 }
 
 // The collider a Bullet object (and, for a compound body, its child index)
@@ -124,20 +139,39 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   // True when no collider of `a` may raise a trigger event with one of `b`.
   static bool sameThing(const btCollisionObject* a, const btCollisionObject* b);
+  // Whether two colliders are of one object tree: one on the other's object
+  // or above it.
+  static bool related(ColliderBinding& a, ColliderBinding& b);
 };
 
 // Objects of the dispatcher's pairs that the quick test found touching, in
-// the order Bullet's contact would name them.
+// the order Bullet's contact would name them. Each pass over the pairs is
+// counted, so a collider's overlap core is worked out once per pass however
+// many pairs it is in.
 struct Dispatcher : btCollisionDispatcher {
   using btCollisionDispatcher::btCollisionDispatcher;
-  std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+  struct Touch {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    btBroadphasePair* pair;  // valid until the pair cache next changes
+  };
+  std::vector<Touch> touching;
+  long pass = 0;
+  std::vector<Core> cores;  // of this pass, by ColliderBinding::coreIndex
+
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher* dispatcher) override {
+    ++pass;
+    cores.clear();
+    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+  }
 };
 
 // The dispatcher's near phase: pairs of a trigger and a simple shape get the
 // quick overlap test of shape_overlap.hpp, the rest Bullet's own contacts.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
-// Two colliders that touch this step, one of them a trigger.
+// Two colliders that began to touch this step, one of them a trigger.
 struct Pair {
   uint64_t key;
   Collider* a;
@@ -159,7 +193,11 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
 
+  // Registration order; a removed collider leaves a hole that the next sync
+  // closes, so a teardown of thousands of colliders is not quadratic.
   std::vector<ColliderBinding*> colliders;
+  size_t colliderHoles = 0;
+  void closeColliderHoles();
   std::vector<BodyBinding*> bodies;
   std::vector<JointBinding*> joints;
   std::vector<Ref<Collider>> pendingColliders;
@@ -171,8 +209,8 @@ struct PhysicsWorld::Impl {
   unsigned bodyEpoch = 1;  // bumped whenever a body is added or removed
   long stepCount = 0;
   long syncedFrame = -1, syncedStep = -1;
-  std::vector<uint64_t> overlapping;  // sorted pair keys of the last step
-  std::vector<phys::Pair> scratchPairs;
+  phys::TouchLedger touches;            // trigger pairs by the step they last touched
+  std::vector<phys::Pair> scratchPairs;  // the pairs that began to touch this step
   std::vector<phys::RawHit> scratchHits;
 
   // ---- body_binding.cpp: Bullet objects for colliders, bodies, joints -------
@@ -208,6 +246,8 @@ struct PhysicsWorld::Impl {
   };
   static uint64_t pairKey(const Collider& a, const Collider& b);
   void consider(Collider* a, Collider* b);
+  bool counts(Collider& a, Collider& b) const;
+  void mark(Collider& a, Collider& b);
   Rigidbody* attachedOf(ColliderBinding& cb) const;
   void collectFromManifolds();
   void collectFromSweeps();

@@ -1,7 +1,8 @@
 // Trigger enter events: which broadphase pairs are built at all, the quick
 // overlap test for pairs with a trigger, and after each step the pairs of
 // colliders that began to touch (from contacts and from the sweeps of fast
-// bodies), handed to the components of both objects once per meeting.
+// bodies, told apart from those still touching by the touch ledger), handed
+// to the components of both objects once per meeting.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -44,24 +45,54 @@ bool PairFilter::sameThing(const btCollisionObject* a, const btCollisionObject* 
     return isAncestor(bodyObj, g) && c.attachedRigidbody() == &rb;
   }
   if (static_cast<BindingKind>(b->getUserIndex()) != BindingKind::Collider) return false;
-  const GameObject& ga = static_cast<ColliderBinding*>(a->getUserPointer())->collider->gameObject();
-  const GameObject& gb = static_cast<ColliderBinding*>(b->getUserPointer())->collider->gameObject();
+  return related(*static_cast<ColliderBinding*>(a->getUserPointer()),
+                 *static_cast<ColliderBinding*>(b->getUserPointer()));
+}
+
+bool PairFilter::related(ColliderBinding& ca, ColliderBinding& cb) {
+  const GameObject* top = topOf(ca);
+  if (top != topOf(cb)) return false;
+  const GameObject& ga = ca.collider->gameObject();
+  const GameObject& gb = cb.collider->gameObject();
+  // The top of the tree is above (or is) everything in it: a person's own
+  // trigger on the root against the limbs below.
+  if (&ga == top || &gb == top) return true;
   return &ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga);
 }
+
+namespace {
+// Where a collider's overlap core for this pass of the dispatcher is kept,
+// or -1 for a shape the quick test does not know. (The cores sit together
+// in the dispatcher, not in the bindings, which every step walks.)
+int passCore(Dispatcher& d, const btCollisionObject& o) {
+  ColliderBinding& cb = *static_cast<ColliderBinding*>(o.getUserPointer());
+  if (cb.corePass != d.pass) {
+    Core c{};
+    cb.coreIndex = coreOf(o, c) ? static_cast<int>(d.cores.size()) : -1;
+    if (cb.coreIndex >= 0) d.cores.push_back(c);
+    cb.corePass = d.pass;
+  }
+  return cb.coreIndex;
+}
+}  // namespace
 
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  Core ca, cb;
+  auto& dispatcher = static_cast<Dispatcher&>(d);
+  int ia = -1, ib = -1;
   if ((a->hasContactResponse() && b->hasContactResponse()) ||
       a->getUserIndex() != static_cast<int>(BindingKind::Collider) ||
-      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || !coreOf(*a, ca) || !coreOf(*b, cb)) {
+      b->getUserIndex() != static_cast<int>(BindingKind::Collider) || (ia = passCore(dispatcher, *a)) < 0 ||
+      (ib = passCore(dispatcher, *b)) < 0) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     return;
   }
+  const Core& ca = dispatcher.cores[static_cast<size_t>(ia)];
+  const Core& cb = dispatcher.cores[static_cast<size_t>(ib)];
   if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
   if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
-  static_cast<Dispatcher&>(d).touching.emplace_back(a, b);
+  dispatcher.touching.push_back({a, b, &pair});
 }
 
 }  // namespace phys
@@ -74,16 +105,25 @@ uint64_t PhysicsWorld::Impl::pairKey(const Collider& a, const Collider& b) {
   return (x << 32) | y;
 }
 
-void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
-  if (!a || !b || a == b || !(a->isTrigger || b->isTrigger)) return;
-  if (!a->binding() || !b->binding() || !a->binding()->world || !b->binding()->world) return;
-  GameObject& ga = a->gameObject();
-  GameObject& gb = b->gameObject();
+// Whether two touching colliders may raise a trigger event.
+bool PhysicsWorld::Impl::counts(Collider& a, Collider& b) const {
+  if (&a == &b || !(a.isTrigger || b.isTrigger)) return false;
+  ColliderBinding* ba = a.binding();
+  ColliderBinding* bb = b.binding();
+  if (!ba || !bb || !ba->world || !bb->world) return false;
   // Parts of one thing do not trigger each other.
-  if (&ga == &gb || isAncestor(ga, gb) || isAncestor(gb, ga)) return;
-  Rigidbody* ra = attachedOf(*a->binding());
-  if (ra && ra == attachedOf(*b->binding())) return;
-  scratchPairs.push_back({pairKey(*a, *b), a, b});
+  if (PairFilter::related(*ba, *bb)) return false;
+  Rigidbody* ra = attachedOf(*ba);
+  return !(ra && ra == attachedOf(*bb));
+}
+
+void PhysicsWorld::Impl::mark(Collider& a, Collider& b) {
+  const uint64_t key = pairKey(a, b);
+  if (touches.touch(key, stepCount) == TouchLedger::Seen::New) scratchPairs.push_back({key, &a, &b});
+}
+
+void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
+  if (a && b && counts(*a, *b)) mark(*a, *b);
 }
 
 // attachedRigidbody() without walking components for every contact: the
@@ -98,7 +138,23 @@ Rigidbody* PhysicsWorld::Impl::attachedOf(ColliderBinding& cb) const {
 }
 
 void PhysicsWorld::Impl::collectFromManifolds() {
-  for (auto [o0, o1] : dispatcher.touching) consider(colliderOf(o0, -1), colliderOf(o1, -1));
+  // A quick pair keeps the answer of counts() with it: its two colliders,
+  // their trigger flags and object trees stay as they are while the pair
+  // lives (a change places the collider anew, with new pairs), so only a
+  // body coming or going can change it.
+  for (const Dispatcher::Touch& t : dispatcher.touching) {
+    Collider& a = *colliderOf(t.a, -1);
+    Collider& b = *colliderOf(t.b, -1);
+    const auto memo = reinterpret_cast<uintptr_t>(t.pair->m_internalInfo1);
+    bool yes;
+    if (memo >> 1 == bodyEpoch) {
+      yes = memo & 1;
+    } else {
+      yes = counts(a, b);
+      t.pair->m_internalInfo1 = reinterpret_cast<void*>((static_cast<uintptr_t>(bodyEpoch) << 1) | yes);
+    }
+    if (yes) mark(a, b);
+  }
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -138,20 +194,17 @@ void PhysicsWorld::Impl::collectFromSweeps() {
   }
 }
 
+// Every touching pair of the step is marked in the ledger; only those that
+// did not touch in the step before are kept, and they are told in the order
+// of their keys (the colliders' registration order), as they always were.
 std::vector<PhysicsWorld::Impl::Event> PhysicsWorld::Impl::collectEvents() {
   scratchPairs.clear();
   collectFromManifolds();
   collectFromSweeps();
   std::sort(scratchPairs.begin(), scratchPairs.end());
   std::vector<Event> events;
-  std::vector<uint64_t> now;
-  now.reserve(scratchPairs.size());
-  for (const Pair& p : scratchPairs) {
-    if (!now.empty() && now.back() == p.key) continue;
-    now.push_back(p.key);
-    if (!std::binary_search(overlapping.begin(), overlapping.end(), p.key)) events.push_back({p.a, p.b});
-  }
-  overlapping.swap(now);
+  events.reserve(scratchPairs.size());
+  for (const Pair& p : scratchPairs) events.push_back({p.a, p.b});
   return events;
 }
 

@@ -18,6 +18,8 @@ const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
   if (it != meshes.end()) return &it->second;
   GpuMesh g;
   g.source = mesh;
+  if (mesh->released())
+    engine.log().error("renderer: mesh '" + mesh->name() + "' was let go on the CPU and cannot be drawn again here");
   g.count = static_cast<GLsizei>(mesh->vertices().size());
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -39,6 +41,7 @@ const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
     glVertexAttribDivisor(3 + i, 1);
   }
   glBindVertexArray(0);
+  mesh->releaseVertices();
   return &meshes.emplace(mesh->id(), std::move(g)).first->second;
 }
 

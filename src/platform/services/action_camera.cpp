@@ -17,6 +17,7 @@ ZV_REGISTER_AS(zv::ActionCamera, "ActionCamera") {
   b.field("impactHold", &zv::ActionCamera::impactHold);
   b.field("fieldOfView", &zv::ActionCamera::fieldOfView);
   b.field("followBullet", &zv::ActionCamera::followBullet);
+  b.field("liveShots", &zv::ActionCamera::liveShots);
   b.field("followOffset", &zv::ActionCamera::followOffset);
 }
 
@@ -46,7 +47,7 @@ void ActionCamera::targetAhead(GameObject& bullet, GameObject& target, const Vec
   target_ = &target;
   targetPoint_ = point;
   record(std::move(e));
-  if (enabled() && phase_ == ShotPhase::Armed) beginFollow(bullet);
+  if (enabled() && liveShots && phase_ == ShotPhase::Armed) beginFollow(bullet);
 }
 
 void ActionCamera::targetAhead(GameObject* bullet, Transform& target, float dist) {
@@ -60,7 +61,7 @@ void ActionCamera::targetAhead(GameObject* bullet, Transform& target, float dist
   target_ = &target.gameObject();
   targetPoint_ = e.point;
   record(std::move(e));
-  if (bullet && enabled() && phase_ == ShotPhase::Armed) beginFollow(*bullet);
+  if (bullet && enabled() && liveShots && phase_ == ShotPhase::Armed) beginFollow(*bullet);
 }
 
 void ActionCamera::hit(GameObject& bullet, GameObject* target, const Vec3& point) {
@@ -73,7 +74,7 @@ void ActionCamera::hit(GameObject& bullet, GameObject* target, const Vec3& point
   targetPoint_ = point;
   record(std::move(e));
   if (!enabled()) return;
-  if (phase_ == ShotPhase::Armed) beginFollow(bullet);
+  if (phase_ == ShotPhase::Armed && liveShots) beginFollow(bullet);
   if (phase_ == ShotPhase::Following && followed_.get() == &bullet) {
     // Cut to the hit: the fall of the body is what the shot was for.
     Vec3 along = lastDir_;
@@ -164,8 +165,61 @@ void ActionCamera::beginFollow(GameObject& bullet) {
   follow(bullet);
 }
 
+bool ActionCamera::replay(std::vector<Vec3> path, const Vec3& hitPoint) {
+  if (showingShot() || path.size() < 2) return false;
+  float total = 0.0f;
+  for (size_t i = 1; i < path.size(); ++i) total += distance(path[i - 1], path[i]);
+  if (total <= 1e-3f) return false;
+  path_ = std::move(path);
+  pathLength_ = total;
+  if (!enabled()) {
+    onForReplay_ = true;
+    setEnabled(true);
+  }
+  targetPoint_ = hitPoint;
+  target_.reset();
+  followed_.reset();
+  phase_ = ShotPhase::Following;
+  phaseStart_ = engine().time().unscaledTime();
+  ++shown_;
+  // The shot has happened: the world waits while it is shown again.
+  setScale(0.0f);
+  if (Camera* c = camera()) {
+    c->fieldOfView = fieldOfView;
+    c->setEnabled(true);
+  }
+  hideUi();
+  followPath(0.0f);
+  return true;
+}
+
+void ActionCamera::followPath(float along) {
+  float left = clamp01(along) * pathLength_;
+  Vec3 pos = path_.back(), dir = lastDir_;
+  for (size_t i = 1; i < path_.size(); ++i) {
+    const Vec3 seg = path_[i] - path_[i - 1];
+    const float len = length(seg);
+    if (len <= 1e-6f) continue;
+    dir = seg / len;
+    if (left <= len) {
+      pos = path_[i - 1] + dir * left;
+      break;
+    }
+    left -= len;
+  }
+  lastDir_ = dir;
+  lastSeen_ = pos;
+  Vec3 side = glm::cross(vec3::up, dir);
+  side = length(side) > 1e-4f ? normalized(side) : Vec3(1.0f, 0.0f, 0.0f);
+  const Vec3 up = glm::cross(dir, side);
+  const Vec3 at = pos + side * followOffset.x + up * followOffset.y + dir * followOffset.z;
+  transform().setPosition(at);
+  if (sqrLength(targetPoint_ - at) > 1e-6f) transform().lookAt(targetPoint_);
+}
+
 void ActionCamera::beginImpact(const Vec3& point, const Vec3& along, float hold) {
   releaseDrawnParts();
+  path_.clear();
   followed_.reset();
   phase_ = ShotPhase::Impact;
   phaseStart_ = engine().time().unscaledTime();
@@ -183,6 +237,7 @@ void ActionCamera::beginImpact(const Vec3& point, const Vec3& along, float hold)
 void ActionCamera::skip() {
   if (!showingShot()) return;
   releaseDrawnParts();
+  path_.clear();
   followed_.reset();
   phase_ = ShotPhase::Armed;
   if (Camera* c = camera()) c->setEnabled(false);
@@ -194,6 +249,10 @@ void ActionCamera::skip() {
   for (const Ref<Canvas>& c : hidden_)
     if (Canvas* canvas = c.get()) canvas->setEnabled(true);
   hidden_.clear();
+  if (onForReplay_) {
+    onForReplay_ = false;
+    setEnabled(false);
+  }
 }
 
 void ActionCamera::carryDrawnParts(GameObject& bullet, float ahead) {
@@ -263,6 +322,12 @@ void ActionCamera::update() {
   if (tap) return skip();
   hideUi();
   const double inPhase = engine().time().unscaledTime() - phaseStart_;
+  if (replaying()) {
+    const float u = static_cast<float>(inPhase) / std::max(followSeconds, 0.1f);
+    if (u >= 1.0f) return beginImpact(targetPoint_, lastDir_, impactHold);
+    // Eased in, so the bullet seems to slow as it nears the hit.
+    return followPath(1.0f - (1.0f - u) * (1.0f - u));
+  }
   if (phase_ == ShotPhase::Following) {
     GameObject* b = followed_.get();
     if (!b) return beginImpact(lastSeen_, lastDir_, missHold);

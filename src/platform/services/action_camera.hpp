@@ -12,7 +12,10 @@
 // ends where the bullet stopped. A tap skips the rest. Only the pace of game
 // time changes: every physics step, hit and timer runs in game time as it
 // would without it, and headless runs go through it the same way.
-// Its field of view is the Camera's. Scenes name its object "AS_ActionCamera".
+// It can also show a shot that is already over, from the path its bullet
+// flew: game time stands still while the camera rides the path, then the hit
+// is held as for a followed shot. Its field of view is the Camera's. Scenes
+// name its object "AS_ActionCamera".
 #pragma once
 
 #include <string>
@@ -50,6 +53,7 @@ class ActionCamera : public Component {
 
   float fieldOfView = 60.0f;        // degrees; given to the Camera on this object
   bool followBullet = true;         // ride behind the bullet while enabled
+  bool liveShots = true;            // false: armed, it shows only replays, never a shot in flight
   Vec3 followOffset{0.4f, 0.25f, -2.5f};  // from the bullet, in its own axes
   float followSeconds = 2.0f;       // real seconds a followed flight takes on screen
   float minSlowScale = 0.02f;       // bounds of the time scale while following
@@ -87,6 +91,16 @@ class ActionCamera : public Component {
   // Ends a shot being shown and hands back to the player's view.
   void skip();
 
+  // Replays a finished shot along `path` (world points from the muzzle to
+  // the hit, at least two), over `followSeconds` of real time with game time
+  // stopped, then holds on `hitPoint` for `impactHold`. Works switched off
+  // too; refused (false) while a shot is shown or for a path under 2 points.
+  bool replay(std::vector<Vec3> path, const Vec3& hitPoint);
+  bool replaying() const { return phase_ == ShotPhase::Following && !path_.empty(); }
+  // Where the replayed bullet is now and where it flies.
+  Vec3 replayPoint() const { return lastSeen_; }
+  Vec3 replayDirection() const { return lastDir_; }
+
   void awake() override;
   void onEnable() override;
   void onDisable() override;
@@ -106,6 +120,7 @@ class ActionCamera : public Component {
   void setScale(float s);
   bool tapped();
   void hideUi();
+  void followPath(float along);
 
   std::vector<ActionEvent> events_;
   Ref<GameObject> bullet_;
@@ -127,6 +142,9 @@ class ActionCamera : public Component {
     Vec3 home;
   };
   std::vector<Carried> carried_;
+  std::vector<Vec3> path_;  // a replayed flight; empty when following live
+  bool onForReplay_ = false;  // switched on by a replay, off again when it ends
+  float pathLength_ = 0.0f;
   std::vector<Ref<Canvas>> hidden_;
   struct Press {
     int finger;

@@ -48,6 +48,14 @@ void DeviceServices::requestResolution(int width, int height, bool fullScreen) {
                      (fullScreen ? ", full screen" : "") + ": the window keeps the player's own size and F11 choice");
 }
 
+void DeviceServices::setFullScreen(bool on) {
+  chosen_ = true;
+  if (on == fullScreen_) return;
+  fullScreen_ = on;
+  engine_.log().info(on ? "Full screen" : "Windowed");
+  if (fullScreenHook) fullScreenHook(on);
+}
+
 void DeviceServices::quit() {
   engine_.log().info("Quit");
   engine_.requestQuit(0);

@@ -5,6 +5,7 @@
 // own backend (the store app, the share intent) behind the same calls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,18 @@ class DeviceServices : public EngineService {
   };
   const Resolution& lastResolutionRequest() const { return resolution_; }
 
+  // The desktop window filling the screen or not: the player's setting asks,
+  // the window answers through its hook (F11 flips it too and says so with
+  // noteFullScreen). Headless, and on a phone, it is only kept.
+  void setFullScreen(bool on);
+  bool fullScreen() const { return fullScreen_; }
+  void noteFullScreen(bool on) { fullScreen_ = on; }
+  // True once the game or F11 chose in this run: a stored choice is applied
+  // at the first scene only, never over the player's F11 later.
+  bool fullScreenChosen() const { return chosen_; }
+  void noteFullScreenChosen() { chosen_ = true; }
+  std::function<void(bool)> fullScreenHook;  // set by the window
+
   // Ends the app at the end of this frame (the store is saved on the way out).
   void quit();
 
@@ -45,6 +58,8 @@ class DeviceServices : public EngineService {
   Engine& engine_;
   std::string clipboard_;
   Resolution resolution_;
+  bool fullScreen_ = false;
+  bool chosen_ = false;
 };
 
 }  // namespace zv

@@ -108,40 +108,31 @@ struct HouseAdsDoor {
 
 namespace {
 
-class HouseBanner final : public BannerView {
+// A card that sits in the layout (a banner or a native view): shown on asking,
+// on screen once loaded, hidden on asking.
+template <class Face, HouseAds::Unit::Kind kKind>
+class HouseCard : public Face {
  public:
-  HouseBanner(HouseAds& ads, std::string id, AdSize s, AdPosition p)
-      : unit_(ads, HouseAds::Unit::Kind::Banner, std::move(id), s, p, events) {}
+  HouseCard(HouseAds& ads, std::string id, AdSize s, AdPosition p)
+      : unit_(ads, kKind, std::move(id), s, p, this->events) {}
   void loadAd(const AdRequest&) override { HouseAdsDoor::fetch(unit_); }
   void show() override { unit_.visible = true; }
   void hide() override { unit_.visible = false; }
   bool isLoaded() const override { return unit_.loaded; }
   bool isVisible() const override { return unit_.visible && unit_.loaded; }
 
- private:
+ protected:
   HouseAds::Unit unit_;
 };
 
-class HouseNative final : public NativeExpressAdView {
+using HouseBanner = HouseCard<BannerView, HouseAds::Unit::Kind::Banner>;
+
+class HouseNative final : public HouseCard<NativeExpressAdView, HouseAds::Unit::Kind::Native> {
  public:
-  HouseNative(HouseAds& ads, std::string id, AdSize s, AdPosition p)
-      : unit_(ads, HouseAds::Unit::Kind::Native, std::move(id), s, p, events) {}
-  void loadAd(const AdRequest&) override { HouseAdsDoor::fetch(unit_); }
-  void show() override { unit_.visible = true; }
-  void hide() override { unit_.visible = false; }
-  bool isLoaded() const override { return unit_.loaded; }
-  bool isVisible() const override { return unit_.visible && unit_.loaded; }
+  using HouseCard::HouseCard;
   AdSize size() const override { return unit_.size; }
   AdPosition position() const override { return unit_.position; }
-
- private:
-  HouseAds::Unit unit_;
 };
-
-}  // namespace
-
-
-namespace {
 
 class HouseInterstitial final : public InterstitialAd {
  public:

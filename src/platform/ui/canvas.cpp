@@ -18,6 +18,8 @@ namespace zv {
 float Canvas::scaleFactor(Vec2 screen) const {
   if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
     return 1.0f;
+  if (scaleMode == CanvasScale::Expand)
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
   // Blending in log space keeps a wide and a tall screen of the same area at
   // the same scale, which a straight average of the two ratios would not.
   float w = std::log2(screen.x / referenceResolution.x);

@@ -11,11 +11,23 @@
 
 namespace zv {
 
+// How the layer's scale follows a screen of another size or aspect.
+enum class CanvasScale {
+  // Width and height count by matchWidthOrHeight (blended in log space): a
+  // wider or taller screen than the reference gets fewer units the other way.
+  MatchWidthOrHeight,
+  // The reference fits whole on every screen (the smaller of the two ratios):
+  // the layer is never fewer units wide or tall than the reference, so a
+  // layout that fits at the reference fits at every landscape aspect.
+  Expand,
+};
+
 class Canvas : public Component {
   ZV_COMPONENT(Canvas)
  public:
   int sortingOrder = 0;                       // higher draws on top and is hit first
   Vec2 referenceResolution{1280.0f, 720.0f};  // canvas units of the layout
+  CanvasScale scaleMode = CanvasScale::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.5f;            // 0 follows the width, 1 the height
   // The smallest square, in canvas units, in which a finger finds a control:
   // smaller controls take touches that fall just outside them. 80 units are

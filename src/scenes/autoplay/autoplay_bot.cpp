@@ -74,6 +74,7 @@ void AutoplayBot::start() {
   introWait_ = rng_.value() < 0.34f ? 1e9f : rng_.range(1.5f, 5.0f);
   if (skipIntroAfter >= 0.0f) introWait_ = skipIntroAfter;
   phaseStart_ = zv::gameTime().time();
+  startedAt_ = phaseStart_;
 }
 
 bool AutoplayBot::visible(const std::string& path) const {
@@ -144,7 +145,14 @@ zv::GameObject* AutoplayBot::pickArmedMan() {
   const zv::Vec3 fwd = cam->transform().forward();
   zv::GameObject* best = nullptr;
   float bestAngle = 1e9f;
-  for (DamageManager* dm : world().findObjectsOfType<DamageManager>()) {
+  if (armedMenVersion_ != world().componentsVersion()) {
+    armedMenVersion_ = world().componentsVersion();
+    armedMen_.clear();
+    for (DamageManager* dm : world().findObjectsOfType<DamageManager>(true)) armedMen_.emplace_back(dm);
+  }
+  for (const zv::Ref<DamageManager>& ref : armedMen_) {
+    DamageManager* dm = ref.get();
+    if (!dm) continue;
     zv::GameObject& g = dm->gameObject();
     if (!alive(&g)) continue;
     const zv::Vec3 to = zv::normalized(g.transform().position() + zv::Vec3(0, kChest, 0) - eye);
@@ -220,8 +228,10 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
   // Degrees of turn per pixel the pad hands on.
-  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * pad->TouchSensMult, 1e-4f);
-  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * pad->TouchSensMult, 1e-4f);
+  const float player = look->playerMult();
+  const float kx = std::max(look->sensitivityX * look->sensitivityXMult * player * pad->TouchSensMult, 1e-4f);
+  const float ky = std::max(look->sensitivityY * look->sensitivityYMult * player * pad->TouchSensMult, 1e-4f) *
+                   (look->invertY ? -1.0f : 1.0f);
   // Turn already on its way: what the look controller has not caught up with,
   // and what the pad still owes from earlier moves.
   const float pendingX = (look->wantedX() - look->turnX()) + owed_.x * kx;
@@ -299,7 +309,7 @@ void AutoplayBot::update() {
     liftFinger();
     return tap(kTimeUpOk);
   }
-  if (now > giveUpAfter) return finish(false, "the bot gave up");
+  if (now - startedAt_ > giveUpAfter) return finish(false, "the bot gave up");
 
   auto enter = [&](Phase p) {
     if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, zv::gameTime().frameCount());
@@ -343,11 +353,14 @@ void AutoplayBot::update() {
       if (cam && t && slider) {
         const float d = zv::distance(cam->transform().position(), t->transform().position());
         const int level = d < 70.0f ? 2 : d < 130.0f ? 3 : 4;
-        const float v = (10.0f + 20.0f * static_cast<float>(level)) / 120.0f;
-        const zv::Rect r = zv::uiScreenRect(*slider);
-        tapAt_ = {r.center().x, r.y + r.height * v};
-        in.touchDown(kTapFinger, tapAt_);
-        tapFinger_ = kTapFinger;
+        // A player taps the level's mark on the track: the handle travels on
+        // a track inset by half a handle at each end, so a share of the whole
+        // column would land a level too deep near the top.
+        if (zv::GameObject* mark = slider->findDescendant("Mark" + std::to_string(level))) {
+          tapAt_ = zv::uiScreenRect(*mark).center();
+          in.touchDown(kTapFinger, tapAt_);
+          tapFinger_ = kTapFinger;
+        }
       }
       return enter(Phase::Breath);
     }
@@ -413,6 +426,32 @@ ZV_REGISTER(AutoplayBot) {
   b.field("skipIntroAfter", &AutoplayBot::skipIntroAfter);
   b.field("readBriefing", &AutoplayBot::readBriefing);
   b.field("quitAtResult", &AutoplayBot::quitAtResult);
+}
+
+namespace {
+struct NamedPlan {
+  const char* name;
+  BotPlan plan;
+};
+constexpr NamedPlan kPlans[] = {
+    {"win", BotPlan::Win},
+    {"shoot-bystander", BotPlan::ShootBystander},
+    {"alarm-and-wait", BotPlan::AlarmAndWait},
+    {"wait-out-clock", BotPlan::WaitOutClock},
+    {"waste-bullets", BotPlan::WasteBullets},
+};
+}  // namespace
+
+std::vector<std::string> botPlanNames() {
+  std::vector<std::string> names;
+  for (const NamedPlan& p : kPlans) names.emplace_back(p.name);
+  return names;
+}
+
+BotPlan botPlanNamed(const std::string& name) {
+  for (const NamedPlan& p : kPlans)
+    if (name == p.name) return p.plan;
+  return BotPlan::Win;
 }
 
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan) {

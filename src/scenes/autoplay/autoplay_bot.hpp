@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/object/component.hpp"
@@ -17,6 +18,7 @@ class Camera;
 class Engine;
 class GameObject;
 }  // namespace zv
+class DamageManager;
 
 // What the bot sets out to do. Anything but Win plays one of the mission's
 // losses on purpose, for tests.
@@ -32,7 +34,7 @@ class AutoplayBot : public zv::Component {
   ZV_COMPONENT(AutoplayBot)
  public:
   BotPlan plan = BotPlan::Win;
-  // Game seconds the bot gives a mission before it gives up.
+  // Game seconds from its start the bot gives a mission before it gives up.
   float giveUpAfter = 1500.0f;
   // Seconds of intro before the skip; negative: the run's seed decides
   // (about a third of the runs sit through the whole intro).
@@ -72,6 +74,7 @@ class AutoplayBot : public zv::Component {
   Phase phase_ = Phase::Intro;
   zv::Random rng_;
   double phaseStart_ = 0.0;
+  double startedAt_ = 0.0;
   double missionStart_ = -1.0;
   double resultAt_ = -1.0;
   float introWait_ = 2.0f;
@@ -85,12 +88,21 @@ class AutoplayBot : public zv::Component {
   int tapFinger_ = -1;
   zv::Vec2 tapAt_{0.0f};
   zv::Ref<zv::GameObject> target_;
+  // Every armed man of the scene, active or not, in the scene's order; found
+  // again only when components come or go.
+  std::vector<zv::Ref<DamageManager>> armedMen_;
+  unsigned armedMenVersion_ = ~0u;
   zv::Vec3 lastTargetPos_{0.0f};
   zv::Vec3 targetVel_{0.0f};
   bool haveVel_ = false;
   int steady_ = 0;
   int wantedShots_ = 0;
 };
+
+// The plans by name, as --autoplay-plan and a replay's start line give them
+// ("win", "shoot-bystander", ...); an unknown or empty name is Win.
+std::vector<std::string> botPlanNames();
+BotPlan botPlanNamed(const std::string& name);
 
 // Puts the bot into the loaded scene (it stays over scene loads).
 AutoplayBot& startAutoplayBot(zv::Engine& engine, BotPlan plan = BotPlan::Win);

@@ -11,6 +11,9 @@ void buildMission2(MissionKit& kit) {
   zv::HumanoidLook first = looks::bystander(kit.rng);
   first.name = "Smuggler";
   first.shirt = {0.55f, 0.18f, 0.16f};
+  // Told apart by shape as well: chevrons on his shirt, the other man's cap.
+  first.pattern = zv::ShirtPattern::Chevron;
+  first.patternColor = {0.9f, 0.86f, 0.78f};
   zv::GameObject& a = kit.person(first, tags::target(2), s.anchor("start"), 120.0f, 0.9f);
   a.setName("Smuggler");
   Target_L2& ta = a.addComponent<Target_L2>();

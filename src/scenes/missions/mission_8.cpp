@@ -25,6 +25,9 @@ void buildMission8(MissionKit& kit) {
   look.name = "Runner";
   look.shirt = {0.9f, 0.45f, 0.1f};  // the prison's orange
   look.trousers = {0.85f, 0.42f, 0.1f};
+  // Striped like prison clothes, and the only man running ahead of two others.
+  look.pattern = zv::ShirtPattern::Stripes;
+  look.patternColor = {0.25f, 0.2f, 0.18f};
   zv::GameObject& runner = kit.person(look, tags::target(8), s.anchor("start"), 140.0f, 3.2f);
   runner.setName("Runner");
   PlayerNav& run = runner.addComponent<PlayerNav>();

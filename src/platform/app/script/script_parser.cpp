@@ -1,5 +1,6 @@
 #include "platform/app/script/script_parser.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/app/app.hpp"
 #include "platform/app/number_text.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/scene/scene_manager.hpp"
@@ -504,8 +506,10 @@ void parseScreenshot(ScriptCommand& c, const std::vector<std::string>& w, const 
 
 // The replay lines (docs/automation.md, "Replays").
 void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const ParseContext&) {
-  const char* usage = "start <scene> seed <n> [mission <n>] [autoplay] [mousetouch]";
-  argCount(w, 4, 8, usage);
+  const char* usage =
+      "start <scene> seed <n> [mission <n>] [autoplay [plan <name>]] [mousetouch] [controls <name>] [ads <mode>] "
+      "[gameclock]";
+  argCount(w, 4, 16, usage);
   c.op = ScriptOp::Start;
   c.word = w[1];
   if (!SceneRegistry::get().byName(w[1])) bad("no scene '" + w[1] + "'");
@@ -520,8 +524,28 @@ void parseStart(ScriptCommand& c, const std::vector<std::string>& w, const Parse
     c.flag = true;
     ++i;
   }
+  if (c.flag && i + 1 < w.size() && w[i] == "plan") {
+    const auto& plans = appHooks().autoplayPlans;
+    if (std::find(plans.begin(), plans.end(), w[i + 1]) == plans.end()) bad("no bot plan '" + w[i + 1] + "'");
+    c.plan = w[i + 1];
+    i += 2;
+  }
   if (i < w.size() && w[i] == "mousetouch") {
     c.down = true;
+    ++i;
+  }
+  if (i + 1 < w.size() && w[i] == "controls") {
+    if (w[i + 1] != "desktop" && w[i + 1] != "touch" && w[i + 1] != "default") bad("no controls '" + w[i + 1] + "'");
+    c.controls = w[i + 1];
+    i += 2;
+  }
+  if (i + 1 < w.size() && w[i] == "ads") {
+    if (!parseAdReadiness(w[i + 1])) bad("no advert network mode '" + w[i + 1] + "'");
+    c.ads = w[i + 1];
+    i += 2;
+  }
+  if (i < w.size() && w[i] == "gameclock") {
+    c.gameClock = true;
     ++i;
   }
   if (i != w.size()) bad(std::string("usage: ") + usage);

@@ -83,6 +83,9 @@ struct ScriptCommand {
   std::string subject;       // what a get prints before " = "
   std::optional<TransformPart> transform;  // get/expect of an object's position or rotation
   double tolerance = 0.0;    // Compare::Near
+  // start: the run options a replay carries besides its seed and mission.
+  std::string plan, controls, ads;
+  bool gameClock = false;
 };
 
 struct ScriptError {
