@@ -115,12 +115,7 @@ bool GlRenderer::Impl::init() {
   glGenBuffers(1, &mergedVbo);
   glBindVertexArray(mergedVao);
   glBindBuffer(GL_ARRAY_BUFFER, mergedVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  bindMeshVertexLayout();
   glBindVertexArray(0);
   ready = true;
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -45,6 +45,10 @@ struct SpriteVertex {
   Vec4 color;
 };
 
+// Sets attributes 0-2 (position, normal, colour) of the bound vertex array to
+// the bound buffer of mesh vertices.
+void bindMeshVertexLayout();
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
