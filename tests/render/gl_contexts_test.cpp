@@ -65,6 +65,34 @@ class GlContexts : public ::testing::TestWithParam<ContextKind> {
   }
 
   static constexpr int kW = 320, kH = 180;
+
+  // A camera tagged as the main one at `position`, turned by `euler`, and a sun.
+  static void cameraAndSun(zv::World& w, zv::Vec3 position, zv::Vec3 euler) {
+    zv::GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition(position);
+    cam.transform().setEulerAngles(euler);
+    cam.addComponent<zv::Camera>();
+    w.create("Sun").addComponent<zv::Light>();
+  }
+
+  // One frame drawn and read back as RGBA rows, with its figures.
+  static std::pair<std::vector<unsigned char>, zv::RenderStats> drawAndRead(zv::GlRenderer& gl, zv::RenderSystem& rs) {
+    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
+    zv::RenderStats stats;
+    gl.render(rs, stats);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return {px, stats};
+  }
+
+  // Channels of two pictures more than two levels apart.
+  static size_t channelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > 2;
+    return n;
+  }
+
   xtest::PrivateX x_;
   bool sdl_ = false;
   SDL_Window* window_ = nullptr;
@@ -190,12 +218,7 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
   {
     zv::World& w = engine.world();
     zv::World::BuildScope scope(w);
-    zv::GameObject& cam = w.create("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 12, -30});
-    cam.transform().setEulerAngles({15, 0, 0});
-    cam.addComponent<zv::Camera>();
-    w.create("Sun").addComponent<zv::Light>();
+    cameraAndSun(w, {0, 12, -30}, {15, 0, 0});
     for (int i = 0; i < 40; ++i) {
       zv::GameObject& b = w.create("Building");
       float h = 3.0f + static_cast<float>(i % 7) * 2.0f;
@@ -211,22 +234,14 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
   zv::GlRenderer gl(engine);
   ASSERT_TRUE(gl.prepare());
   auto& rs = zv::renderSystem(engine.world());
-  auto picture = [&] {
-    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
-    zv::RenderStats stats;
-    gl.render(rs, stats);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return std::make_pair(px, stats);
-  };
+  auto picture = [&] { return drawAndRead(gl, rs); };
   rs.settings().instancing = true;
   auto [a, sa] = picture();
   rs.settings().instancing = false;
   auto [b, sb] = picture();
   EXPECT_LT(sa.drawCalls, sb.drawCalls);
   EXPECT_EQ(sa.objectsDrawn, sb.objectsDrawn);
-  size_t differ = 0;
-  for (size_t i = 0; i < a.size(); ++i) differ += std::abs(int(a[i]) - int(b[i])) > 2;
+  const size_t differ = channelsApart(a, b);
   EXPECT_EQ(differ, 0u) << "of " << a.size() << " channels";
 }
 
@@ -269,12 +284,7 @@ TEST_P(GlContexts, SmallMeshesDrawnMergedLookAsDrawnAlone) {
   {
     zv::World& w = engine.world();
     zv::World::BuildScope scope(w);
-    zv::GameObject& cam = w.create("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 8, -26});
-    cam.transform().setEulerAngles({12, 0, 0});
-    cam.addComponent<zv::Camera>();
-    w.create("Sun").addComponent<zv::Light>();
+    cameraAndSun(w, {0, 8, -26}, {12, 0, 0});
     for (int i = 0; i < 30; ++i) {
       zv::MeshBuilder mb;
       mb.color(zv::Vec3(0.2f + 0.025f * i, 0.6f, 0.9f - 0.02f * i)).bevelBox({1.0f, 1.5f, 0.8f}, 0.1f);
@@ -292,14 +302,7 @@ TEST_P(GlContexts, SmallMeshesDrawnMergedLookAsDrawnAlone) {
   zv::GlRenderer gl(engine);
   ASSERT_TRUE(gl.prepare());
   auto& rs = zv::renderSystem(engine.world());
-  auto picture = [&] {
-    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
-    zv::RenderStats stats;
-    gl.render(rs, stats);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return std::make_pair(px, stats);
-  };
+  auto picture = [&] { return drawAndRead(gl, rs); };
   rs.settings().mergeSmallMeshes = false;
   auto [alone, sAlone] = picture();
   rs.settings().mergeSmallMeshes = true;
@@ -309,8 +312,7 @@ TEST_P(GlContexts, SmallMeshesDrawnMergedLookAsDrawnAlone) {
   EXPECT_LE(sMerged.drawCalls, 4);
   EXPECT_EQ(sMerged.objectsDrawn, sAlone.objectsDrawn);
   EXPECT_EQ(sMerged.triangles, sAlone.triangles);
-  size_t differ = 0;
-  for (size_t i = 0; i < alone.size(); ++i) differ += std::abs(int(alone[i]) - int(merged[i])) > 2;
+  const size_t differ = channelsApart(alone, merged);
   EXPECT_LE(differ, alone.size() / 2000) << "of " << alone.size() << " channels";
 }
 
