@@ -59,6 +59,25 @@ void BM_CrowdTeardown(benchmark::State& state) {
   zv::resetAllStatics();
 }
 
+// The square's first frame, where every walker starts (each looks up its
+// escape point and its agent): what a crowd costs before it first moves.
+void BM_CrowdStart(benchmark::State& state) {
+  for (auto _ : state) {
+    zv::resetAllStatics();
+    auto engine = std::make_unique<zv::Engine>(zvtest::quietOptions());
+    CrowdSceneSettings s;
+    s.bystanders = static_cast<int>(state.range(0));
+    s.partColliders = true;
+    buildCrowdScene(engine->world(), s);
+    const auto t0 = std::chrono::steady_clock::now();
+    engine->runFrames(1);
+    const auto t1 = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    engine.reset();
+  }
+  zv::resetAllStatics();
+}
+
 BENCHMARK(BM_CrowdFrame)
     ->ArgsProduct({{50, 200, 500, 1000, 2000}, {1, 0}})
     ->ArgNames({"bystanders", "parts"})
@@ -69,6 +88,14 @@ BENCHMARK(BM_CrowdFrameAlarmed)
     ->ArgNames({"bystanders", "parts"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+BENCHMARK(BM_CrowdStart)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->ArgName("bystanders")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_CrowdTeardown)
     ->ArgsProduct({{50, 200, 500, 1000, 2000}, {1, 0}})
     ->ArgNames({"bystanders", "parts"})

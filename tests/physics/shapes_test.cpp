@@ -1,4 +1,5 @@
 #include "physics_fixture.hpp"
+#include "platform/physics/character_controller.hpp"
 
 #include <functional>
 #include <string>
@@ -118,6 +119,59 @@ TEST_F(ShapesTest, ShapeKeyFollowsEachShapingField) {
     if (std::string(c.field) != "mesh") {
       EXPECT_EQ(c.collider->shapeKey(), before) << c.field << " set back";
     }
+  }
+}
+
+
+// The city's static colliders are skipped while nothing about them changes;
+// any change made to one (its object moved, or a shaping field set) must
+// still reach the next query, after steps in which it sat still.
+TEST_F(ShapesTest, AStaticColliderChangedAfterStandingStillIsSeenByTheNextQuery) {
+  struct Case {
+    const char* change;
+    float rayX, rayY;  // where a ray along +z passes the collider at z = 5
+    bool hitsAfter;
+    std::function<void(zv::GameObject&)> make;    // adds the collider
+    std::function<void(zv::GameObject&)> change_;  // changes it
+  };
+  auto boxOf = [](zv::GameObject& g) -> zv::BoxCollider& { return *g.getComponent<zv::BoxCollider>(); };
+  auto capOf = [](zv::GameObject& g) -> zv::CapsuleCollider& { return *g.getComponent<zv::CapsuleCollider>(); };
+  auto addBox = [](zv::GameObject& g) { g.addComponent<zv::BoxCollider>(); };
+  auto addCap = [](zv::GameObject& g) { g.addComponent<zv::CapsuleCollider>(); };
+  const Case cases[] = {
+      {"object moved", 0.8f, 0, true, addBox, [](zv::GameObject& g) { g.transform().setPosition({0.8f, 0, 5}); }},
+      {"box size", 0.8f, 0, true, addBox, [&](zv::GameObject& g) { boxOf(g).size.x = 2.0f; }},
+      {"box centre", 0.8f, 0, true, addBox, [&](zv::GameObject& g) { boxOf(g).center.x = 0.6f; }},
+      {"box made a trigger", 0, 0, false, addBox, [&](zv::GameObject& g) { boxOf(g).isTrigger = true; }},
+      {"sphere radius", 0.8f, 0, true, [](zv::GameObject& g) { g.addComponent<zv::SphereCollider>(); },
+       [](zv::GameObject& g) { g.getComponent<zv::SphereCollider>()->radius = 1.0f; }},
+      {"capsule height", 0, 1.3f, true, addCap, [&](zv::GameObject& g) { capOf(g).height = 3.0f; }},
+      {"capsule axis", 0.8f, 0, true, addCap, [&](zv::GameObject& g) { capOf(g).direction = 0; }},
+      {"capsule radius", 0.8f, 0, true, addCap, [&](zv::GameObject& g) { capOf(g).radius = 1.0f; }},
+      {"character radius", 0.8f, 0, true, [](zv::GameObject& g) { g.addComponent<zv::CharacterController>(); },
+       [](zv::GameObject& g) { g.getComponent<zv::CharacterController>()->radius = 1.0f; }},
+      {"character height", 0, 1.3f, true, [](zv::GameObject& g) { g.addComponent<zv::CharacterController>(); },
+       [](zv::GameObject& g) { g.getComponent<zv::CharacterController>()->height = 3.0f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    zv::GameObject* g = nullptr;
+    {
+      zv::World::BuildScope scope(world());
+      g = &object(c.change, {0, 0, 5});
+      c.make(*g);
+    }
+    auto hits = [&] {
+      return zv::Physics::raycast({c.rayX, c.rayY, 0}, {0, 0, 1}, 20.0f, zv::layers::kAll, zv::QueryTriggers::Ignore);
+    };
+    steps(3);
+    ASSERT_EQ(hits(), !c.hitsAfter) << "before the change";
+    steps(3);
+    c.change_(*g);
+    EXPECT_EQ(hits(), c.hitsAfter) << "the query right after the change";
+    steps(1);
+    EXPECT_EQ(hits(), c.hitsAfter) << "after a step";
+    world().destroyImmediate(*g);
   }
 }
 

@@ -264,6 +264,35 @@ TEST_F(Lifecycle, FindingByNameAndTagSeesActiveObjectsOnly) {
   EXPECT_EQ(w().findWithTag("Enemy"), &kid);
 }
 
+// A tag is asked for again and again (each walker of a crowd asks for its
+// escape point): every change between two asks must show in the answer.
+TEST_F(Lifecycle, ATagAnswerFollowsEveryChangeBetweenAsks) {
+  EXPECT_EQ(w().findWithTag("Exit"), nullptr);
+  zv::GameObject& first = w().create("First");
+  zv::GameObject& second = w().create("Second");
+  second.setTag("Exit");
+  EXPECT_EQ(w().findWithTag("Exit"), &second) << "a new tag after a miss";
+  EXPECT_EQ(w().findWithTag("Exit"), &second);
+  first.setTag("Exit");
+  EXPECT_EQ(w().findWithTag("Exit"), &first) << "the first made wins";
+  first.setActive(false);
+  EXPECT_EQ(w().findWithTag("Exit"), &second) << "switched off";
+  first.setActive(true);
+  EXPECT_EQ(w().findWithTag("Exit"), &first) << "switched on";
+  zv::GameObject& holder = w().create("Holder");
+  first.setParent(&holder);
+  holder.setActive(false);
+  EXPECT_EQ(w().findWithTag("Exit"), &second) << "a parent switched off";
+  holder.setActive(true);
+  first.setTag("Untagged");
+  EXPECT_EQ(w().findWithTag("Exit"), &second) << "tag taken away";
+  w().destroyImmediate(second);
+  EXPECT_EQ(w().findWithTag("Exit"), nullptr) << "destroyed";
+  zv::GameObject& third = w().create("Third");
+  third.setTag("Exit");
+  EXPECT_EQ(w().findWithTag("Exit"), &third) << "made after a destroy";
+}
+
 }  // namespace
 
 // Classes that override only some of the step hooks, one through its base.

@@ -20,6 +20,7 @@ void GameObject::setActive(bool on) {
 void GameObject::refreshActive(bool parentActive) {
   bool now = activeSelf_ && parentActive && !destroyed_;
   if (now != activeInHierarchy_) {
+    ++world_->findEpoch_;
     activeInHierarchy_ = now;
     // Index loops: a creation call may add components or children.
     for (size_t i = 0; i < components_.size(); ++i) {
@@ -32,6 +33,11 @@ void GameObject::refreshActive(bool parentActive) {
     if (!now) world_->stopSequencesOn(*this);
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+}
+
+void GameObject::setTag(std::string t) {
+  ++world_->findEpoch_;
+  tag_ = std::move(t);
 }
 
 void GameObject::setParent(GameObject* parent, bool keepWorld) {

@@ -57,6 +57,9 @@ class Transform {
   // Changes with every change of this transform or a parent since it was
   // last read: lets colliders and renderers notice that code moved the object.
   unsigned version() const;
+  // The same number without bringing the matrix up to date: one read after
+  // version() equals it exactly while nothing above or here has moved.
+  unsigned peekVersion() const { return version_; }
 
  private:
   friend class GameObject;

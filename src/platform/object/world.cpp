@@ -16,6 +16,7 @@ World::~World() {
 }
 
 GameObject& World::create(std::string name, GameObject* parent) {
+  ++findEpoch_;
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& g = *objects_.back();
   if (parent) {
@@ -147,9 +148,17 @@ GameObject* World::findPath(std::string_view path) const {
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
+  if (tagCacheEpoch_ != findEpoch_) {
+    tagCache_.clear();
+    tagCacheEpoch_ = findEpoch_;
+  }
+  for (auto& [t, g] : tagCache_)
+    if (t == tag) return g;
+  GameObject* found = nullptr;
   for (auto& o : objects_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
-  return nullptr;
+    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) { found = o.get(); break; }
+  tagCache_.emplace_back(std::string(tag), found);
+  return found;
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
@@ -205,6 +214,7 @@ void World::destroyNow(Component& c) {
 
 void World::destroyNow(GameObject& obj) {
   if (obj.destroyed_) return;
+  ++findEpoch_;
   obj.destroyed_ = true;
   std::vector<GameObject*> kids = obj.children_;
   for (GameObject* k : kids) {
@@ -282,11 +292,14 @@ void World::collectGarbage() {
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  ++findEpoch_;
 }
 
 void World::handOverSurvivors(World& next) {
   ++componentsVersion_;
   ++next.componentsVersion_;
+  ++findEpoch_;
+  ++next.findEpoch_;
   std::vector<GameObject*> moving;
   std::function<void(GameObject*)> collect = [&](GameObject* g) {
     moving.push_back(g);

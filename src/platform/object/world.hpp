@@ -121,6 +121,13 @@ class World {
   void addToHookLists(Component* c);
   size_t liveComponents_ = 0;
   unsigned componentsVersion_ = 0;
+  // Bumped whenever what findWithTag could answer may change: an object made,
+  // destroyed, moved out, switched on or off, or given another tag. Until it
+  // is, the answers found for each tag stand (a crowd's walkers all ask for
+  // the same escape point when they start).
+  unsigned findEpoch_ = 0;
+  mutable unsigned tagCacheEpoch_ = ~0u;
+  mutable std::vector<std::pair<std::string, GameObject*>> tagCache_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingWake_;  // made inside a build scope
   int buildDepth_ = 0;

@@ -65,6 +65,8 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   c.shapeFrame(p, q, s);
   cb.shape = c.makeShape(s);
   cb.shapeKey = c.shapeKey();
+  cb.keepShapeBytes();
+  cb.transform = &c.transform();
   cb.scale = s;
   cb.mesh = dynamic_cast<MeshCollider*>(&c);
   if (!cb.object) cb.object = std::make_unique<btCollisionObject>();
@@ -423,12 +425,19 @@ void PhysicsWorld::Impl::sync(bool inStep) {
   for (ColliderBinding* cb : colliders) {
     if (!cb->inWorld || !cb->object) continue;
     Collider& c = *cb->collider;
-    if (c.shapeKey() != cb->shapeKey) {
-      removeStandalone(*cb);
-      if (joinsCompound(c) && c.attachedRigidbody()) queue(c);
-      else placeStandalone(*cb);
-      continue;
+    // Most of these are the city's static boxes: both checks are read from
+    // copies kept beside the binding, without working the key out or
+    // bringing the matrix up to date.
+    if (!cb->sameShapeBytes()) {
+      if (c.shapeKey() != cb->shapeKey) {
+        removeStandalone(*cb);
+        if (joinsCompound(c) && c.attachedRigidbody()) queue(c);
+        else placeStandalone(*cb);
+        continue;
+      }
+      cb->keepShapeBytes();
     }
+    if (cb->transform->peekVersion() == cb->version) continue;
     unsigned v = c.transform().version();
     if (v == cb->version) continue;
     cb->version = v;

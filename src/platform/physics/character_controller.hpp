@@ -35,6 +35,7 @@ class CharacterController : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
+  ShapeBytes shapeBytes() const override { return {&radius, sizeof radius + sizeof height}; }
 
  private:
   bool grounded_ = false;

@@ -55,6 +55,15 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
   // Changes whenever a field that shapes the collider changes.
   virtual size_t shapeKey() const;
+  // Where the fields of the class's own that feed shapeKey lie, as one run of
+  // bytes (at most 16): while they and the base fields read as before, the
+  // key cannot have changed. A class that adds fields to its key names them
+  // here too.
+  struct ShapeBytes {
+    const void* data = nullptr;
+    size_t size = 0;
+  };
+  virtual ShapeBytes shapeBytes() const { return {}; }
   ColliderBinding* binding() const { return binding_.get(); }
   // The shape's own frame in the world (object pose plus `center`, without
   // scale) and the object's absolute scale.
@@ -72,6 +81,7 @@ class BoxCollider : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
+  ShapeBytes shapeBytes() const override { return {&size, sizeof size}; }
 };
 
 class SphereCollider : public Collider {
@@ -81,6 +91,7 @@ class SphereCollider : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
+  ShapeBytes shapeBytes() const override { return {&radius, sizeof radius}; }
 };
 
 // A capsule along one local axis: 0 = x, 1 = y (default), 2 = z. `height`
@@ -94,6 +105,7 @@ class CapsuleCollider : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
+  ShapeBytes shapeBytes() const override { return {&radius, sizeof radius + sizeof height + sizeof direction}; }
 };
 
 // A triangle mesh in the object's local space, for static level geometry.
@@ -117,6 +129,7 @@ class MeshCollider : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
+  ShapeBytes shapeBytes() const override { return {&revision_, sizeof revision_}; }
 
  private:
   struct MeshData;

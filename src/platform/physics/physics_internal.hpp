@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,29 @@ struct ColliderBinding {
   size_t slot = 0;                // place in the world's registration-ordered list
   std::unique_ptr<btCollisionShape> shape;
   size_t shapeKey = 0;
+  // The bytes of the fields behind shapeKey as they were when it was taken
+  // (see Collider::shapeBytes): while they read the same, sync need not
+  // work the key out again.
+  const void* shapeData = nullptr;
+  size_t shapeSize = 0;
+  unsigned char shapeCopy[16] = {};
+  Vec3 centerCopy{0.0f};
+  bool triggerCopy = false;
+  const Transform* transform = nullptr;  // of the collider's object
+  void keepShapeBytes() {
+    const Collider::ShapeBytes b = collider->shapeBytes();
+    shapeData = b.data;
+    shapeSize = b.size <= sizeof shapeCopy ? b.size : 0;
+    if (shapeSize) std::memcpy(shapeCopy, shapeData, shapeSize);
+    std::memcpy(&centerCopy, &collider->center, sizeof centerCopy);
+    triggerCopy = collider->isTrigger;
+  }
+  // False when a field may have changed the shape (the key then decides).
+  bool sameShapeBytes() const {
+    return shapeSize && collider->isTrigger == triggerCopy &&
+           std::memcmp(&collider->center, &centerCopy, sizeof centerCopy) == 0 &&
+           std::memcmp(shapeData, shapeCopy, shapeSize) == 0;
+  }
   Vec3 scale{1.0f};
   // A collider on its own (static, moved by code, trigger, mesh, character).
   std::unique_ptr<btCollisionObject> object;
