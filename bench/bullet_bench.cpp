@@ -73,6 +73,22 @@ City& city() {
   return c;
 }
 
+// One bullet from the rifle's template, stepped a physics step a frame until
+// its hit passes are over; the steps it took.
+size_t flyOurs(zv::Engine& engine, const zv::PrefabRef& bullet, const Shot& s) {
+  zv::World& w = engine.world();
+  zv::GameObject* g = w.instantiate(bullet, s.from, zv::lookRotation(s.dir));
+  zv::Ref<zv::GameObject> ref = g;
+  AS_Bullet* b = g->getComponent<AS_Bullet>();
+  size_t steps = 0;
+  while (ref && !b->finished()) {
+    engine.step(kStep);
+    ++steps;
+  }
+  if (ref) w.destroyImmediate(*ref);
+  return steps;
+}
+
 // Through the rifle code: the rifle's bullet template, stepped frame by frame
 // (one physics step each) until its hit passes are over.
 void BM_BulletFlightOurs(benchmark::State& state) {
@@ -81,15 +97,7 @@ void BM_BulletFlightOurs(benchmark::State& state) {
   const zv::PrefabRef bullet = bulletPrefab(0);
   size_t i = 0, steps = 0;
   for (auto _ : state) {
-    const Shot& s = c.shots[i++ & 63];
-    zv::GameObject* g = w.instantiate(bullet, s.from, zv::lookRotation(s.dir));
-    zv::Ref<zv::GameObject> ref = g;
-    AS_Bullet* b = g->getComponent<AS_Bullet>();
-    while (ref && !b->finished()) {
-      c.engine->step(kStep);
-      ++steps;
-    }
-    if (ref) w.destroyImmediate(*ref);
+    steps += flyOurs(*c.engine, bullet, c.shots[i++ & 63]);
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["steps/shot"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
@@ -154,16 +162,7 @@ void BM_BulletFlightVsRaw(benchmark::State& state) {
   size_t i = 0, steps = 0;
   for (auto _ : state) {
     const Shot& s = c.shots[i++ & 63];
-    auto ours = [&] {
-      zv::GameObject* g = w.instantiate(bullet, s.from, zv::lookRotation(s.dir));
-      zv::Ref<zv::GameObject> ref = g;
-      AS_Bullet* b = g->getComponent<AS_Bullet>();
-      while (ref && !b->finished()) {
-        c.engine->step(kStep);
-        ++steps;
-      }
-      if (ref) w.destroyImmediate(*ref);
-    };
+    auto ours = [&] { steps += flyOurs(*c.engine, bullet, s); };
     auto flyRaw = [&] {
       btRigidBody::btRigidBodyConstructionInfo info(0.01f, nullptr, &ball);
       info.m_startWorldTransform.setOrigin(btVector3(s.from.x, s.from.y, s.from.z));

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for 64-bit ARM Linux with Debian's cross compilers and runs
 # it under the user-mode emulator: the headless unit tests, then the bot on
-# two missions, whose result lines must be the same as the host build's for
-# the same seeds (the simulation is meant to be deterministic across CPUs).
+# two missions, whose outcomes must be the same as the host build's for the
+# same seeds (the times too, where the arithmetic allows; see the end).
 #
 #   bash scripts/check-arm64.sh            # install what is missing, build, test
 #   ZV_ARM64_MISSIONS="1 4" ZV_ARM64_SEEDS="1 2" ZV_ARM64_JOBS=2 bash scripts/check-arm64.sh
@@ -140,11 +140,24 @@ bot_lines "$host/zarvenko" | tee "$out/bot-host.txt" | sed 's/^/check-arm64:   /
 say "bot, arm64 build under qemu-aarch64:"
 bot_lines "${QEMU[@]}" "$out/zarvenko" | tee "$out/bot-arm64.txt" | sed 's/^/check-arm64:   /'
 
+# Our own code does the same arithmetic on both CPUs (no fused multiply-add),
+# but not all of the game's arithmetic is ours: glibc's float tanf, atan2f,
+# asinf and acosf round some results differently on aarch64, and Debian's
+# arm64 Bullet and Recast/Detour are built with fused multiply-add. A run can
+# therefore take another course on ARM (a runner a step further along, the
+# shot a second later). What must hold is the outcome: every mission and
+# seed won or lost alike. Equal times are reported; ZV_ARM64_STRICT=1 makes
+# them a requirement too.
+outcome() { sed -E 's/^(m[0-9]+ seed [0-9]+: Mission [0-9]+: (won|lost \([^)]*\))).*/\1/' "$1"; }
 status=0
 if cmp -s "$out/bot-host.txt" "$out/bot-arm64.txt"; then
   say "bot lines: the same on both builds"
+elif ! grep -qv ": Mission [0-9]*: \(won\|lost\)" "$out/bot-arm64.txt" && cmp -s <(outcome "$out/bot-host.txt") <(outcome "$out/bot-arm64.txt"); then
+  say "bot outcomes: the same on both builds; these runs took another course on arm64:"
+  diff "$out/bot-host.txt" "$out/bot-arm64.txt" | sed 's/^/check-arm64:   /' || true
+  [ "${ZV_ARM64_STRICT:-0}" = 1 ] && status=1
 else
-  say "bot lines differ between the builds:"
+  say "bot outcomes differ between the builds:"
   diff "$out/bot-host.txt" "$out/bot-arm64.txt" | sed 's/^/check-arm64:   /' || true
   status=1
 fi

@@ -65,6 +65,34 @@ class GlContexts : public ::testing::TestWithParam<ContextKind> {
   }
 
   static constexpr int kW = 320, kH = 180;
+
+  // A camera tagged as the main one at `position`, turned by `euler`, and a sun.
+  static void cameraAndSun(zv::World& w, zv::Vec3 position, zv::Vec3 euler) {
+    zv::GameObject& cam = w.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.transform().setPosition(position);
+    cam.transform().setEulerAngles(euler);
+    cam.addComponent<zv::Camera>();
+    w.create("Sun").addComponent<zv::Light>();
+  }
+
+  // One frame drawn and read back as RGBA rows, with its figures.
+  static std::pair<std::vector<unsigned char>, zv::RenderStats> drawAndRead(zv::GlRenderer& gl, zv::RenderSystem& rs) {
+    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
+    zv::RenderStats stats;
+    gl.render(rs, stats);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return {px, stats};
+  }
+
+  // Channels of two pictures more than two levels apart.
+  static size_t channelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > 2;
+    return n;
+  }
+
   xtest::PrivateX x_;
   bool sdl_ = false;
   SDL_Window* window_ = nullptr;
@@ -190,12 +218,7 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
   {
     zv::World& w = engine.world();
     zv::World::BuildScope scope(w);
-    zv::GameObject& cam = w.create("Main Camera");
-    cam.setTag("MainCamera");
-    cam.transform().setPosition({0, 12, -30});
-    cam.transform().setEulerAngles({15, 0, 0});
-    cam.addComponent<zv::Camera>();
-    w.create("Sun").addComponent<zv::Light>();
+    cameraAndSun(w, {0, 12, -30}, {15, 0, 0});
     for (int i = 0; i < 40; ++i) {
       zv::GameObject& b = w.create("Building");
       float h = 3.0f + static_cast<float>(i % 7) * 2.0f;
@@ -211,22 +234,14 @@ TEST_P(GlContexts, InstancedAndOneByOneDrawTheSamePicture) {
   zv::GlRenderer gl(engine);
   ASSERT_TRUE(gl.prepare());
   auto& rs = zv::renderSystem(engine.world());
-  auto picture = [&] {
-    std::vector<unsigned char> px(static_cast<size_t>(kW) * kH * 4);
-    zv::RenderStats stats;
-    gl.render(rs, stats);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return std::make_pair(px, stats);
-  };
+  auto picture = [&] { return drawAndRead(gl, rs); };
   rs.settings().instancing = true;
   auto [a, sa] = picture();
   rs.settings().instancing = false;
   auto [b, sb] = picture();
   EXPECT_LT(sa.drawCalls, sb.drawCalls);
   EXPECT_EQ(sa.objectsDrawn, sb.objectsDrawn);
-  size_t differ = 0;
-  for (size_t i = 0; i < a.size(); ++i) differ += std::abs(int(a[i]) - int(b[i])) > 2;
+  const size_t differ = channelsApart(a, b);
   EXPECT_EQ(differ, 0u) << "of " << a.size() << " channels";
 }
 
@@ -258,4 +273,142 @@ TEST_P(GlContexts, SpecksAreLeftOutUntilTheScopeMagnifiesThem) {
   cam->fieldOfView = 60.0f;
   gl.render(zv::renderSystem(engine.world()), stats);
   EXPECT_EQ(stats.objectsDrawn, 1);
+}
+
+// People are dressed each their own way, so their body parts are hundreds of
+// meshes drawn once: merged into one stream they must look exactly as drawn
+// one by one (turned, squashed, windowed, glowing) in far fewer calls.
+TEST_P(GlContexts, SmallMeshesDrawnMergedLookAsDrawnAlone) {
+  zv::Engine engine(zvtest::quietOptions());
+  engine.input().setScreenSize({kW, kH});
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    cameraAndSun(w, {0, 8, -26}, {12, 0, 0});
+    for (int i = 0; i < 30; ++i) {
+      zv::MeshBuilder mb;
+      mb.color(zv::Vec3(0.2f + 0.025f * i, 0.6f, 0.9f - 0.02f * i)).bevelBox({1.0f, 1.5f, 0.8f}, 0.1f);
+      mb.color(zv::Vec3(0.9f, 0.3f, 0.2f)).place({0, 1.1f, 0}).sphere(0.4f, 8, 5);
+      zv::GameObject& p = w.create("Part");
+      p.transform().setPosition({static_cast<float>(i % 6) * 4.0f - 10.0f, 1.0f + static_cast<float>(i / 6) * 0.3f,
+                                 static_cast<float>(i / 6) * 3.0f});
+      p.transform().setEulerAngles({static_cast<float>(i) * 7.0f, static_cast<float>(i) * 23.0f, 0});
+      p.transform().setLocalScale({1.0f + 0.1f * static_cast<float>(i % 4), 2.0f, 0.7f});
+      auto& r = p.addComponent<zv::MeshRenderer>(mb.build("part" + std::to_string(i)), zv::Vec3(1.0f, 0.9f, 0.8f));
+      r.surface = i % 3 == 0 ? zv::Surface::Windows : zv::Surface::Lit;
+      r.emissive = i % 4 == 0 ? zv::Vec3(0.1f, 0.05f, 0.0f) : zv::Vec3(0.0f);
+    }
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  auto& rs = zv::renderSystem(engine.world());
+  auto picture = [&] { return drawAndRead(gl, rs); };
+  rs.settings().mergeSmallMeshes = false;
+  auto [alone, sAlone] = picture();
+  rs.settings().mergeSmallMeshes = true;
+  auto [merged, sMerged] = picture();
+  EXPECT_EQ(sAlone.drawCalls, 30);
+  // Plain, windowed and two glowing kinds of surface: one call each.
+  EXPECT_LE(sMerged.drawCalls, 4);
+  EXPECT_EQ(sMerged.objectsDrawn, sAlone.objectsDrawn);
+  EXPECT_EQ(sMerged.triangles, sAlone.triangles);
+  const size_t differ = channelsApart(alone, merged);
+  EXPECT_LE(differ, alone.size() / 2000) << "of " << alone.size() << " channels";
+}
+
+// A mesh with stand-ins: the full mesh near, the coarser one once it is small
+// on the screen, nothing when it is a speck, and the full one again through
+// a narrow view.
+TEST_P(GlContexts, FarObjectsAreDrawnWithTheirStandIns) {
+  zv::Engine engine(zvtest::quietOptions());
+  engine.input().setScreenSize({kW, kH});
+  zv::MeshRef coarse = zv::MeshBuilder().color(zv::Vec3(0.1f, 0.9f, 0.1f)).box().build("coarse");
+  zv::MeshRef full = zv::MeshBuilder()
+                         .color(zv::Vec3(0.9f, 0.1f, 0.1f))
+                         .sphere(0.5f, 16, 10)
+                         .build("full", {{12.0f, coarse}, {2.0f, nullptr}});
+  zv::Camera* cam = nullptr;
+  zv::GameObject* thing = nullptr;
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& c = w.create("Main Camera");
+    c.setTag("MainCamera");
+    cam = &c.addComponent<zv::Camera>();
+    w.create("Sun").addComponent<zv::Light>();
+    thing = &w.create("Thing");
+    thing->transform().setLocalScale(zv::Vec3(2.0f));
+    thing->addComponent<zv::MeshRenderer>(full).castShadows = false;
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  auto& rs = zv::renderSystem(engine.world());
+  rs.settings().minPixelRadius = 0.0f;
+  struct Case {
+    float distance, fieldOfView;
+    long triangles;  // 0: nothing drawn
+  };
+  // At 60 degrees over 180 pixels a unit at distance d covers about 156 / d
+  // pixels; the sphere's bounding radius is 1.73 units.
+  const Case cases[] = {{8.0f, 60.0f, static_cast<long>(full->triangleCount())},
+                        {40.0f, 60.0f, 12},
+                        {200.0f, 60.0f, 0},
+                        {200.0f, 2.0f, static_cast<long>(full->triangleCount())}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.distance) + " units at " + std::to_string(k.fieldOfView) + " degrees");
+    thing->transform().setPosition({0, 0, k.distance});
+    cam->fieldOfView = k.fieldOfView;
+    zv::RenderStats stats;
+    gl.render(rs, stats);
+    EXPECT_EQ(stats.triangles, k.triangles);
+    EXPECT_EQ(stats.objectsDrawn, k.triangles > 0 ? 1 : 0);
+  }
+}
+
+// Flat ground merged after what stands on it casts no shadow: a box whose
+// mesh casts nothing leaves the floor under it in the sun, the same box
+// casting darkens it.
+TEST_P(GlContexts, OnlyTheCastingPartOfAMeshShadowsTheGround) {
+  zv::Engine engine(zvtest::quietOptions());
+  engine.input().setScreenSize({kW, kH});
+  zv::MeshRenderer* block = nullptr;
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& c = w.create("Main Camera");
+    c.setTag("MainCamera");
+    c.transform().setPosition({0, 1, -8});
+    c.addComponent<zv::Camera>();
+    zv::GameObject& sun = w.create("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});  // straight down
+    sun.addComponent<zv::Light>();
+    zv::GameObject& floor = w.create("Floor");
+    floor.addComponent<zv::MeshRenderer>(zv::meshes::plane()).castShadows = false;
+    zv::GameObject& b = w.create("Block");
+    b.transform().setPosition({0, 4, 0});
+    b.transform().setLocalScale({3, 0.2f, 3});
+    block = &b.addComponent<zv::MeshRenderer>(zv::meshes::box());
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  auto& rs = zv::renderSystem(engine.world());
+  zv::MeshBuilder none;
+  none.endCasters().box();
+  zv::MeshRef silent = none.build("silent");
+  EXPECT_EQ(silent->casterTriangleCount(), 0u);
+  EXPECT_EQ(zv::meshes::box()->casterTriangleCount(), zv::meshes::box()->triangleCount());
+  // Seen from beside the block, level: the floor right under it, 1 unit
+  // below the eye 8 units away, is about 19 pixels under the middle.
+  auto underBlock = [&] {
+    zv::RenderStats stats;
+    gl.render(rs, stats);
+    unsigned char px[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(kW / 2, kH / 2 - 19, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return int(px[0]) + int(px[1]) + int(px[2]);
+  };
+  int shadowed = underBlock();
+  block->mesh = silent;
+  int lit = underBlock();
+  EXPECT_GT(lit, shadowed + 60) << "lit " << lit << ", shadowed " << shadowed;
 }

@@ -17,20 +17,82 @@ namespace zv {
 
 using namespace gl;
 
-void GlRenderer::Impl::drawBatches(bool instancing, RenderStats* stats) {
+void GlRenderer::Impl::mergeBatch(const Batch& b) {
+  for (const InstanceData& d : b.items) {
+    Merged* into = nullptr;
+    for (Merged& m : merged)
+      if (m.emissive == d.emissive && m.params == d.params) into = &m;
+    if (!into) {
+      merged.push_back({d.emissive, d.params, {}, 0, 0});
+      into = &merged.back();
+    }
+    // The same sums the mesh shader does with the model matrix.
+    const glm::mat3 m3(d.model);
+    const Vec3 s2 = glm::max(Vec3(glm::dot(m3[0], m3[0]), glm::dot(m3[1], m3[1]), glm::dot(m3[2], m3[2])), Vec3(1e-12f));
+    const Vertex* vs = b.mesh->vertices().data();
+    for (const Vertex* v = vs; v != vs + b.count; ++v)
+      into->vertices.push_back({Vec3(d.model * Vec4(v->position, 1.0f)), m3 * (v->normal / s2), v->color * d.color});
+    into->triangles += b.triangles;
+    ++into->objects;
+  }
+}
+
+void GlRenderer::Impl::drawMerged(RenderStats* stats) {
+  size_t bytes = 0;
+  for (const Merged& m : merged) bytes += m.vertices.size() * sizeof(Vertex);
+  if (bytes == 0) return;
+  glBindVertexArray(mergedVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mergedVbo);
+  if (bytes > mergedCapacity) {
+    mergedCapacity = std::max(bytes, mergedCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergedCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  setInstanceArrays(false);
+  GLint first = 0;
+  for (const Merged& m : merged) {
+    if (m.vertices.empty()) continue;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first) * static_cast<GLintptr>(sizeof(Vertex)),
+                    static_cast<GLsizeiptr>(m.vertices.size() * sizeof(Vertex)), m.vertices.data());
+    InstanceData d;
+    d.model = Mat4(1.0f);
+    d.color = Vec4(1.0f);
+    d.emissive = m.emissive;
+    d.params = m.params;
+    setConstantInstance(d);
+    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(m.vertices.size()));
+    first += static_cast<GLint>(m.vertices.size());
+    if (stats) {
+      ++stats->drawCalls;
+      stats->objectsDrawn += m.objects;
+      stats->triangles += m.triangles;
+    }
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::drawBatches(const RenderSettings& s, RenderStats* stats) {
+  const bool instancing = s.instancing;
+  for (Merged& m : merged) {
+    m.vertices.clear();
+    m.triangles = 0;
+    m.objects = 0;
+  }
+  for (auto& [id, b] : batches)
+    if (!b.items.empty() && mergeable(s, b)) mergeBatch(b);
+  drawMerged(stats);
   for (auto& [id, b] : batches) {
-    if (b.items.empty()) continue;
+    if (b.items.empty() || mergeable(s, b)) continue;
     glBindVertexArray(b.gpu->vao);
     if (instancing) {
       uploadInstances(b.items);
       setInstanceArrays(true);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, b.gpu->count, static_cast<GLsizei>(b.items.size()));
+      glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(b.items.size()));
       if (stats) ++stats->drawCalls;
     } else {
       setInstanceArrays(false);
       for (const InstanceData& d : b.items) {
         setConstantInstance(d);
-        glDrawArrays(GL_TRIANGLES, 0, b.gpu->count);
+        glDrawArrays(GL_TRIANGLES, 0, b.count);
       }
       if (stats) stats->drawCalls += static_cast<int>(b.items.size());
     }
@@ -100,10 +162,10 @@ void GlRenderer::Impl::drawCamera(RenderSystem& scene, Camera& cam, RenderStats&
   Vec3 fwd = cam.transform().forward();
   gather(scene, cam.cullingMask,
          [&](const Vec3& c, float r) {
-           if (!sphereVisible(planes, c, r)) return false;
-           if (minRadius <= 0.0f) return true;
+           if (!sphereVisible(planes, c, r)) return -1.0f;
            float d = cam.orthographic ? 1.0f : std::max(glm::dot(c - camPos, fwd), 1e-3f);
-           return r * pixelsPerUnit / d >= minRadius;
+           float pixels = r * pixelsPerUnit / d;
+           return minRadius > 0.0f && pixels < minRadius ? -1.0f : pixels;
          },
          false, &stats, camPos);
 
@@ -129,7 +191,7 @@ void GlRenderer::Impl::drawCamera(RenderSystem& scene, Camera& cam, RenderStats&
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowsHere ? shadowTex : 0);
   glUniform1i(glGetUniformLocation(meshProg, "uShadowMap"), 0);
-  drawBatches(s.instancing, &stats);
+  drawBatches(s, &stats);
   // Only where nothing opaque was drawn: far cheaper than shading the whole
   // view for the sky and then covering most of it with buildings.
   if (cam.clearFlags == CameraClear::Sky) drawSky(scene, cam);

@@ -29,6 +29,8 @@ GlRenderer::Impl::~Impl() {
   for (GLuint p : progs) glDeleteProgram(p);
   glDeleteBuffers(1, &instanceVbo);
   glDeleteBuffers(1, &spriteVbo);
+  glDeleteBuffers(1, &mergedVbo);
+  glDeleteVertexArrays(1, &mergedVao);
   glDeleteVertexArrays(1, &spriteVao);
   glDeleteVertexArrays(1, &emptyVao);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -107,6 +109,13 @@ bool GlRenderer::Impl::init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+  // The merged stream: world-space vertices, the per-object attributes
+  // left to constant values.
+  glGenVertexArrays(1, &mergedVao);
+  glGenBuffers(1, &mergedVbo);
+  glBindVertexArray(mergedVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mergedVbo);
+  bindMeshVertexLayout();
   glBindVertexArray(0);
   ready = true;
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -142,7 +151,7 @@ void GlRenderer::render(RenderSystem& scene, RenderStats& stats) {
     Camera* main = Camera::main(scene.world());
     if (main && g.ensureShadowMap(s.shadowMapSize)) {
       lightVp = g.shadowMatrix(scene, *main);
-      g.shadowPass(scene, lightVp);
+      g.shadowPass(scene, lightVp, *main);
       shadows = true;
     }
   }

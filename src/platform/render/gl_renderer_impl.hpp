@@ -45,6 +45,10 @@ struct SpriteVertex {
   Vec4 color;
 };
 
+// Sets attributes 0-2 (position, normal, colour) of the bound vertex array to
+// the bound buffer of mesh vertices.
+void bindMeshVertexLayout();
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0;
   GLsizei count = 0;
@@ -106,6 +110,8 @@ struct GlRenderer::Impl {
   // Per pass scratch, kept to avoid reallocating every frame.
   struct Batch {
     const gl::GpuMesh* gpu = nullptr;
+    const Mesh* mesh = nullptr;
+    GLsizei count = 0;  // vertices drawn: all, or those that cast shadows
     long triangles = 0;
     std::vector<std::pair<float, uint32_t>> order;  // distance, index into items
     std::vector<gl::InstanceData> gathered;
@@ -113,6 +119,18 @@ struct GlRenderer::Impl {
   };
   std::unordered_map<uint64_t, Batch> batches;
   std::vector<std::pair<float, const MeshRenderer*>> blended;
+  // Small meshes drawn once or twice in a pass (the body parts of people
+  // each dressed their own way) are put into world space on the CPU and go
+  // out in one draw per kind of surface: hundreds of calls become a few.
+  struct Merged {
+    Vec4 emissive, params;  // what the objects in it share
+    std::vector<Vertex> vertices;
+    long triangles = 0;
+    int objects = 0;
+  };
+  std::vector<Merged> merged;
+  GLuint mergedVao = 0, mergedVbo = 0;
+  size_t mergedCapacity = 0;
   std::vector<gl::SpriteVertex> sprites;
   struct SpriteRef {
     const Particle* p;
@@ -148,23 +166,32 @@ struct GlRenderer::Impl {
   bool ensureShadowMap(int size);
   static float firstHit(const RenderSystem& scene, const Camera& cam, const Vec3& eye, const Vec3& dir);
   Mat4 shadowMatrix(const RenderSystem& scene, const Camera& cam);
-  void shadowPass(RenderSystem& scene, const Mat4& lightVp);
+  void shadowPass(RenderSystem& scene, const Mat4& lightVp, const Camera& main);
 
   // ---- gl_camera_pass.cpp: one camera's view ----------------------------------
-  // Groups what passes `visible` by mesh, each group near to far from `eye`
+  // Groups what `measure` sees by the mesh drawn for it (the mesh or the
+  // stand-in for its size on the screen), each group near to far from `eye`
   // so the depth test throws away hidden facades before they are shaded.
-  template <class Visible>
-  void gather(RenderSystem& scene, uint32_t mask, Visible visible, bool castersOnly, RenderStats* stats,
+  // measure(centre, radius) gives the bounding sphere's radius in pixels, or
+  // a negative number for what is not drawn.
+  template <class Measure>
+  void gather(RenderSystem& scene, uint32_t mask, Measure measure, bool castersOnly, RenderStats* stats,
               const Vec3& eye);
-  void drawBatches(bool instancing, RenderStats* stats);
+  void drawBatches(const RenderSettings& s, RenderStats* stats);
+  // Whether a batch goes into the merged stream instead of its own draw.
+  static bool mergeable(const RenderSettings& s, const Batch& b) {
+    return s.mergeSmallMeshes && b.items.size() <= 3 && b.mesh && b.count <= 1600;
+  }
+  void mergeBatch(const Batch& b);
+  void drawMerged(RenderStats* stats);
   void setSkyUniforms(GLuint prog, const RenderSystem& scene);
   void drawCamera(RenderSystem& scene, Camera& cam, RenderStats& stats, bool shadowsReady, const Mat4& lightVp);
   void drawSky(RenderSystem& scene, Camera& cam);
   void drawSprites(RenderSystem& scene, Camera& cam, const Mat4& vp, RenderStats& stats);
 };
 
-template <class Visible>
-void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Visible visible, bool castersOnly, RenderStats* stats,
+template <class Measure>
+void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Measure measure, bool castersOnly, RenderStats* stats,
                               const Vec3& eye) {
   for (auto& [id, b] : batches) {
     b.items.clear();
@@ -173,11 +200,12 @@ void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Visible visibl
   }
   blended.clear();
   for (MeshRenderer* r : scene.meshRenderers()) {
-    if (!r->mesh || r->mesh->vertices().empty()) continue;
+    if (!r->mesh || r->mesh->vertexCount() == 0) continue;
     if (!(mask & (1u << static_cast<unsigned>(r->gameObject().layer())))) continue;
     if (castersOnly && (!r->castShadows || r->alpha < 0.999f)) continue;
     Bounds b = r->worldBounds();
-    if (!visible(b.center(), b.radius())) {
+    float pixels = measure(b.center(), b.radius());
+    if (pixels < 0.0f) {
       if (stats) ++stats->objectsCulled;
       continue;
     }
@@ -185,9 +213,17 @@ void GlRenderer::Impl::gather(RenderSystem& scene, uint32_t mask, Visible visibl
       blended.emplace_back(0.0f, r);
       continue;
     }
-    Batch& batch = batches[r->mesh->id()];
-    batch.gpu = gpuMesh(r->mesh);
-    batch.triangles = static_cast<long>(r->mesh->triangleCount());
+    const MeshRef& mesh = *r->mesh->forPixels(r->mesh, pixels);
+    const size_t triangles = !mesh ? 0 : castersOnly ? mesh->casterTriangleCount() : mesh->triangleCount();
+    if (triangles == 0) {
+      if (stats) ++stats->objectsCulled;
+      continue;
+    }
+    Batch& batch = batches[mesh->id()];
+    batch.gpu = gpuMesh(mesh);
+    batch.mesh = mesh.get();
+    batch.count = static_cast<GLsizei>(triangles * 3);
+    batch.triangles = static_cast<long>(triangles);
     batch.order.emplace_back(glm::dot(b.center() - eye, b.center() - eye), static_cast<uint32_t>(batch.gathered.size()));
     batch.gathered.push_back(instanceOf(*r));
   }

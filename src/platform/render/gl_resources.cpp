@@ -13,11 +13,24 @@ namespace zv {
 
 using namespace gl;
 
+// Position, normal and colour of a mesh vertex, read from the bound array
+// buffer into the bound vertex array: attributes 0, 1 and 2 of the mesh shader.
+void gl::bindMeshVertexLayout() {
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
 const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
   auto it = meshes.find(mesh->id());
   if (it != meshes.end()) return &it->second;
   GpuMesh g;
   g.source = mesh;
+  if (mesh->released())
+    engine.log().error("renderer: mesh '" + mesh->name() + "' was let go on the CPU and cannot be drawn again here");
   g.count = static_cast<GLsizei>(mesh->vertices().size());
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
@@ -25,12 +38,7 @@ const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
                mesh->vertices().data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  bindMeshVertexLayout();
   // The per-object attributes come from the instance buffer when drawing
   // instanced and from constant attribute values otherwise.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -39,6 +47,7 @@ const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
     glVertexAttribDivisor(3 + i, 1);
   }
   glBindVertexArray(0);
+  mesh->releaseVertices();
   return &meshes.emplace(mesh->id(), std::move(g)).first->second;
 }
 

@@ -87,7 +87,7 @@ Mat4 GlRenderer::Impl::shadowMatrix(const RenderSystem& scene, const Camera& cam
   return proj * view;
 }
 
-void GlRenderer::Impl::shadowPass(RenderSystem& scene, const Mat4& lightVp) {
+void GlRenderer::Impl::shadowPass(RenderSystem& scene, const Mat4& lightVp, const Camera& main) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, shadowSize, shadowSize);
   glDisable(GL_SCISSOR_TEST);
@@ -99,11 +99,20 @@ void GlRenderer::Impl::shadowPass(RenderSystem& scene, const Mat4& lightVp) {
   glPolygonOffset(2.0f, 4.0f);
   glDisable(GL_CULL_FACE);
   auto planes = frustumPlanes(lightVp);
-  gather(scene, 0xffffffffu, [&](const Vec3& c, float r) { return sphereVisible(planes, c, r); }, true, nullptr,
-         Vec3(0.0f));
+  // A caster casts with the stand-in the main camera sees it with (by its
+  // distance: casters behind the camera throw their shadows into the view).
+  const Vec3 eye = main.transform().position();
+  const float pixelsPerUnit = main.pixelRect().w * 0.5f /
+                              std::tan(0.5f * std::clamp(main.fieldOfView, 0.5f, 170.0f) * kDeg2Rad);
+  gather(scene, 0xffffffffu,
+         [&](const Vec3& c, float r) {
+           if (!sphereVisible(planes, c, r)) return -1.0f;
+           return r * pixelsPerUnit / std::max(glm::length(c - eye), 1e-3f);
+         },
+         true, nullptr, Vec3(0.0f));
   glUseProgram(shadowProg);
   glUniformMatrix4fv(glGetUniformLocation(shadowProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(lightVp));
-  drawBatches(scene.settings().instancing, nullptr);
+  drawBatches(scene.settings(), nullptr);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

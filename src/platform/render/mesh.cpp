@@ -12,14 +12,25 @@ namespace {
 std::atomic<uint64_t> nextMeshId{1};
 }
 
-Mesh::Mesh(std::string name, std::vector<Vertex> vertices)
-    : name_(std::move(name)), vertices_(std::move(vertices)), id_(nextMeshId++) {
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods, size_t casterTriangles)
+    : name_(std::move(name)),
+      vertices_(std::move(vertices)),
+      vertexCount_(vertices_.size()),
+      lods_(std::move(lods)),
+      casterTriangles_(std::min(casterTriangles, vertices_.size() / 3)),
+      id_(nextMeshId++) {
   if (vertices_.empty()) return;
   bounds_.min = bounds_.max = vertices_.front().position;
   for (const Vertex& v : vertices_) {
     bounds_.min = glm::min(bounds_.min, v.position);
     bounds_.max = glm::max(bounds_.max, v.position);
   }
+}
+
+bool Mesh::releaseVertices() const {
+  if (vertexCount_ < kReleasedFrom || vertices_.empty()) return false;
+  std::vector<Vertex>().swap(vertices_);
+  return true;
 }
 
 MeshBuilder& MeshBuilder::place(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale) {
@@ -217,8 +228,14 @@ MeshBuilder& MeshBuilder::append(const Mesh& other) {
   return *this;
 }
 
-MeshRef MeshBuilder::build(std::string name) const {
-  return std::make_shared<const Mesh>(std::move(name), vertices_);
+MeshBuilder& MeshBuilder::merge(const MeshBuilder& other) {
+  vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+  return *this;
+}
+
+MeshRef MeshBuilder::build(std::string name, std::vector<MeshLod> lods) const {
+  size_t casters = casterVertices_ == static_cast<size_t>(-1) ? casterVertices_ : casterVertices_ / 3;
+  return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods), casters);
 }
 
 namespace meshes {

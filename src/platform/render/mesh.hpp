@@ -1,5 +1,6 @@
 // Meshes: flat-shaded triangle lists held on the CPU (headless too) and
-// uploaded to the GPU by the renderer on first draw. Every vertex carries its
+// uploaded to the GPU by the renderer on first draw (large ones then let go
+// of their CPU copy). Every vertex carries its
 // face normal and a colour, so one mesh can be a whole painted model;
 // a renderer's colour multiplies it. Units: world units (metres).
 #pragma once
@@ -26,24 +27,62 @@ struct Vertex {
   Vec4 color{1.0f};
 };
 
+class Mesh;
+using MeshRef = std::shared_ptr<const Mesh>;
+
+// A coarser stand-in for a mesh, in the same local space, drawn while the
+// mesh's bounding sphere covers fewer than `belowPixels` pixels of radius on
+// the screen (a null mesh: nothing is drawn). Far trees and lamps need a
+// fraction of their triangles; narrow views magnify, so through the scope the
+// full mesh comes back.
+struct MeshLod {
+  float belowPixels = 0.0f;
+  MeshRef mesh;
+};
+
 // Never changes after it is built; share it through MeshRef.
 class Mesh {
  public:
-  Mesh(std::string name, std::vector<Vertex> vertices);
+  // `lods` go from finer to coarser (falling thresholds). Only the first
+  // `casterTriangles` triangles cast shadows (all of them by default).
+  Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods = {},
+       size_t casterTriangles = static_cast<size_t>(-1));
   const std::string& name() const { return name_; }
-  const std::vector<Vertex>& vertices() const { return vertices_; }  // 3 per triangle
-  size_t triangleCount() const { return vertices_.size() / 3; }
+  // 3 per triangle. Empty once a large mesh has been handed to the GPU (see
+  // releaseVertices); the counts, bounds and stand-ins stay.
+  const std::vector<Vertex>& vertices() const { return vertices_; }
+  size_t vertexCount() const { return vertexCount_; }
+  size_t triangleCount() const { return vertexCount_ / 3; }
+  size_t casterTriangleCount() const { return casterTriangles_; }
   const Bounds& bounds() const { return bounds_; }
   uint64_t id() const { return id_; }  // unique per mesh for the run
+  const std::vector<MeshLod>& lods() const { return lods_; }
+  // The renderer keeps its own copy of what it draws; a mesh of at least
+  // kReleasedFrom vertices (a district of the city, a landmark) then lets go
+  // of the CPU one, which nothing else reads after the build. Small meshes
+  // keep theirs: they are merged on the CPU and shared by cached looks that
+  // another window may draw later.
+  static constexpr size_t kReleasedFrom = 4096;
+  bool releaseVertices() const;
+  bool released() const { return vertices_.empty() && vertexCount_ > 0; }
+  // What to draw at a bounding-sphere radius of `pixels` on the screen: this
+  // mesh, one of its stand-ins, or null for nothing.
+  const MeshRef* forPixels(const MeshRef& self, float pixels) const {
+    const MeshRef* out = &self;
+    for (const MeshLod& l : lods_)
+      if (pixels < l.belowPixels) out = &l.mesh;
+    return out;
+  }
 
  private:
   std::string name_;
-  std::vector<Vertex> vertices_;
+  mutable std::vector<Vertex> vertices_;
+  size_t vertexCount_ = 0;
+  std::vector<MeshLod> lods_;
+  size_t casterTriangles_ = 0;
   Bounds bounds_;
   uint64_t id_;
 };
-
-using MeshRef = std::shared_ptr<const Mesh>;
 
 // Builds meshes by code: primitives placed with a matrix and a colour, in any
 // number, merged into one mesh. Faces wind counter-clockwise seen from outside.
@@ -78,16 +117,22 @@ class MeshBuilder {
   MeshBuilder& plane(const Vec2& size, int divisions = 1);
   // Another mesh's triangles, recoloured by the current colour (multiplied).
   MeshBuilder& append(const Mesh& other);
+  // Another builder's triangles as they are (its placement and colours).
+  MeshBuilder& merge(const MeshBuilder& other);
+  // The triangles added so far cast shadows, the ones added after do not
+  // (flat ground merged with what stands on it).
+  MeshBuilder& endCasters() { casterVertices_ = vertices_.size(); return *this; }
 
   size_t vertexCount() const { return vertices_.size(); }
   bool empty() const { return vertices_.empty(); }
-  MeshRef build(std::string name) const;
+  MeshRef build(std::string name, std::vector<MeshLod> lods = {}) const;
 
  private:
   Vec3 point(const Vec3& p) const { return Vec3(xf_ * Vec4(p, 1.0f)); }
   void emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& col);
 
   std::vector<Vertex> vertices_;
+  size_t casterVertices_ = static_cast<size_t>(-1);
   Vec4 color_{1.0f};
   Mat4 xf_{1.0f};
 };

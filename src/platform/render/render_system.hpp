@@ -43,6 +43,9 @@ struct RenderSettings {
   float minPixelRadius = 0.5f;
   // Draws repeated meshes in one call each; off draws every object alone.
   bool instancing = true;
+  // Small meshes drawn at most three times in a pass go out together, put
+  // into world space on the CPU, in one call per kind of surface.
+  bool mergeSmallMeshes = true;
   // One shadow map around the main camera.
   bool shadows = true;
   float shadowDistance = 120.0f;  // world units covered around the view

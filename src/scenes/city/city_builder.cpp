@@ -3,8 +3,9 @@
 // the fixed plan, so every build is the same city.
 //
 // Drawing cost: every building is the shared unit box (one instanced draw),
-// trees, lamps, benches and kiosks share one mesh each, and the flat details
-// (ground, roofs, parapets, plinths) are merged into one mesh per district.
+// trees, lamps, benches and kiosks share one mesh each with lighter stand-ins
+// for far away, and the ground with the details on it (roofs, parapets,
+// plinths, bridges, fountains) is one mesh and one draw per district.
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -187,14 +188,16 @@ class CityBuilder {
   }
   MeshBuilder& detailAt(float x, float z) { return district(x, z).detail; }
 
+  // One mesh and one draw per district: what stands on the ground first,
+  // casting shadows, then the flat ground, which casts none.
   void flushDistricts() {
     for (auto& [key, d] : districts_) {
       std::string suffix = std::to_string(key.first) + "_" + std::to_string(key.second);
-      if (!d.ground.empty()) {
-        auto& r = meshObject("Ground_" + suffix, d.ground.build("city-ground-" + suffix));
-        r.castShadows = false;
-      }
-      if (!d.detail.empty()) meshObject("Details_" + suffix, d.detail.build("city-details-" + suffix));
+      if (d.ground.empty() && d.detail.empty()) continue;
+      MeshBuilder all;
+      all.merge(d.detail).endCasters().merge(d.ground);
+      d = District{};
+      meshObject("District_" + suffix, all.build("city-district-" + suffix));
     }
   }
 
@@ -888,18 +891,46 @@ class CityBuilder {
   }
 
   // ---- furniture ------------------------------------------------------------------
+  // Trees, lamps, benches and kiosks stand by the thousand: far away each
+  // is drawn with a stand-in of a fraction of its triangles (thresholds are
+  // the bounding sphere's radius in pixels), the smallest not at all.
   MeshRef treeMesh(int kind) {
     if (treeMeshes_[kind]) return treeMeshes_[kind];
-    MeshBuilder t;
-    t.color(rgb(0x5a4331)).place({0, 1.4f, 0}).cylinder(0.18f, 2.8f, 6, false);
+    const Vec4 bark = rgb(0x5a4331);
+    auto trunk = [&](MeshBuilder& t, int segments) { t.color(bark).place({0, 1.4f, 0}).cylinder(0.18f, 2.8f, segments, false); };
     if (kind == 0) {
-      t.color(rgb(0x4a7a3a)).place({0, 3.9f, 0}, {}, {1.0f, 1.15f, 1.0f}).sphere(2.1f, 8, 5);
-      t.color(rgb(0x5a8a43)).place({0.6f, 4.7f, 0.4f}).sphere(1.3f, 5, 3);
-          } else {
-      t.color(rgb(0x35603a)).place({0, 4.2f, 0}).cone(2.0f, 0.1f, 5.0f, 9);
-      t.color(rgb(0x2f5634)).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 9);
+      const Vec4 leaves = rgb(0x4a7a3a), top = rgb(0x5a8a43);
+      auto crown = [&](int segments, int rings, int topSegments, int topRings) {
+        MeshBuilder t;
+        if (segments > 4) trunk(t, segments > 6 ? 6 : 4);
+        t.color(leaves).place({0, 3.9f, 0}, {}, {1.0f, 1.15f, 1.0f}).sphere(2.1f, segments, rings);
+        if (topSegments > 0) t.color(top).place({0.6f, 4.7f, 0.4f}).sphere(1.3f, topSegments, topRings);
+        return t;
+      };
+      MeshRef mid = crown(6, 4, 4, 3).build("city-tree-mid");
+      MeshRef far = crown(5, 3, 0, 0).build("city-tree-far");
+      MeshRef dot = crown(4, 2, 0, 0).build("city-tree-dot");
+      treeMeshes_[kind] = crown(8, 5, 5, 3).build("city-tree", {{24.0f, mid}, {12.0f, far}, {4.0f, dot}});
+    } else {
+      const Vec4 needles = rgb(0x35603a), skirt = rgb(0x2f5634);
+      MeshBuilder full;
+      trunk(full, 6);
+      full.color(needles).place({0, 4.2f, 0}).cone(2.0f, 0.1f, 5.0f, 9);
+      full.color(skirt).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 9);
+      MeshBuilder mid;
+      trunk(mid, 4);
+      mid.color(needles).place({0, 4.2f, 0}).cone(2.0f, 0.0f, 5.0f, 6);
+      mid.color(skirt).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 6);
+      // Far off the two cones read as one.
+      MeshBuilder far;
+      trunk(far, 3);
+      far.color(needles).place({0, 4.35f, 0}).cone(2.3f, 0.0f, 4.7f, 5);
+      MeshBuilder dot;
+      dot.color(needles).place({0, 4.35f, 0}).cone(2.3f, 0.0f, 4.7f, 4);
+      treeMeshes_[kind] = full.build("city-fir", {{24.0f, mid.build("city-fir-mid")},
+                                                  {12.0f, far.build("city-fir-far")},
+                                                  {4.0f, dot.build("city-fir-dot")}});
     }
-    treeMeshes_[kind] = t.build(kind == 0 ? "city-tree" : "city-fir");
     return treeMeshes_[kind];
   }
 
@@ -932,11 +963,15 @@ class CityBuilder {
 
   void lamp(float x, float z, float yaw) {
     if (!lampMesh_) {
-      MeshBuilder l;
+      MeshBuilder l, far;
       l.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 5, false);
       l.color(rgb(0x2f3338)).place({0, 5.95f, 0.6f}).box({0.12f, 0.1f, 1.3f});
       l.color(rgb(0xf7eac5)).place({0, 5.85f, 1.2f}).box({0.3f, 0.08f, 0.5f});
-      lampMesh_ = l.build("city-lamp");
+      far.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 3, false);
+      far.color(rgb(0xf7eac5)).place({0, 5.85f, 1.2f}).box({0.3f, 0.08f, 0.5f});
+      // A pole a tenth of a unit thick is under a pixel wide long before
+      // its bounding sphere gets small.
+      lampMesh_ = l.build("city-lamp", {{12.0f, far.build("city-lamp-far")}, {4.0f, nullptr}});
     }
     if (!clearForFurniture(x, z, 6.2f, 0.6f)) return;
     GameObject& g = object("Lamp", {x, 0.0f, z}, yaw);
@@ -952,7 +987,7 @@ class CityBuilder {
       b.color(wood).place({0, 0.45f, 0}).box({1.8f, 0.08f, 0.5f});
       b.color(wood).place({0, 0.8f, -0.25f}, {-12, 0, 0}).box({1.8f, 0.45f, 0.06f});
       for (float s : {-0.8f, 0.8f}) b.color(iron).place({s, 0.22f, 0}).box({0.08f, 0.45f, 0.5f});
-      benchMesh_ = b.build("city-bench");
+      benchMesh_ = b.build("city-bench", {{1.5f, nullptr}});
     }
     if (!clearForFurniture(x, z, 1.2f, 1.0f)) return;
     GameObject& g = object("Bench", {x, 0.0f, z}, yaw);
@@ -965,7 +1000,10 @@ class CityBuilder {
       k.color(rgb(0x2f5d4a)).place({0, 1.3f, 0}).box({2.6f, 2.6f, 2.6f});
       k.color(rgb(0xe9dfc6)).place({0, 1.5f, 1.31f}).box({2.0f, 1.0f, 0.02f});
       k.color(rgb(0x8c2f25)).place({0, 2.9f, 0}).cone(2.2f, 0.3f, 0.8f, 8);
-      kioskMesh_ = k.build("city-kiosk");
+      MeshBuilder far;
+      far.color(rgb(0x2f5d4a)).place({0, 1.3f, 0}).box({2.6f, 2.6f, 2.6f});
+      far.color(rgb(0x8c2f25)).place({0, 2.9f, 0}).cone(2.2f, 0.0f, 0.8f, 4);
+      kioskMesh_ = k.build("city-kiosk", {{6.0f, far.build("city-kiosk-far")}});
     }
     if (!clearForFurniture(x, z, 3.4f, 2.0f)) return;
     GameObject& g = object("Kiosk", {x, 0.0f, z});
