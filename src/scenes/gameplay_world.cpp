@@ -6,18 +6,14 @@
 #include "platform/object/world.hpp"
 #include "platform/render/camera.hpp"
 #include "platform/render/light.hpp"
-#include "platform/render/mesh.hpp"
-#include "platform/render/mesh_renderer.hpp"
 
 void buildWorld(zv::World& world) {
   zv::GameObject& sun = world.create("Sun");
   sun.transform().setRotation(zv::fromEuler(50.0f, -30.0f, 0.0f));
   sun.addComponent<zv::Light>();
 
-  zv::GameObject& ground = world.create("Ground");
-  ground.setTag(std::string(tags::scene));
-  ground.transform().setLocalScale({80.0f, 1.0f, 80.0f});
-  ground.addComponent<zv::MeshRenderer>(zv::meshes::plane(), zv::Vec3(0.42f, 0.44f, 0.46f));
+  // No ground of its own: the city brings its streets and yards at height 0,
+  // and a second floor there would flicker through them in stripes.
 }
 
 

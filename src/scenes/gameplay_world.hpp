@@ -1,6 +1,6 @@
-// The 3D set of the gameplay scene that the mission core needs: sun,
-// ground and the rig's view camera. The city itself comes as the level
-// set-up's template.
+// The 3D set of the gameplay scene that the mission core needs: the sun and
+// the rig's view camera. The city itself, ground and all, comes as the
+// level set-up's template.
 #pragma once
 
 namespace zv {

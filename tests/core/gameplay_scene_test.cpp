@@ -17,6 +17,8 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/mesh_renderer.hpp"
+#include "platform/render/render_system.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/text.hpp"
 #include "rifle/fps_controller.hpp"
@@ -106,6 +108,26 @@ TEST_F(GameplayScene, EveryReferenceOfTheMissionCoreIsAuthored) {
   ASSERT_NE(volume, nullptr);
   EXPECT_TRUE(volume->isTrigger);
   EXPECT_EQ(world().findWithTag("Finish_L5"), &GameHandler::instance->gameObject());
+}
+
+// The city brings its own ground at height 0. Any other flat floor there
+// would share its depth and flicker through it in stripes, worst through the
+// scope: every flat surface at ground level in a mission belongs to the city.
+TEST_F(GameplayScene, OnlyTheCityLaysGroundAtHeightZero) {
+  open(1);
+  zv::GameObject* city = world().find("City");
+  ASSERT_NE(city, nullptr) << "the level set-up put no city in";
+  int floors = 0;
+  for (const zv::MeshRenderer* r : zv::renderSystem(world()).meshRenderers()) {
+    if (!r->mesh || !r->gameObject().activeInHierarchy()) continue;
+    zv::Bounds b = r->worldBounds();
+    if (b.max.y < -0.01f || b.min.y > 0.01f || b.max.y - b.min.y > 0.25f) continue;
+    const zv::GameObject* g = &r->gameObject();
+    while (g && g != city) g = g->parent();
+    if (g == city) ++floors;
+    else ADD_FAILURE() << r->gameObject().name() << " lays a floor at height 0 beside the city's";
+  }
+  EXPECT_GT(floors, 0) << "the city's ground was not found";
 }
 
 // The stored settings are in play from the mission's first frame, and the

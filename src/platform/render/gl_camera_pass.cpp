@@ -183,8 +183,10 @@ void GlRenderer::Impl::drawCamera(RenderSystem& scene, Camera& cam, RenderStats&
   Mat4 shadowM = bias * lightVp;
   glUniformMatrix4fv(glGetUniformLocation(meshProg, "uShadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowM));
   glUniform1f(glGetUniformLocation(meshProg, "uShadowTexel"), 1.0f / static_cast<float>(std::max(shadowSize, 1)));
-  // The light's box is orthographic: its width is 2 / the matrix's x scale.
-  const float texelWorld = 2.0f / std::max(std::abs(lightVp[0][0]), 1e-6f) / static_cast<float>(std::max(shadowSize, 1));
+  // The light's box is orthographic: its width is 2 / the length of the
+  // matrix's first row (its x scale alone shrinks with the sun's heading).
+  const float xScale = glm::length(Vec3(lightVp[0][0], lightVp[1][0], lightVp[2][0]));
+  const float texelWorld = 2.0f / std::max(xScale, 1e-6f) / static_cast<float>(std::max(shadowSize, 1));
   glUniform1f(glGetUniformLocation(meshProg, "uShadowNormalOffset"), texelWorld);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadowsHere ? shadowTex : 0);

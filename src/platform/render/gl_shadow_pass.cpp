@@ -42,16 +42,23 @@ bool GlRenderer::Impl::ensureShadowMap(int size) {
   return ok;
 }
 
-// Distance along a ray to the first renderer's box it meets (boxes around
-// the eye, such as the ground, do not count), else the far plane.
+// Distance along a ray to the first renderer's box it meets, else to the
+// ground (the scene's ground level), else the far plane. Boxes around the eye
+// do not count, and neither do boxes wider than the shadow distance (a merged
+// district of the city): where the ray enters one of those says nothing about
+// what the view is centred on, which lies somewhere inside.
 float GlRenderer::Impl::firstHit(const RenderSystem& scene, const Camera& cam, const Vec3& eye, const Vec3& dir) {
+  const RenderSettings& s = scene.settings();
   float best = cam.farClip;
+  if (dir.y < -1e-6f && eye.y > s.groundLevel) best = std::min(best, (s.groundLevel - eye.y) / dir.y);
+  const float widest = std::max(s.shadowDistance, 1.0f);
   Vec3 inv(1.0f / (std::abs(dir.x) > 1e-8f ? dir.x : 1e-8f), 1.0f / (std::abs(dir.y) > 1e-8f ? dir.y : 1e-8f),
            1.0f / (std::abs(dir.z) > 1e-8f ? dir.z : 1e-8f));
   for (const MeshRenderer* r : scene.meshRenderers()) {
     if (!r->mesh || !(cam.cullingMask & (1u << static_cast<unsigned>(r->gameObject().layer())))) continue;
     Bounds b = r->worldBounds();
     if (glm::all(glm::greaterThanEqual(eye, b.min)) && glm::all(glm::lessThanEqual(eye, b.max))) continue;
+    if (std::max(b.max.x - b.min.x, b.max.z - b.min.z) > widest) continue;
     Vec3 t0 = (b.min - eye) * inv, t1 = (b.max - eye) * inv;
     Vec3 lo = glm::min(t0, t1), hi = glm::max(t0, t1);
     float enter = std::max({lo.x, lo.y, lo.z}), leave = std::min({hi.x, hi.y, hi.z});

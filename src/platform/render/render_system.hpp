@@ -50,6 +50,9 @@ struct RenderSettings {
   bool shadows = true;
   float shadowDistance = 120.0f;  // world units covered around the view
   int shadowMapSize = 2048;
+  // Height of the scene's ground: through the scope the shadows go where the
+  // view's centre falls to it when no nearer object is in the way.
+  float groundLevel = 0.0f;
 };
 
 struct RenderStats {
