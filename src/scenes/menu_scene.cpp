@@ -19,7 +19,6 @@
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/object/world.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "scenes/energy_wiring.hpp"
 #include "scenes/menu_rifle_views.hpp"
@@ -461,12 +460,7 @@ void buildDialogs(Menu& m, LevelsHandler& lh, Share& share) {
 void buildMenuScene(zv::World& world) {
   zv::World::BuildScope scope(world);
 
-  zv::GameObject& camObj = world.create("MenuCamera");
-  zv::Camera& cam = camObj.addComponent<zv::Camera>();
-  cam.clearFlags = zv::CameraClear::SolidColor;
-  cam.backgroundColor = {0.05f, 0.07f, 0.09f};
-  cam.cullingMask = 0;
-  camObj.addComponent<zv::AudioListener>();
+  screenCamera(world, "MenuCamera").addComponent<zv::AudioListener>();
 
   // The player's sound settings, and the menu music on the music bus.
   zv::GameObject& audio = world.create(std::string(names::AudioManager));

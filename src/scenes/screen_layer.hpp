@@ -12,3 +12,7 @@ class World;
 }  // namespace zv
 
 zv::GameObject& screenLayer(zv::World& world, const std::string& name, int sortingOrder);
+
+// The camera of a scene that is only UI layers: it draws no world, just the
+// dark ground behind the layers.
+zv::GameObject& screenCamera(zv::World& world, const std::string& name);

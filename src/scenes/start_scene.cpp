@@ -4,7 +4,6 @@
 #include "menus/loading_bar.hpp"
 #include "scenes/screen_layer.hpp"
 #include "platform/object/world.hpp"
-#include "platform/render/camera.hpp"
 #include "platform/ui/ui_factory.hpp"
 #include "scenes/advertising_scene.hpp"
 
@@ -48,11 +47,7 @@ void buildTitle(zv::World& world) {
 void buildStartScene(zv::World& world) {
   zv::World::BuildScope scope(world);
 
-  zv::GameObject& cam = world.create("StartCamera");
-  zv::Camera& view = cam.addComponent<zv::Camera>();
-  view.clearFlags = zv::CameraClear::SolidColor;
-  view.backgroundColor = {0.05f, 0.07f, 0.09f};
-  view.cullingMask = 0;
+  screenCamera(world, "StartCamera");
 
   buildTitle(world);
 
