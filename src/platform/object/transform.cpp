@@ -21,7 +21,34 @@ void Transform::markDirty() {
   if (dirty_) return;
   dirty_ = true;
   version_ = ++gTransformVersion;
+  for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->transformMoved();
   for (GameObject* c : owner_.children()) c->transform().markDirty();
+}
+
+Transform::~Transform() {
+  while (watches_) removeWatch(*watches_);
+}
+
+TransformWatch::~TransformWatch() { Transform::removeWatch(*this); }
+
+void Transform::addWatch(TransformWatch& w) {
+  if (w.watched_ == this) return;
+  removeWatch(w);
+  w.watched_ = this;
+  w.nextWatch_ = watches_;
+  watches_ = &w;
+}
+
+void Transform::removeWatch(TransformWatch& w) {
+  Transform* t = w.watched_;
+  if (!t) return;
+  for (TransformWatch** p = &t->watches_; *p; p = &(*p)->nextWatch_)
+    if (*p == &w) {
+      *p = w.nextWatch_;
+      break;
+    }
+  w.watched_ = nullptr;
+  w.nextWatch_ = nullptr;
 }
 
 void Transform::refresh() const {

@@ -8,10 +8,35 @@
 namespace zv {
 
 class GameObject;
+class Transform;
+
+// Hears when the world pose of a transform may have changed (it, or one of
+// its parents, was written or moved to other parents). The physics world
+// keeps one per collider, so a step reads only the colliders that moved and
+// never visits the level's standing geometry.
+class TransformWatch {
+ public:
+  virtual void transformMoved() = 0;
+  const Transform* watched() const { return watched_; }
+
+ protected:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+  ~TransformWatch();
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatch* nextWatch_ = nullptr;
+};
 
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
   Transform* parent() const;
@@ -61,6 +86,11 @@ class Transform {
   // version() equals it exactly while nothing above or here has moved.
   unsigned peekVersion() const { return version_; }
 
+  // A watch hears of every change of the version from now on; one watch
+  // watches one transform at a time (adding it here takes it off another).
+  void addWatch(TransformWatch& w);
+  static void removeWatch(TransformWatch& w);
+
  private:
   friend class GameObject;
   void markDirty();
@@ -74,6 +104,7 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable unsigned version_ = 1;
+  TransformWatch* watches_ = nullptr;
 };
 
 }  // namespace zv

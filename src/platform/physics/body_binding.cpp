@@ -65,7 +65,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   c.shapeFrame(p, q, s);
   cb.shape = c.makeShape(s);
   cb.shapeKey = c.shapeKey();
-  cb.keepShapeBytes();
+  cb.reshape = false;
   cb.transform = &c.transform();
   cb.scale = s;
   cb.mesh = dynamic_cast<MeshCollider*>(&c);
@@ -419,25 +419,38 @@ void PhysicsWorld::Impl::closeColliderHoles() {
   for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
 }
 
+void PhysicsWorld::Impl::markChanged(ColliderBinding& cb) {
+  if (cb.queued) return;
+  cb.queued = true;
+  cb.changedSlot = changed.size();
+  changed.push_back(&cb);
+}
+
+void ColliderBinding::transformMoved() {
+  if (world && !queued) world->colliderChanged(*collider);
+}
+
 void PhysicsWorld::Impl::sync(bool inStep) {
   flush();
   closeColliderHoles();
-  for (ColliderBinding* cb : colliders) {
+  // Only colliders whose object moved or whose shape was set since the last
+  // sync: the city's standing boxes are never visited. Index loop: placing
+  // a collider again reads poses, which may queue more.
+  for (size_t i = 0; i < changed.size(); ++i) {
+    ColliderBinding* cb = changed[i];
+    if (!cb) continue;
+    cb->queued = false;
     if (!cb->inWorld || !cb->object) continue;
     Collider& c = *cb->collider;
-    // Most of these are the city's static boxes: both checks are read from
-    // copies kept beside the binding, without working the key out or
-    // bringing the matrix up to date.
-    if (!cb->sameShapeBytes()) {
+    if (cb->reshape) {
+      cb->reshape = false;
       if (c.shapeKey() != cb->shapeKey) {
         removeStandalone(*cb);
         if (joinsCompound(c) && c.attachedRigidbody()) queue(c);
         else placeStandalone(*cb);
         continue;
       }
-      cb->keepShapeBytes();
     }
-    if (cb->transform->peekVersion() == cb->version) continue;
     unsigned v = c.transform().version();
     if (v == cb->version) continue;
     cb->version = v;
@@ -465,6 +478,7 @@ void PhysicsWorld::Impl::sync(bool inStep) {
     // The step refreshes the boxes of everything awake by itself.
     if (!inStep || !cb->object->isActive()) dyn.updateSingleAabb(cb->object.get());
   }
+  changed.clear();
   for (BodyBinding* bb : bodies) {
     if (bb->pending || !bb->body) continue;
     Rigidbody& rb = *bb->rb;

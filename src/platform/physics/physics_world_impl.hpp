@@ -198,6 +198,9 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderBinding*> colliders;
   size_t colliderHoles = 0;
   void closeColliderHoles();
+  // Colliders to read again at the next sync (null: removed since).
+  std::vector<ColliderBinding*> changed;
+  void markChanged(ColliderBinding& cb);
   std::vector<BodyBinding*> bodies;
   std::vector<JointBinding*> joints;
   std::vector<Ref<Collider>> pendingColliders;
