@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/world.hpp"
 
 namespace zv {
 
@@ -21,12 +22,17 @@ void Transform::markDirty() {
   if (dirty_) return;
   dirty_ = true;
   version_ = ++gTransformVersion;
-  for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->transformMoved();
+  if (watches_ && movedSlot_ == kNotListed) owner_.world().noteMoved(*this);
   for (GameObject* c : owner_.children()) c->transform().markDirty();
 }
 
 Transform::~Transform() {
+  if (movedSlot_ != kNotListed) owner_.world().forgetMoved(*this);
   while (watches_) removeWatch(*watches_);
+}
+
+void Transform::tellWatches() {
+  for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->transformMoved();
 }
 
 TransformWatch::~TransformWatch() { Transform::removeWatch(*this); }

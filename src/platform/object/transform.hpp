@@ -13,7 +13,10 @@ class Transform;
 // Hears when the world pose of a transform may have changed (it, or one of
 // its parents, was written or moved to other parents). The physics world
 // keeps one per collider, so a step reads only the colliders that moved and
-// never visits the level's standing geometry.
+// never visits the level's standing geometry. A write only notes the
+// transform on its World's list (World::takeMovedWatched); the watches hear
+// of it when the list's reader hands it on, so a walker's write does not
+// reach into the physics world's records for every limb it moves.
 class TransformWatch {
  public:
   virtual void transformMoved() = 0;
@@ -90,6 +93,8 @@ class Transform {
   // watches one transform at a time (adding it here takes it off another).
   void addWatch(TransformWatch& w);
   static void removeWatch(TransformWatch& w);
+  // Tells every watch of this transform that it moved.
+  void tellWatches();
 
  private:
   friend class GameObject;
@@ -105,6 +110,9 @@ class Transform {
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable unsigned version_ = 1;
   TransformWatch* watches_ = nullptr;
+  friend class World;
+  static constexpr unsigned kNotListed = ~0u;
+  unsigned movedSlot_ = kNotListed;  // place on the World's list of watched transforms that moved
 };
 
 }  // namespace zv

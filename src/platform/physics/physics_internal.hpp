@@ -32,11 +32,10 @@ struct ColliderBinding : TransformWatch {
   size_t slot = 0;                // place in the world's registration-ordered list
   std::unique_ptr<btCollisionShape> shape;
   size_t shapeKey = 0;
-  // On the world's list of colliders to read again at the next sync (its
-  // object moved or a shape field was set), at `changedSlot`.
+  // Marked to be read again at the next sync: its object moved or a shape
+  // field was set.
   bool queued = false;
   bool reshape = false;  // a shape field was set since the shape was built
-  size_t changedSlot = 0;
   void transformMoved() override;
   const Transform* transform = nullptr;  // of the collider's object
   Vec3 scale{1.0f};

@@ -152,7 +152,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
   cb->world = nullptr;
   cb->pending = false;
   Transform::removeWatch(*cb);
-  if (cb->queued) impl_->changed[cb->changedSlot] = nullptr;
+  if (cb->queued) impl_->changedBits[cb->slot >> 6] &= ~(uint64_t{1} << (cb->slot & 63));
   cb->queued = false;
   impl_->colliders[cb->slot] = nullptr;
   ++impl_->colliderHoles;

@@ -27,6 +27,7 @@ class Collider;
 class Rigidbody;
 class Joint;
 class CharacterController;
+struct ColliderBinding;
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -99,6 +100,7 @@ class PhysicsWorld : public SceneSystem {
   struct Impl;
 
  private:
+  friend struct ColliderBinding;
   World& world_;
   std::unique_ptr<Impl> impl_;
 };
