@@ -85,9 +85,6 @@ class Transform {
   // Changes with every change of this transform or a parent since it was
   // last read: lets colliders and renderers notice that code moved the object.
   unsigned version() const;
-  // The same number without bringing the matrix up to date: one read after
-  // version() equals it exactly while nothing above or here has moved.
-  unsigned peekVersion() const { return version_; }
 
   // A watch hears of every change of the version from now on; one watch
   // watches one transform at a time (adding it here takes it off another).
