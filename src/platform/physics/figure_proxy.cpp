@@ -141,7 +141,7 @@ void PhysicsWorld::Impl::leaveFigure(ColliderBinding& cb) {
     return;
   }
   if (f.inWorld) dyn.removeCollisionObject(&f.object);
-  if (f.queued) std::erase(figuresToRefresh, &f);
+  if (f.queueSlot >= 0) figuresToRefresh[static_cast<size_t>(f.queueSlot)] = nullptr;
   figures.erase(f.top);
 }
 
@@ -160,15 +160,16 @@ void PhysicsWorld::Impl::startMovingPart(ColliderBinding& cb, const btTransform&
 void PhysicsWorld::Impl::partMoved(ColliderBinding& cb) {
   FigureProxy& f = *cb.figure;
   f.dirty = true;
-  if (!f.queued) {
-    f.queued = true;
+  if (f.queueSlot < 0) {
+    f.queueSlot = static_cast<int>(figuresToRefresh.size());
     figuresToRefresh.push_back(&f);
   }
 }
 
 void PhysicsWorld::Impl::refreshFigures(bool inStep) {
   for (FigureProxy* f : figuresToRefresh) {
-    f->queued = false;
+    if (!f) continue;  // gone since it was queued
+    f->queueSlot = -1;
     if (!f->dirty) continue;
     f->refreshBounds();
     btCollisionObject& o = f->object;

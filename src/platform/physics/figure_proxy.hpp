@@ -5,7 +5,9 @@
 // (a ray, a sweep, an overlap probe, a trigger, a body) is then tested against
 // each part with exactly the test it would have had as an object of its own,
 // on the same shape in the same pose, so every hit, contact and trigger event
-// is the part's as before. Only this folder includes it (it brings in Bullet).
+// is the part's as before. (Bullet's own swept clamp of a fast solid body
+// does not look behind the box; the game's fast bodies are triggers, whose
+// sweeps are ours and do.) Only this folder includes it (it brings in Bullet).
 #pragma once
 
 #include <btBulletCollisionCommon.h>
@@ -79,7 +81,7 @@ struct FigureProxy {
   bool inWorld = false;
   bool moving = false;  // a part has moved: the figure pairs as a moving object
   bool dirty = true;    // a part moved or came or went since the box was worked out
-  bool queued = false;  // on the world's list of figures to refresh
+  int queueSlot = -1;   // place on the world's list of figures to refresh, or -1
   std::vector<FigurePairAlgorithm*> pairs;  // live pair algorithms, for parts that leave
 
   FigureProxy();
