@@ -241,6 +241,12 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderBinding*> colliders;
   size_t colliderHoles = 0;
   void closeColliderHoles();
+  // Colliders to read again at the next sync, one bit per place in
+  // `colliders`.
+  std::vector<uint64_t> changedBits;
+  bool anyChanged = false;
+  std::vector<Transform*> movedScratch;  // the world's moved transforms, handed over at each sync
+  void markChanged(ColliderBinding& cb);
   std::vector<BodyBinding*> bodies;
   std::vector<JointBinding*> joints;
   std::vector<Ref<Collider>> pendingColliders;
@@ -276,6 +282,7 @@ struct PhysicsWorld::Impl {
   void flush();
   // Reads the poses code gave the objects (and, in a step, kinematic targets).
   void sync(bool inStep);
+  void syncCollider(ColliderBinding& cb, bool inStep);
   void ensureSynced();
   // Writes dynamic bodies back to their transforms after the step.
   void writeBack();
