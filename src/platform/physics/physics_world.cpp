@@ -101,6 +101,7 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& m = *impl_;
   m.sync(true);
   m.dispatcher.touching.clear();
+  m.dispatcher.bodyEpoch = m.bodyEpoch;
   m.dyn.stepSimulation(dt, 0, dt);
   ++m.stepCount;
   m.writeBack();

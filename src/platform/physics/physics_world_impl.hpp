@@ -183,9 +183,11 @@ struct Dispatcher : btCollisionDispatcher {
     const btCollisionObject* a;
     const btCollisionObject* b;
     btBroadphasePair* pair;  // valid until the pair cache next changes; null for a figure's part
+    signed char* counts;     // a figure's part: where its pair keeps the answer of counts()
   };
   std::vector<Touch> touching;
   long pass = 0;
+  unsigned bodyEpoch = 0;  // the world's, as the step began
   std::vector<Core> cores;  // of this pass, by ColliderBinding::coreIndex
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
