@@ -1,5 +1,6 @@
 #include "platform/ui/imgui_layer.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ bool g_active = false;
 bool g_inFrame = false;
 bool g_es = false;
 std::vector<LoadedFont> g_fonts;
+GLuint g_glyphs = 0;
 
 // Sizes the atlas is baked at; text in between is drawn from the next larger
 // one scaled down, which stays crisp where scaling up would blur.
@@ -33,6 +35,35 @@ constexpr float kSizes[] = {16.0f, 24.0f, 34.0f, 48.0f, 72.0f};
 
 void logLine(LogLevel level, const std::string& text) {
   if (Engine* e = Engine::currentOrNull()) e->log().write(level, text);
+}
+
+// The back-end uploads the glyph atlas as RGBA, four bytes a texel of which
+// three are always white (2048 x 2048 for our ten faces: 16 MB in the
+// driver), and the atlas keeps that copy, its one-channel source and the
+// font files on the CPU for good. One channel swizzled to (1, 1, 1, a)
+// samples exactly the same; once it is up, nothing reads the CPU copies.
+void uploadGlyphs(ImGuiIO& io) {
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  GLint lastTexture = 0, lastAlign = 4;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTexture);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &lastAlign);
+  glGenTextures(1, &g_glyphs);
+  glBindTexture(GL_TEXTURE_2D, g_glyphs);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, lastAlign);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTexture));
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(g_glyphs)));
+  io.Fonts->ClearTexData();
+  io.Fonts->ClearInputData();
 }
 
 }  // namespace
@@ -78,6 +109,11 @@ bool ImGuiLayer::init(SDL_Window* window, void* glContext) {
     g_fonts.clear();
     return false;
   }
+  // The back-end would make its objects on the first frame, its RGBA atlas
+  // with them; make them now and swap that atlas for ours before any draw.
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  uploadGlyphs(io);
   g_active = true;
   return true;
 }
@@ -85,6 +121,8 @@ bool ImGuiLayer::init(SDL_Window* window, void* glContext) {
 void ImGuiLayer::shutdown() {
   if (!g_active) return;
   ImGui_ImplOpenGL3_Shutdown();
+  if (g_glyphs) glDeleteTextures(1, &g_glyphs);
+  g_glyphs = 0;
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
   g_fonts.clear();
