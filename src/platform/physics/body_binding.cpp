@@ -361,6 +361,7 @@ void PhysicsWorld::Impl::dropJoint(JointBinding& jb) {
 // ---- building what was enabled -------------------------------------------
 
 void PhysicsWorld::Impl::flush() {
+  closeBodyHoles();
   for (int guard = 0; dirty && guard < 8; ++guard) {
     dirty = false;
     std::vector<Ref<Rigidbody>> bodiesNow;
@@ -584,6 +585,7 @@ void PhysicsWorld::Impl::ensureSynced() {
 void PhysicsWorld::Impl::writeBack() {
   if (orderDirty) {
     std::stable_sort(bodies.begin(), bodies.end(), [](BodyBinding* a, BodyBinding* b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
     orderDirty = false;
   }
   for (BodyBinding* bb : bodies) {

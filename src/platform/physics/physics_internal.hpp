@@ -102,6 +102,7 @@ struct BodyBinding {
   Quat targetRot{1, 0, 0, 0};
   bool writeTarget = false;  // a kinematic target was taken this step
   std::vector<Joint*> joints;  // joints that use this body (either side)
+  size_t slot = 0;             // place in the world's list of bodies
 };
 
 struct JointBinding {
@@ -111,6 +112,7 @@ struct JointBinding {
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;
   bool pending = false;
+  size_t slot = 0;  // place in the world's list of joints
 };
 
 }  // namespace zv

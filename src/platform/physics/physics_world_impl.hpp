@@ -249,8 +249,16 @@ struct PhysicsWorld::Impl {
   bool anyChanged = false;
   std::vector<Transform*> movedScratch;  // the world's moved transforms, handed over at each sync
   void markChanged(ColliderBinding& cb);
+  // Bodies and joints keep their order too (bodies are rebuilt and written
+  // back in it): a removed one leaves a hole, closed in one pass before the
+  // list is next walked.
   std::vector<BodyBinding*> bodies;
+  size_t bodyHoles = 0;
+  void closeBodyHoles();
   std::vector<JointBinding*> joints;
+  size_t jointHoles = 0;
+  // The world is closing: what leaves now need not be looked for or rebuilt.
+  bool closing = false;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<Ref<Joint>> pendingJoints;
