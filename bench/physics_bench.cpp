@@ -199,6 +199,7 @@ struct WalkingSquare {
           c.height = 0.4f;
           c.center = {0, -0.2f, 0};
         }
+        g.getComponent<zv::Collider>()->figurePart = true;
         return g;
       };
       auto& hips = limb(root, {0, 0.95f, 0}, true);

@@ -66,21 +66,30 @@ const bool kInstalled = [] {
   return true;
 }();
 
+
+Samples synthesise(const Recipe& r) {
+  Noise noise(seedFor(r.name));
+  Samples s = r.make(noise);
+  s.resize(framesFor(r.seconds), 0.0f);
+  return s;
+}
+
 }  // namespace
 
 AudioClipRef SynthClips::make(std::string_view name) {
   const Recipe* r = recipe(name);
   if (!r) return nullptr;
-  Noise noise(seedFor(name));
-  Samples s = r->make(noise);
-  s.resize(framesFor(r->seconds), 0.0f);
-  return makeClip(std::string(name), std::move(s), kSampleRate);
+  return makeClip(std::string(name), synthesise(*r), kSampleRate);
 }
 
 AudioClipRef SynthClips::get(std::string_view name) {
   auto& c = cache();
   if (auto it = c.find(name); it != c.end()) return it->second;
-  AudioClipRef clip = make(name);
+  const Recipe* r = recipe(name);
+  // The length is the table's; the samples are synthesised when first heard.
+  AudioClipRef clip =
+      r ? makeClipFromRecipe(std::string(name), framesFor(r->seconds), kSampleRate, [r] { return synthesise(*r); })
+        : nullptr;
   if (!clip) {
     if (Engine* e = Engine::currentOrNull()) e->log().warning("No sound named '" + std::string(name) + "'.");
     return nullptr;
@@ -104,7 +113,8 @@ double SynthClips::documentedLength(std::string_view name) {
 }
 
 void SynthClips::warmUp() {
-  for (const std::string& n : names()) get(n);
+  for (const std::string& n : names())
+    if (AudioClipRef c = get(n)) c->samples();
 }
 
 }  // namespace zv

@@ -1,8 +1,10 @@
 // The game's sounds by name, synthesised by code (noise bursts with
 // envelopes, filtered noise, FM tones) from the engine's synthesis
 // primitives, mono at 48 kHz, the same samples on every run. Each clip is
-// made on first use and kept for the run; warmUp() makes them all at
-// start-up. This table also answers zv::clipByName, so a sound source or the
+// handed out on first use and kept for the run, its length set by the table
+// below and its samples synthesised only when first read (mixed for a
+// speaker): a headless run never synthesises one. warmUp() synthesises them
+// all. This table also answers zv::clipByName, so a sound source or the
 // music manager that names its clip plays one of these.
 //
 //   name              seconds  what it is

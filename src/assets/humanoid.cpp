@@ -299,6 +299,7 @@ std::vector<Collider*> addPartColliders(Humanoid& person, bool isTrigger) {
     }
     c->center = p.center;
     c->isTrigger = isTrigger;
+    c->figurePart = true;
     out.push_back(c);
   }
   return out;

@@ -22,6 +22,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/audio/audio_manager.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/object/deferred_content.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/ui/button.hpp"
@@ -73,6 +74,22 @@ void finishZone(zv::World& world, zv::GameObject& group, int mission) {
   volume.isTrigger = true;
   volume.size = {8.0f, 4.0f, 8.0f};
   volume.center = {0.0f, 2.0f, 0.0f};
+}
+
+// Missions whose people and places are not authored yet keep a bare finish zone.
+void buildGroupContent(zv::World& world, zv::GameObject& group, int mission, const MissionWiring& wiring) {
+  if (!buildMissionGroup(world, group, mission, wiring)) finishZone(world, group, mission);
+}
+
+void deferGroupContent(zv::GameObject& group, int mission, const MissionWiring& wiring) {
+  zv::Ref<zv::Image> chase(wiring.chaseImage);
+  zv::Ref<zv::GameObject> player(wiring.player);
+  group.addComponent<zv::DeferredContent>().build = [mission, chase, player](zv::GameObject& g) {
+    MissionWiring w;
+    w.chaseImage = chase.get();
+    w.player = player.get();
+    buildGroupContent(g.world(), g, mission, w);
+  };
 }
 
 // The intro camera: it starts over the city where the running mission's group
@@ -227,8 +244,11 @@ void buildGameplayScene(zv::World& world) {
   for (int n = 1; n <= missions::kCount; ++n) {
     zv::GameObject& group = world.create("Level" + std::to_string(n), &missions);
     group.setActive(false);
-    // Missions whose people and places are not authored yet keep a bare finish zone.
-    if (!buildMissionGroup(world, group, n, wiring)) finishZone(world, group, n);
+    // Only the running mission's people and places are made now; another
+    // group is made if something switches it on (or a script or the
+    // inspector looks inside it).
+    if (n == mission) buildGroupContent(world, group, n, wiring);
+    else deferGroupContent(group, n, wiring);
     groups.push_back(&group);
   }
   LevelCheck& setup = setupObj.addComponent<LevelCheck>();

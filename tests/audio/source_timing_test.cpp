@@ -210,3 +210,46 @@ TEST_F(AudioTest, SourcesThatSurviveASceneLoadKeepPlaying) {
   EXPECT_TRUE(s.isPlaying());
   EXPECT_EQ(framesPlaying(s), 90);
 }
+
+// A clip made from a recipe: headless it plays its whole length and is never
+// worked out; heard (the recording device stands in for a speaker), it is
+// worked out once, before its first play, at exactly its length.
+TEST_F(AudioTest, ARecipeClipKeepsItsTimingAndIsWorkedOutOnlyWhenHeard) {
+  int made = 0;
+  auto recipe = [&made](size_t frames) {
+    return [&made, frames] {
+      ++made;
+      return std::vector<float>(frames, 0.5f);
+    };
+  };
+  // The recipe gives less than the clip's length: the rest is silence.
+  auto clip = zv::makeClipFromRecipe("later", kRate / 2, kRate, recipe(kRate / 4));
+  EXPECT_EQ(clip->frames(), kRate / 2);
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  auto& quiet = source(clip);
+  quiet.play();
+  EXPECT_EQ(framesPlaying(quiet), 30);
+  EXPECT_FALSE(clip->samplesMade());
+  EXPECT_EQ(made, 0);
+
+  device().startCapture();
+  zv::AudioSource* built = nullptr;
+  {
+    zv::World::BuildScope scope(world());
+    built = &source(clip, "Heard");
+  }
+  zv::AudioSource& heard = *built;
+  EXPECT_EQ(made, 1) << "worked out when a source that can be heard comes on";
+  heard.play();
+  EXPECT_EQ(framesPlaying(heard), 30);
+  EXPECT_EQ(made, 1);
+  ASSERT_EQ(clip->samples().size(), static_cast<size_t>(kRate / 2));
+  EXPECT_FLOAT_EQ(clip->samples()[kRate / 4 - 1], 0.5f);
+  EXPECT_FLOAT_EQ(clip->samples()[kRate / 4], 0.0f);
+  const std::vector<float> out = device().takeCapture();
+  EXPECT_GT(meanLevels(out).first, 0.05);
+
+  // One longer than the clip is cut to it.
+  auto cut = zv::makeClipFromRecipe("cut", 100, kRate, recipe(1000));
+  EXPECT_EQ(cut->samples().size(), 100u);
+}

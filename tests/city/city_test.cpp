@@ -213,15 +213,13 @@ TEST(CityBuild, EveryBuildIsTheSameCityWhateverTheRunSeed) {
   {
     zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     e.random().setSeed(1);
-    buildCity(e.world());
-    first = lastCityStats().geometryHash;
+    first = cityGeometryHash(buildCity(e.world()));
     triangles = lastCityStats().triangles;
   }
   {
     zv::Engine e(zvtest::quietOptions({.dataDir = dir}));
     e.random().setSeed(987654321);
-    buildCity(e.world());
-    EXPECT_EQ(lastCityStats().geometryHash, first);
+    EXPECT_EQ(cityGeometryHash(buildCity(e.world())), first);
     EXPECT_EQ(lastCityStats().triangles, triangles);
   }
   {
@@ -231,7 +229,7 @@ TEST(CityBuild, EveryBuildIsTheSameCityWhateverTheRunSeed) {
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "City");
     EXPECT_EQ(root->tag(), "scene");
-    EXPECT_EQ(lastCityStats().geometryHash, first);
+    EXPECT_EQ(cityGeometryHash(*root), first);
   }
   std::filesystem::remove_all(dir);
 }

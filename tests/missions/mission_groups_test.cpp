@@ -46,6 +46,10 @@ TEST_P(MissionGroups, OpensWithItsOwnGroupOnly) {
   for (int m = 1; m <= 10; ++m) {
     ASSERT_NE(group(world(), m), nullptr) << m;
     EXPECT_EQ(group(world(), m)->activeSelf(), m == n) << "group " << m << " in mission " << n;
+    // The others are made only if something needs them.
+    if (m != n) {
+      EXPECT_TRUE(group(world(), m)->children().empty()) << "group " << m << " in mission " << n;
+    }
   }
   zv::GameObject* own = group(world(), n);
 
@@ -102,6 +106,23 @@ TEST_P(MissionGroups, OpensWithItsOwnGroupOnly) {
   ASSERT_NE(rig, nullptr);
   EXPECT_FALSE(rig->activeSelf());
   EXPECT_TRUE(zv::approxEqual(rig->transform().position(), site.firingPosition));
+}
+
+// Another mission's group, switched on (by a script, say), is made then with
+// its own markers and finish zone.
+TEST_P(MissionGroups, AnotherGroupIsMadeWhenSwitchedOn) {
+  const int n = GetParam();
+  open(n);
+  const int other = n == 9 ? 8 : 9;
+  zv::GameObject* g = group(world(), other);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->findDescendant(kCameraStartName), nullptr);
+  g->setActive(true);
+  EXPECT_NE(g->findDescendant(kCameraStartName), nullptr);
+  zv::GameObject* escape = world().findWithTag(tags::finish(other));
+  ASSERT_NE(escape, nullptr);
+  EXPECT_TRUE(inGroup(escape, g));
+  EXPECT_TRUE(inGroup(world().findWithTag(tags::target(other)), g));
 }
 
 TEST_P(MissionGroups, FlightShowsTheCityAndHandsOverWithinTwentySeconds) {

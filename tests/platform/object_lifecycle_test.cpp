@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/object/deferred_content.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/world.hpp"
 #include "support/headless_fixture.hpp"
@@ -382,3 +383,49 @@ TEST_F(Lifecycle, EveryRegisteredClassStepsThroughEachHookItOverrides) {
 }
 #pragma GCC diagnostic pop
 #endif
+
+// Content left unmade until needed: made the first time its object comes on,
+// in creation order like any build, and only once; a tool's ask for all of it
+// makes what is still waiting, switched on or not, nested content too.
+TEST_F(Lifecycle, DeferredContentIsMadeOnceWhenItsObjectFirstComesOnOrWhenAllIsAskedFor) {
+  int builds = 0;
+  auto defer = [&](zv::GameObject& holder, std::function<void(zv::GameObject&)> more) {
+    holder.addComponent<zv::DeferredContent>().build = [&builds, more](zv::GameObject& g) {
+      ++builds;
+      LifeProbe& a = makeIn(g.world(), g.name() + ".A", &g);
+      a.label = "field in place";
+      makeIn(g.world(), g.name() + ".B", &g);
+      if (more) more(g);
+    };
+  };
+  zv::GameObject& group = w().create("Group");
+  group.setActive(false);
+  defer(group, nullptr);
+  engine->step(kStep);
+  EXPECT_TRUE(group.children().empty()) << "nothing is made while the object is off";
+  EXPECT_EQ(builds, 0);
+
+  journal().clear();
+  group.setActive(true);
+  EXPECT_EQ(taken(), "Group.A:awake (field in place) Group.A:onEnable Group.B:awake Group.B:onEnable");
+  ASSERT_EQ(group.children().size(), 2u);
+  group.setActive(false);
+  group.setActive(true);
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(group.children().size(), 2u);
+
+  // Asked for by a tool: made where they are, still off, nested ones as well.
+  zv::GameObject& outer = w().create("Outer");
+  outer.setActive(false);
+  defer(outer, [&](zv::GameObject& g) {
+    zv::GameObject& inner = g.world().create("Inner", &g);
+    defer(inner, nullptr);
+  });
+  journal().clear();
+  EXPECT_TRUE(zv::DeferredContent::makeAll(w()));
+  EXPECT_EQ(builds, 3);
+  EXPECT_NE(w().findPath("/Outer/Inner/Inner.A"), nullptr);
+  EXPECT_FALSE(outer.activeInHierarchy());
+  EXPECT_EQ(taken(), "") << "made switched off: nothing wakes";
+  EXPECT_FALSE(zv::DeferredContent::makeAll(w())) << "nothing left to make";
+}

@@ -12,6 +12,7 @@
 #include "platform/app/script/script_parser.hpp"
 #include "platform/engine/script_hooks.hpp"
 #include "platform/app/script_runner.hpp"
+#include "platform/object/deferred_content.hpp"
 #include "platform/object/register.hpp"
 #include "platform/object/statics.hpp"
 #include "platform/object/world.hpp"
@@ -96,6 +97,12 @@ void buildProbeScene(zv::World& w) {
   sleeper.setTag("asleep");
   sleeper.addComponent<ScriptProbe>().label = "sleeper";
   sleeper.setActive(false);
+  // A group left unmade until something needs it.
+  zv::GameObject& later = w.create("Later");
+  later.setActive(false);
+  later.addComponent<zv::DeferredContent>().build = [](zv::GameObject& g) {
+    g.world().create("Made", &g).addComponent<ScriptProbe>().label = "made";
+  };
   w.engine().log().info("probe scene built");
 }
 
@@ -346,6 +353,7 @@ TEST_F(ScriptTest, ObjectsAreFoundByNameTagClassOrPathActiveOrNot) {
       {"@ScriptProbe", "start"},
       {"/Probe/Child", "child"},
       {"Child", "child"},
+      {"/Later/Made", "made"},  // made when the script looks for it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.object);

@@ -204,6 +204,43 @@ TEST_F(UiControls, DirectWritesAreReportedAtTheNextUiUpdate) {
   EXPECT_TRUE(values.empty());
 }
 
+// The controls that report direct writes are those under a canvas now:
+// moving one in or out, or a canvas coming or going, counts from the next frame.
+TEST_F(UiControls, DirectWritesFollowTheControlInAndOutOfCanvases) {
+  zv::GameObject& loose = world().create("Loose");
+  zv::Toggle* t;
+  {
+    zv::World::BuildScope scope(world());
+    t = &ui::toggle(loose, "Music", ui::Layout::at(ui::anchor::top, {0, -60}, {300, 48}), "Music", true);
+  }
+  std::vector<bool> states;
+  t->addListener([&](bool on) { states.push_back(on); });
+  frame();
+  t->isOn = false;
+  frame();
+  EXPECT_TRUE(states.empty()) << "not under a canvas";
+
+  loose.setParent(root);
+  frame();
+  EXPECT_EQ(states, std::vector<bool>{false}) << "moved under the canvas";
+
+  loose.setParent(nullptr);
+  frame();
+  t->isOn = true;
+  frame();
+  EXPECT_EQ(states.size(), 1u) << "moved out again";
+
+  zv::GameObject* other = &makeCanvas("D");
+  loose.setParent(other);
+  frame();
+  EXPECT_EQ(states, (std::vector<bool>{false, true})) << "under a second canvas";
+
+  world().destroyImmediate(*other->getComponent<zv::Canvas>());
+  t->isOn = false;
+  frame();
+  EXPECT_EQ(states.size(), 2u) << "its canvas is gone";
+}
+
 TEST_F(UiControls, ToggleFlipsOnTapAndShowsItsMarkOnlyWhileOn) {
   zv::Toggle* t;
   {

@@ -9,6 +9,7 @@
 #include "platform/engine/engine.hpp"
 #include "platform/object/class_info.hpp"
 #include "platform/object/game_object.hpp"
+#include "platform/object/deferred_content.hpp"
 #include "platform/object/world.hpp"
 #include "platform/render/render_system.hpp"
 
@@ -104,13 +105,17 @@ bool editValue(const char* label, ValueKind kind, bool readOnly, Value& v) {
 void Inspector::tree(GameObject& g) {
   if (!filter_.empty() && g.children().empty() && g.name().find(filter_) == std::string::npos) return;
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
-  if (g.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
+  DeferredContent* later = g.getComponent<DeferredContent>();
+  const bool unmade = later && !later->made();
+  if (g.children().empty() && !unmade) flags |= ImGuiTreeNodeFlags_Leaf;
   if (selected_.get() == &g) flags |= ImGuiTreeNodeFlags_Selected;
   if (!g.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
   bool open = ImGui::TreeNodeEx(static_cast<void*>(&g), flags, "%s", g.name().c_str());
   if (!g.activeInHierarchy()) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) selected_ = &g;
   if (open) {
+    // A group the scene left unmade is made when it is opened here.
+    if (unmade) later->makeNow();
     for (GameObject* c : g.children())
       if (!c->destroyed()) tree(*c);
     ImGui::TreePop();

@@ -18,6 +18,7 @@
 #include "platform/engine/script_hooks.hpp"
 #include "platform/app/window.hpp"
 #include "platform/object/class_info.hpp"
+#include "platform/object/deferred_content.hpp"
 #include "platform/object/world.hpp"
 #include "platform/services/house_ads.hpp"
 
@@ -162,6 +163,14 @@ class Runner {
   }
 
   GameObject* resolve(const ScriptObject& o) const {
+    if (GameObject* g = lookUp(o)) return g;
+    // It may sit in content the scene leaves unmade until needed (another
+    // mission's group): made, it can be looked into like the rest.
+    if (DeferredContent::makeAll(engine_.world())) return lookUp(o);
+    return nullptr;
+  }
+
+  GameObject* lookUp(const ScriptObject& o) const {
     World& w = engine_.world();
     switch (o.by) {
       case ScriptObject::By::Name: return w.findAny(o.key);

@@ -180,6 +180,9 @@ void AudioSource::onEnable() {
   AudioDevice& d = audioFor(*this);
   d.addSource(*this);
   drivenWorld_ = &world();
+  // Where it can be heard, a clip made from a recipe is worked out now, so
+  // its first play does not hold up a frame; headless it never is.
+  if (clip && (d.hasOutput() || d.capturing())) clip->samples();
   if (playOnAwake && clip) play();
 }
 

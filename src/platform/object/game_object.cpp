@@ -50,6 +50,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  world_->noteHierarchyChanged();
   if (keepWorld) {
     transform_.markDirty();
     transform_.setPosition(pos);

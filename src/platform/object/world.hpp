@@ -63,6 +63,10 @@ class World {
   // Changes whenever a component joins or leaves this world: a list found
   // with findObjectsOfType(true) holds until it does.
   unsigned componentsVersion() const { return componentsVersion_; }
+  // Changes whenever an object of this world changes parent: with
+  // componentsVersion, a list gathered by walking a subtree holds until either moves.
+  unsigned hierarchyVersion() const { return hierarchyVersion_; }
+  void noteHierarchyChanged() { ++hierarchyVersion_; }
 
   // Destroys at the end of this frame, or `delay` seconds of game time later.
   void destroy(GameObject& obj, float delay = 0.0f);
@@ -121,6 +125,7 @@ class World {
   void addToHookLists(Component* c);
   size_t liveComponents_ = 0;
   unsigned componentsVersion_ = 0;
+  unsigned hierarchyVersion_ = 0;
   // Bumped whenever what findWithTag could answer may change: an object made,
   // destroyed, moved out, switched on or off, or given another tag. Until it
   // is, the answers found for each tag stand (a crowd's walkers all ask for

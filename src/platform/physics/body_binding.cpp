@@ -86,7 +86,8 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   // Bullet pairs the new object at once; the pair filter reads its lineage.
   cb.lineage = lineageOf(c.gameObject());
-  dyn.addCollisionObject(&o, moving ? kMovingGroup : kStaticGroup, moving ? kAllGroups : kAllGroups ^ kStaticGroup);
+  if (joinsFigure(c)) joinFigure(cb);
+  else dyn.addCollisionObject(&o, moving ? kMovingGroup : kStaticGroup, moving ? kAllGroups : kAllGroups ^ kStaticGroup);
   cb.inWorld = true;
   cb.body = nullptr;
   cb.childIndex = -1;
@@ -98,6 +99,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
 // every object and pair, for each of the thousands of limbs of a crowd that
 // starts to walk.
 void PhysicsWorld::Impl::startMoving(ColliderBinding& cb, const btTransform& wt) {
+  if (cb.figure) return startMovingPart(cb, wt);
   btCollisionObject& o = *cb.object;
   cb.moved = true;
   o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -124,7 +126,8 @@ void PhysicsWorld::Impl::startMoving(ColliderBinding& cb, const btTransform& wt)
 }
 
 void PhysicsWorld::Impl::removeStandalone(ColliderBinding& cb) {
-  if (cb.inWorld && cb.object) dyn.removeCollisionObject(cb.object.get());
+  if (cb.figure) leaveFigure(cb);
+  else if (cb.inWorld && cb.object) dyn.removeCollisionObject(cb.object.get());
   cb.inWorld = false;
 }
 
@@ -463,7 +466,8 @@ void PhysicsWorld::Impl::sync(bool inStep) {
     }
     cb->object->setWorldTransform(toBt(p, q));
     // The step refreshes the boxes of everything awake by itself.
-    if (!inStep || !cb->object->isActive()) dyn.updateSingleAabb(cb->object.get());
+    if (cb->figure) partMoved(*cb);
+    else if (!inStep || !cb->object->isActive()) dyn.updateSingleAabb(cb->object.get());
   }
   for (BodyBinding* bb : bodies) {
     if (bb->pending || !bb->body) continue;
@@ -531,6 +535,7 @@ void PhysicsWorld::Impl::sync(bool inStep) {
     }
   }
   if (dirty) flush();
+  refreshFigures(inStep);
   syncedFrame = self.world_.engine().time().frameCount();
   syncedStep = stepCount;
 }

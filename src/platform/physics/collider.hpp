@@ -34,6 +34,11 @@ class Collider : public Component {
   bool isTrigger = false;
   Vec3 center{0.0f};  // local offset of the shape, in the object's space
   NavArea navArea = NavArea::None;
+  // One of the parts of an articulated figure (a limb on a bone). The solid
+  // parts under one top object that no body carries share one broadphase
+  // entry; rays, sweeps, overlaps and trigger events still see each part.
+  // Read when the collider is placed.
+  bool figurePart = false;
 
   // World-space box around the shape as it is now.
   Aabb bounds() const;

@@ -16,6 +16,9 @@
 namespace zv {
 
 class PhysicsWorld;
+namespace phys {
+struct FigureProxy;
+}
 
 inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -24,7 +27,7 @@ inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
 
 // Which kind of binding a Bullet object's user pointer holds.
-enum class BindingKind : int { Collider = 1, Body = 2 };
+enum class BindingKind : int { Collider = 1, Body = 2, Figure = 3 };
 
 struct ColliderBinding {
   Collider* collider = nullptr;
@@ -61,6 +64,12 @@ struct ColliderBinding {
   std::unique_ptr<btCollisionObject> object;
   bool inWorld = false;
   bool moved = false;  // code moved it at least once: it now counts as kinematic
+  // A part of a figure: out of the broadphase, reached through the figure's
+  // box. `uid` is the broadphase number it would have had as an object of its
+  // own (pairs are ordered by it).
+  phys::FigureProxy* figure = nullptr;
+  int figureSlot = -1;
+  int uid = 0;
   // A collider that is a child of a body's compound shape.
   Rigidbody* body = nullptr;
   int childIndex = -1;

@@ -59,10 +59,12 @@ void UiSystem::addCanvas(Canvas& c) {
   for (auto& r : canvases_)
     if (r.get() == &c) return;
   canvases_.emplace_back(&c);
+  ++canvasesVersion_;
 }
 
 void UiSystem::removeCanvas(Canvas& c) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
+  ++canvasesVersion_;
 }
 
 std::vector<Canvas*> UiSystem::sortedCanvases() const {
@@ -196,13 +198,22 @@ void UiSystem::earlyUpdate() {
   // Writes straight into a slider's value or a toggle's isOn are reported now,
   // before anything reads this frame's input. Gathered first: a handler may
   // build or destroy UI.
-  std::vector<Ref<Selectable>> controls;
-  for (auto& r : canvases_)
-    if (Canvas* c = r.get(); c && &c->world() == &world_ && isRootCanvas(*c))
-      walkAll(c->gameObject(), [&](GameObject& g) {
-        for (auto& comp : g.components())
-          if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive()) controls.emplace_back(s);
-      });
+  if (!controlsKnown_ || controlsComponents_ != world_.componentsVersion() ||
+      controlsHierarchy_ != world_.hierarchyVersion() || controlsCanvases_ != canvasesVersion_) {
+    controls_.clear();
+    for (auto& r : canvases_)
+      if (Canvas* c = r.get(); c && &c->world() == &world_ && isRootCanvas(*c))
+        walkAll(c->gameObject(), [&](GameObject& g) {
+          for (auto& comp : g.components())
+            if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive()) controls_.emplace_back(s);
+        });
+    controlsKnown_ = true;
+    controlsComponents_ = world_.componentsVersion();
+    controlsHierarchy_ = world_.hierarchyVersion();
+    controlsCanvases_ = canvasesVersion_;
+  }
+  // A copy: a handler may build or destroy UI, which gathers the list afresh.
+  std::vector<Ref<Selectable>> controls = controls_;
   for (auto& r : controls)
     if (Selectable* s = r.get()) s->refresh();
 

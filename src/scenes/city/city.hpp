@@ -98,9 +98,14 @@ struct CityStats {
   long triangles = 0;     // triangles drawn
   int colliders = 0;
   double buildMilliseconds = 0.0;
-  unsigned long long geometryHash = 0;  // of every drawn vertex and collider
 };
 const CityStats& lastCityStats();
+
+// FNV-1a over every object's name and pose, every drawn vertex and every
+// collider under `root`: two builds with the same hash are the same city. It
+// reads all of the city's geometry, so nothing computes it at load; tests and
+// diagnostics ask for it.
+unsigned long long cityGeometryHash(const zv::GameObject& root);
 
 // The sun, sky and fog the city is lit with: adds a Light named "Sun" and
 // sets the world's render settings. Once per world, in scenes that have no

@@ -1057,35 +1057,21 @@ struct Hasher {
   void v3(const Vec3& v) { f(v.x), f(v.y), f(v.z); }
 };
 
+// The counts only: the load reads them for its log line, so they stay a
+// quick walk. The geometry hash is worked out when a test asks for it.
 void gatherStats(GameObject& root, CityStats& stats) {
-  Hasher h;
   std::vector<GameObject*> todo{&root};
   while (!todo.empty()) {
     GameObject* g = todo.back();
     todo.pop_back();
     ++stats.objects;
-    h.bytes(g->name().data(), g->name().size());
-    const zv::Mat4& m = g->transform().localToWorld();
-    h.bytes(&m, sizeof m);
     if (auto* r = g->getComponent<zv::MeshRenderer>(); r && r->mesh) {
       ++stats.renderers;
       stats.triangles += static_cast<long>(r->mesh->triangleCount());
-      h.v3(r->color);
-      h.f(static_cast<float>(r->surface));
-      for (const zv::Vertex& v : r->mesh->vertices()) {
-        h.v3(v.position);
-        h.bytes(&v.color, sizeof v.color);
-      }
     }
-    if (auto* c = g->getComponent<zv::BoxCollider>()) {
-      ++stats.colliders;
-      h.v3(c->center);
-      h.v3(c->size);
-      h.f(static_cast<float>(c->navArea));
-    }
+    if (g->getComponent<zv::BoxCollider>()) ++stats.colliders;
     for (GameObject* c : g->children()) todo.push_back(c);
   }
-  stats.geometryHash = h.h;
 }
 
 CityStats gLast;
@@ -1118,6 +1104,33 @@ zv::PrefabRef cityPrefab() {
 }
 
 const CityStats& lastCityStats() { return gLast; }
+
+unsigned long long cityGeometryHash(const GameObject& root) {
+  Hasher h;
+  std::vector<const GameObject*> todo{&root};
+  while (!todo.empty()) {
+    const GameObject* g = todo.back();
+    todo.pop_back();
+    h.bytes(g->name().data(), g->name().size());
+    const zv::Mat4& m = g->transform().localToWorld();
+    h.bytes(&m, sizeof m);
+    if (auto* r = g->getComponent<zv::MeshRenderer>(); r && r->mesh) {
+      h.v3(r->color);
+      h.f(static_cast<float>(r->surface));
+      for (const zv::Vertex& v : r->mesh->vertices()) {
+        h.v3(v.position);
+        h.bytes(&v.color, sizeof v.color);
+      }
+    }
+    if (auto* c = g->getComponent<zv::BoxCollider>()) {
+      h.v3(c->center);
+      h.v3(c->size);
+      h.f(static_cast<float>(c->navArea));
+    }
+    for (GameObject* c : g->children()) todo.push_back(c);
+  }
+  return h.h;
+}
 
 void applyCityLook(World& world) {
   zv::World::BuildScope scope(world);
