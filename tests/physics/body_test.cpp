@@ -309,10 +309,10 @@ TEST_F(BodyTest, BodiesAndJointsLeaveInAnyOrderAndTheRestFallOn) {
     for (int i = 0; i < kPairs; ++i) {
       // The child is made (and registered) first, its parent after.
       auto& kid = object("kid" + std::to_string(i), {3.0f * i, 20, 0});
-      kid.addComponent<zv::SphereCollider>().radius = 0.2f;
+      kid.addComponent<zv::SphereCollider>().setRadius(0.2f);
       auto& kidBody = kid.addComponent<zv::Rigidbody>();
       auto& parent = object("parent" + std::to_string(i), {3.0f * i, 21, 0});
-      parent.addComponent<zv::SphereCollider>().radius = 0.2f;
+      parent.addComponent<zv::SphereCollider>().setRadius(0.2f);
       parent.addComponent<zv::Rigidbody>();
       kid.setParent(&parent, true);
       auto& j = kid.addComponent<zv::Joint>();
