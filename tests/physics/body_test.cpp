@@ -295,3 +295,51 @@ TEST_F(BodyTest, OffCentrePushSpinsAndKinematicTurnWaitsForTheStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bodies and joints come and go mid-run, in any order, also after the
+// write-back order changed (a parent body added after its child is written
+// back first): every body left still falls, nothing removed is touched again.
+TEST_F(BodyTest, BodiesAndJointsLeaveInAnyOrderAndTheRestFallOn) {
+  constexpr int kPairs = 6;
+  std::vector<zv::GameObject*> parents, kids;
+  {
+    zv::World::BuildScope scope(world());
+    for (int i = 0; i < kPairs; ++i) {
+      // The child is made (and registered) first, its parent after.
+      auto& kid = object("kid" + std::to_string(i), {3.0f * i, 20, 0});
+      kid.addComponent<zv::SphereCollider>().setRadius(0.2f);
+      auto& kidBody = kid.addComponent<zv::Rigidbody>();
+      auto& parent = object("parent" + std::to_string(i), {3.0f * i, 21, 0});
+      parent.addComponent<zv::SphereCollider>().setRadius(0.2f);
+      parent.addComponent<zv::Rigidbody>();
+      kid.setParent(&parent, true);
+      auto& j = kid.addComponent<zv::Joint>();
+      j.connectedBody = parent.getComponent<zv::Rigidbody>();
+      j.anchor = {0, 1, 0};
+      (void)kidBody;
+      parents.push_back(&parent);
+      kids.push_back(&kid);
+    }
+  }
+  steps(5);
+  // Out of order: every other parent with its kid, a kid on its own, a joint alone.
+  world().destroyImmediate(*parents[4]);
+  world().destroyImmediate(*kids[1]);
+  world().destroyImmediate(*kids[3]->getComponent<zv::Joint>());
+  world().destroyImmediate(*parents[0]);
+  world().destroyImmediate(*kids[5]->getComponent<zv::Rigidbody>());
+  steps(1);
+  world().destroyImmediate(*parents[2]);
+  const std::vector<zv::GameObject*> left{parents[1], parents[3], kids[3], parents[5]};
+  std::vector<float> before;
+  for (zv::GameObject* g : left) before.push_back(g->transform().position().y);
+  steps(25);
+  for (size_t i = 0; i < left.size(); ++i) {
+    SCOPED_TRACE(left[i]->name());
+    EXPECT_LT(left[i]->transform().position().y, before[i] - 0.5f) << "still falling";
+  }
+}
+
+}  // namespace

@@ -145,7 +145,13 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingWake_;  // made inside a build scope
   int buildDepth_ = 0;
+  // What went since the last end of frame: the lists are cleared of exactly
+  // these, in one pass each, without reading every object that stays.
   bool garbage_ = false;
+  std::vector<GameObject*> deadObjects_;
+  std::vector<Component*> deadComponents_;
+  std::vector<GameObject*> componentOwners_;  // objects that lost one of those
+  bool sweeping_ = false;                     // clear(): everything goes
 
   struct DelayedDestroy {
     Ref<GameObject> obj;

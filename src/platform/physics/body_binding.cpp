@@ -88,7 +88,8 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   o.forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   // Bullet pairs the new object at once; the pair filter reads its lineage.
   cb.lineage = lineageOf(c.gameObject());
-  dyn.addCollisionObject(&o, moving ? kMovingGroup : kStaticGroup, moving ? kAllGroups : kAllGroups ^ kStaticGroup);
+  if (joinsFigure(c)) joinFigure(cb);
+  else dyn.addCollisionObject(&o, moving ? kMovingGroup : kStaticGroup, moving ? kAllGroups : kAllGroups ^ kStaticGroup);
   cb.inWorld = true;
   cb.body = nullptr;
   cb.childIndex = -1;
@@ -100,6 +101,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
 // every object and pair, for each of the thousands of limbs of a crowd that
 // starts to walk.
 void PhysicsWorld::Impl::startMoving(ColliderBinding& cb, const btTransform& wt) {
+  if (cb.figure) return startMovingPart(cb, wt);
   btCollisionObject& o = *cb.object;
   cb.moved = true;
   o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
@@ -126,7 +128,8 @@ void PhysicsWorld::Impl::startMoving(ColliderBinding& cb, const btTransform& wt)
 }
 
 void PhysicsWorld::Impl::removeStandalone(ColliderBinding& cb) {
-  if (cb.inWorld && cb.object) dyn.removeCollisionObject(cb.object.get());
+  if (cb.figure) leaveFigure(cb);
+  else if (cb.inWorld && cb.object) dyn.removeCollisionObject(cb.object.get());
   cb.inWorld = false;
 }
 
@@ -358,6 +361,7 @@ void PhysicsWorld::Impl::dropJoint(JointBinding& jb) {
 // ---- building what was enabled -------------------------------------------
 
 void PhysicsWorld::Impl::flush() {
+  closeBodyHoles();
   for (int guard = 0; dirty && guard < 8; ++guard) {
     dirty = false;
     std::vector<Ref<Rigidbody>> bodiesNow;
@@ -475,7 +479,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderBinding& cb, bool inStep) {
   }
   cb.object->setWorldTransform(toBt(p, q));
   // The step refreshes the boxes of everything awake by itself.
-  if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
+  if (cb.figure) partMoved(cb);
+  else if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
 }
 
 void PhysicsWorld::Impl::sync(bool inStep) {
@@ -564,6 +569,7 @@ void PhysicsWorld::Impl::sync(bool inStep) {
     }
   }
   if (dirty) flush();
+  refreshFigures(inStep);
   syncedFrame = self.world_.engine().time().frameCount();
   syncedStep = stepCount;
 }
@@ -579,6 +585,7 @@ void PhysicsWorld::Impl::ensureSynced() {
 void PhysicsWorld::Impl::writeBack() {
   if (orderDirty) {
     std::stable_sort(bodies.begin(), bodies.end(), [](BodyBinding* a, BodyBinding* b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
     orderDirty = false;
   }
   for (BodyBinding* bb : bodies) {

@@ -49,7 +49,7 @@ struct CharacterMove {
     sweep.filter.skipObject = self;
     sweep.motion = toBt(dir);
     btTransform from = toBt(p, kIdentity), to = toBt(p + dir * (len + skin), kIdentity);
-    dyn.convexSweepTest(shape, from, to, sweep);
+    sweepTest(dyn, shape, from, to, sweep);
     if (!sweep.sink.best.collider) {
       p += d;
       return h;
@@ -71,7 +71,7 @@ struct CharacterMove {
       oc.probe = self;
       std::vector<std::pair<btVector3, float>> pushes;
       oc.pushes = &pushes;
-      dyn.contactTest(self, oc);
+      contactTest(dyn, oc);
       if (pushes.empty()) return;
       Vec3 total(0.0f);
       for (auto& [n, depth] : pushes) total += fromBt(n) * (depth + 1e-4f);

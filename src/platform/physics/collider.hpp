@@ -39,6 +39,11 @@ class Collider : public Component {
   void setIsTrigger(bool on);
   void setCenter(const Vec3& c);
   NavArea navArea = NavArea::None;
+  // One of the parts of an articulated figure (a limb on a bone). The solid
+  // parts under one top object that no body carries share one broadphase
+  // entry; rays, sweeps, overlaps and trigger events still see each part.
+  // Read when the collider is placed.
+  bool figurePart = false;
 
   // World-space box around the shape as it is now.
   Aabb bounds() const;

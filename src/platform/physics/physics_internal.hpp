@@ -15,6 +15,9 @@
 namespace zv {
 
 class PhysicsWorld;
+namespace phys {
+struct FigureProxy;
+}
 
 inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -23,7 +26,7 @@ inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
 
 // Which kind of binding a Bullet object's user pointer holds.
-enum class BindingKind : int { Collider = 1, Body = 2 };
+enum class BindingKind : int { Collider = 1, Body = 2, Figure = 3 };
 
 struct ColliderBinding : TransformWatch {
   Collider* collider = nullptr;
@@ -43,6 +46,12 @@ struct ColliderBinding : TransformWatch {
   std::unique_ptr<btCollisionObject> object;
   bool inWorld = false;
   bool moved = false;  // code moved it at least once: it now counts as kinematic
+  // A part of a figure: out of the broadphase, reached through the figure's
+  // box. `uid` is the broadphase number it would have had as an object of its
+  // own (pairs are ordered by it).
+  phys::FigureProxy* figure = nullptr;
+  int figureSlot = -1;
+  int uid = 0;
   // A collider that is a child of a body's compound shape.
   Rigidbody* body = nullptr;
   int childIndex = -1;
@@ -93,6 +102,7 @@ struct BodyBinding {
   Quat targetRot{1, 0, 0, 0};
   bool writeTarget = false;  // a kinematic target was taken this step
   std::vector<Joint*> joints;  // joints that use this body (either side)
+  size_t slot = 0;             // place in the world's list of bodies
 };
 
 struct JointBinding {
@@ -102,6 +112,7 @@ struct JointBinding {
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;
   bool pending = false;
+  size_t slot = 0;  // place in the world's list of joints
 };
 
 }  // namespace zv

@@ -60,6 +60,7 @@ bool Filter::object(const btCollisionObject* o) const {
       auto* bb = static_cast<BodyBinding*>(o->getUserPointer());
       return !bb->children.empty() && bb->rb != skipBody && !onlyTriggers;
     }
+    case BindingKind::Figure: return false;  // the callbacks test its parts
   }
   return false;
 }
@@ -78,8 +79,36 @@ float HitSink::add(const RawHit& h, float current) {
   return current;
 }
 
+namespace {
+const FigureProxy* figureOf(const btBroadphaseProxy* proxy) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  return o->getUserIndex() == static_cast<int>(BindingKind::Figure) ? FigureProxy::of(o) : nullptr;
+}
+}  // namespace
+
+// Bullet asks whether to test an object it met; for a figure the answer is
+// no, once each of its parts has been tested here as Bullet would have
+// tested it (the callbacks belong to the query, so the casts below are ours).
 bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+  if (const FigureProxy* f = figureOf(proxy)) {
+    const_cast<RayCallback*>(this)->castParts(*f);
+    return false;
+  }
   return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+void RayCallback::castParts(const FigureProxy& f) {
+  btTransform fromT, toT;
+  fromT.setIdentity();
+  fromT.setOrigin(from);
+  toT.setIdentity();
+  toT.setOrigin(to);
+  for (size_t i = 0; i < f.parts.size(); ++i) {
+    if (m_closestHitFraction == btScalar(0)) return;  // Bullet stops testing there too
+    btCollisionObject* o = f.parts[i]->object.get();
+    if (!filter.object(o) || !segmentMeetsBox(from, to, f.lo[i], f.hi[i])) continue;
+    btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), *this);
+  }
 }
 
 btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) {
@@ -94,7 +123,21 @@ btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool 
 }
 
 bool SweepCallback::needsCollision(btBroadphaseProxy* proxy) const {
+  if (const FigureProxy* f = figureOf(proxy)) {
+    const_cast<SweepCallback*>(this)->sweepParts(*f);
+    return false;
+  }
   return filter.object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+void SweepCallback::sweepParts(const FigureProxy& f) {
+  for (size_t i = 0; i < f.parts.size(); ++i) {
+    if (m_closestHitFraction == btScalar(0)) return;
+    btCollisionObject* o = f.parts[i]->object.get();
+    if (!filter.object(o) || !TestAabbAgainstAabb2(sweptLo, sweptHi, f.lo[i], f.hi[i])) continue;
+    btCollisionWorld::objectQuerySingle(castShape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), *this,
+                                        0);
+  }
 }
 
 btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) {
@@ -111,8 +154,45 @@ btScalar SweepCallback::addSingleResult(btCollisionWorld::LocalConvexResult& r, 
 }
 
 bool OverlapCallback::needsCollision(btBroadphaseProxy* proxy) const {
+  if (const FigureProxy* f = figureOf(proxy)) {
+    const_cast<OverlapCallback*>(this)->touchParts(*f);
+    return false;
+  }
   auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   return o != probe && filter.object(o);
+}
+
+void OverlapCallback::touchParts(const FigureProxy& f) {
+  for (size_t i = 0; i < f.parts.size(); ++i) {
+    btCollisionObject* o = f.parts[i]->object.get();
+    if (o == probe || !filter.object(o) || !TestAabbAgainstAabb2(probeLo, probeHi, f.lo[i], f.hi[i])) continue;
+    world->contactPairTest(probe, o, *this);
+  }
+}
+
+void rayTest(btCollisionWorld& w, const btVector3& from, const btVector3& to, RayCallback& cb) {
+  cb.from = from;
+  cb.to = to;
+  w.rayTest(from, to, cb);
+}
+
+void sweepTest(btCollisionWorld& w, const btConvexShape* shape, const btTransform& from, const btTransform& to,
+               SweepCallback& cb) {
+  cb.castShape = shape;
+  cb.from = from;
+  cb.to = to;
+  btVector3 lo, hi;
+  shape->getAabb(from, cb.sweptLo, cb.sweptHi);
+  shape->getAabb(to, lo, hi);
+  cb.sweptLo.setMin(lo);
+  cb.sweptHi.setMax(hi);
+  w.convexSweepTest(shape, from, to, cb);
+}
+
+void contactTest(btCollisionWorld& w, OverlapCallback& cb) {
+  cb.world = &w;
+  cb.probe->getCollisionShape()->getAabb(cb.probe->getWorldTransform(), cb.probeLo, cb.probeHi);
+  w.contactTest(cb.probe, cb);
 }
 
 btScalar OverlapCallback::addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
@@ -160,7 +240,7 @@ void PhysicsWorld::Impl::ray(const Vec3& origin, const Vec3& dir, float len, int
   btVector3 from = toBt(origin), to = toBt(origin + dir * len);
   cb.m_collisionFilterGroup = kAllGroups;
   cb.m_collisionFilterMask = kAllGroups;
-  dyn.rayTest(from, to, cb);
+  rayTest(dyn, from, to, cb);
   sink = cb.sink;
 }
 
@@ -173,7 +253,7 @@ void PhysicsWorld::Impl::sweep(const btConvexShape& shape, const Quat& rot, cons
   cb.minFraction = 1e-6f;
   cb.sink = sink;
   btTransform from = toBt(origin, rot), to = toBt(origin + dir * len, rot);
-  dyn.convexSweepTest(&shape, from, to, cb);
+  sweepTest(dyn, &shape, from, to, cb);
   sink = cb.sink;
 }
 
@@ -273,7 +353,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
   cb.out = &out;
   cb.m_collisionFilterGroup = kAllGroups;
   cb.m_collisionFilterMask = kAllGroups;
-  impl_->dyn.contactTest(&probe, cb);
+  contactTest(impl_->dyn, cb);
   return out;
 }
 

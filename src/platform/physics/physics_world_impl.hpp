@@ -7,11 +7,14 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/object/game_object.hpp"
 #include "platform/object/ref.hpp"
+#include "platform/physics/figure_proxy.hpp"
 #include "platform/physics/physics_internal.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/shape_overlap.hpp"
@@ -58,6 +61,7 @@ inline Collider* colliderOf(const btCollisionObject* o, int childIndex) {
       if (bb->children.size() == 1) return bb->children[0];
       return nullptr;
     }
+    case BindingKind::Figure: return nullptr;  // its parts are the colliders
   }
   return nullptr;
 }
@@ -96,12 +100,18 @@ struct HitSink {
   float add(const RawHit& h, float current);
 };
 
+// The three queries are asked through rayTest, sweepTest and contactTest
+// below, which hand the callback what it needs to test a figure's parts
+// when the broadphase reaches the figure's box.
 struct RayCallback : btCollisionWorld::RayResultCallback {
   Filter filter;
   HitSink sink;
+  btVector3 from{0, 0, 0}, to{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override;
+  // Each part the ray may reach, as the broadphase would have handed it.
+  void castParts(const FigureProxy& f);
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -109,22 +119,35 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   HitSink sink;
   float minFraction = 0.0f;  // starts inside are not hits
   btVector3 motion{0, 0, 0}; // for the character: ignore surfaces it moves away from
+  const btConvexShape* castShape = nullptr;
+  btTransform from, to;
+  btVector3 sweptLo{0, 0, 0}, sweptHi{0, 0, 0};  // the box the cast shape sweeps
 
   bool needsCollision(btBroadphaseProxy* proxy) const override;
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override;
+  void sweepParts(const FigureProxy& f);
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   Filter filter;
-  const btCollisionObject* probe = nullptr;
+  btCollisionObject* probe = nullptr;
   std::vector<Collider*>* out = nullptr;
   // Deepest push-out for the character mover: normals point towards the probe.
   std::vector<std::pair<btVector3, float>>* pushes = nullptr;
+  btCollisionWorld* world = nullptr;
+  btVector3 probeLo{0, 0, 0}, probeHi{0, 0, 0};
 
   bool needsCollision(btBroadphaseProxy* proxy) const override;
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
                            const btCollisionObjectWrapper* w1, int, int i1) override;
+  void touchParts(const FigureProxy& f);
 };
+
+void rayTest(btCollisionWorld& w, const btVector3& from, const btVector3& to, RayCallback& cb);
+void sweepTest(btCollisionWorld& w, const btConvexShape* shape, const btTransform& from, const btTransform& to,
+               SweepCallback& cb);
+// `cb.probe` is the object to test; it need not be in the world.
+void contactTest(btCollisionWorld& w, OverlapCallback& cb);
 
 // ---- trigger_events.cpp: which pairs are built, and trigger pairs ---------
 
@@ -137,6 +160,12 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 // meets another one, so it only reads flags and walks parents.
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  // The rule for two objects whose groups agree.
+  static bool objectsWant(const btCollisionObject* a, const btCollisionObject* b);
+  // A figure's box: whether any of its parts may want a pair with `other`.
+  static bool figureWants(const FigureProxy& f, const btCollisionObject* other);
+  // Whether a figure's part would have had a pair of its own with `other`.
+  static bool partWants(const ColliderBinding& part, const btCollisionObject* other);
   // True when no collider of `a` may raise a trigger event with one of `b`.
   static bool sameThing(const btCollisionObject* a, const btCollisionObject* b);
   // Whether two colliders are of one object tree: one on the other's object
@@ -153,10 +182,12 @@ struct Dispatcher : btCollisionDispatcher {
   struct Touch {
     const btCollisionObject* a;
     const btCollisionObject* b;
-    btBroadphasePair* pair;  // valid until the pair cache next changes
+    btBroadphasePair* pair;  // valid until the pair cache next changes; null for a figure's part
+    signed char* counts;     // a figure's part: where its pair keeps the answer of counts()
   };
   std::vector<Touch> touching;
   long pass = 0;
+  unsigned bodyEpoch = 0;  // the world's, as the step began
   std::vector<Core> cores;  // of this pass, by ColliderBinding::coreIndex
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
@@ -186,6 +217,20 @@ struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& s);
 
   PhysicsWorld& self;
+  // ---- figure_proxy.cpp: one broadphase entry per figure --------------------
+  // (Declared before the Bullet world, which lets go of their pairs first.)
+  std::unordered_map<const GameObject*, std::unique_ptr<phys::FigureProxy>> figures;
+  std::vector<phys::FigureProxy*> figuresToRefresh;
+  int nextFigureUid = 1 << 30;  // figures' broadphase numbers, apart from the objects'
+  static bool joinsFigure(const Collider& c);
+  // Puts a part into its figure's box (after its pose and flags are set).
+  void joinFigure(ColliderBinding& cb);
+  void leaveFigure(ColliderBinding& cb);
+  // A part's first move: from now on the figure counts as moving.
+  void startMovingPart(ColliderBinding& cb, const btTransform& wt);
+  void partMoved(ColliderBinding& cb);
+  // The boxes of the figures whose parts moved, before a step or a query.
+  void refreshFigures(bool inStep);
   phys::PairFilter pairFilter;
   btDefaultCollisionConfiguration config;
   phys::Dispatcher dispatcher{&config};
@@ -204,8 +249,16 @@ struct PhysicsWorld::Impl {
   bool anyChanged = false;
   std::vector<Transform*> movedScratch;  // the world's moved transforms, handed over at each sync
   void markChanged(ColliderBinding& cb);
+  // Bodies and joints keep their order too (bodies are rebuilt and written
+  // back in it): a removed one leaves a hole, closed in one pass before the
+  // list is next walked.
   std::vector<BodyBinding*> bodies;
+  size_t bodyHoles = 0;
+  void closeBodyHoles();
   std::vector<JointBinding*> joints;
+  size_t jointHoles = 0;
+  // The world is closing: what leaves now need not be looked for or rebuilt.
+  bool closing = false;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<Ref<Joint>> pendingJoints;

@@ -2,7 +2,9 @@
 // overlap test for pairs with a trigger, and after each step the pairs of
 // colliders that began to touch (from contacts and from the sweeps of fast
 // bodies, told apart from those still touching by the touch ledger), handed
-// to the components of both objects once per meeting.
+// to the components of both objects once per meeting. A figure's pair runs
+// the same near phase for each part its box reaches (figure_proxy.hpp).
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -25,9 +27,42 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return false;
   auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  if (a->getUserIndex() == static_cast<int>(BindingKind::Figure)) return figureWants(*FigureProxy::of(a), b);
+  if (b->getUserIndex() == static_cast<int>(BindingKind::Figure)) return figureWants(*FigureProxy::of(b), a);
+  return objectsWant(a, b);
+}
+
+bool PairFilter::objectsWant(const btCollisionObject* a, const btCollisionObject* b) {
   if (a->hasContactResponse() && b->hasContactResponse())
     return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
   return !sameThing(a, b) && !sameThing(b, a);
+}
+
+// The parts are solid and never moved by the simulation: only what the pair
+// of a part would ask for counts, a dynamic body or something without a
+// response (a trigger). A trigger on the figure's own top object is of the
+// figure's tree, as each part would find.
+bool PairFilter::figureWants(const FigureProxy& f, const btCollisionObject* other) {
+  switch (static_cast<BindingKind>(other->getUserIndex())) {
+    case BindingKind::Figure: return false;
+    case BindingKind::Body:
+      if (static_cast<BodyBinding*>(other->getUserPointer())->children.empty()) return false;
+      break;
+    case BindingKind::Collider:
+      if (!other->hasContactResponse() &&
+          &static_cast<ColliderBinding*>(other->getUserPointer())->collider->gameObject() == f.top)
+        return false;
+      break;
+  }
+  return !other->hasContactResponse() || !other->isStaticOrKinematicObject();
+}
+
+bool PairFilter::partWants(const ColliderBinding& part, const btCollisionObject* other) {
+  const btBroadphaseProxy* p = other->getBroadphaseHandle();
+  const int group = part.moved ? kMovingGroup : kStaticGroup;
+  const int mask = part.moved ? kAllGroups : kAllGroups ^ kStaticGroup;
+  if (!(group & p->m_collisionFilterMask) || !(p->m_collisionFilterGroup & mask)) return false;
+  return objectsWant(part.object.get(), other);
 }
 
 bool PairFilter::sameThing(const btCollisionObject* a, const btCollisionObject* b) {
@@ -76,7 +111,12 @@ int passCore(Dispatcher& d, const btCollisionObject& o) {
 }
 }  // namespace
 
-void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+namespace {
+
+// One pair's near phase; `memo` is the broadphase pair that may keep the
+// answer of counts() (null for the pair of a figure's part).
+void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info,
+              btBroadphasePair* memo, signed char* partCounts = nullptr) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto& dispatcher = static_cast<Dispatcher&>(d);
@@ -92,7 +132,70 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   const Core& cb = dispatcher.cores[static_cast<size_t>(ib)];
   if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
   if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
-  dispatcher.touching.push_back({a, b, &pair});
+  dispatcher.touching.push_back({a, b, memo, partCounts});
+}
+
+// The dispatcher's pool hands out blocks the size of its largest algorithm.
+static_assert(sizeof(FigurePairAlgorithm) <= sizeof(btConvexConvexAlgorithm));
+
+// A figure's pair: each part its box reaches gets the near phase its own
+// pair would have had, in the same order of the two objects (by broadphase
+// number) and with the algorithm it keeps from step to step.
+void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const bool figureFirst = o0->getUserIndex() == static_cast<int>(BindingKind::Figure);
+  FigureProxy& f = *FigureProxy::of(figureFirst ? o0 : o1);
+  btCollisionObject* other = figureFirst ? o1 : o0;
+  btBroadphaseProxy& otherProxy = *other->getBroadphaseHandle();
+  if (!pair.m_algorithm) {
+    btCollisionAlgorithmConstructionInfo ci;
+    ci.m_dispatcher1 = &d;
+    pair.m_algorithm = new (d.allocateCollisionAlgorithm(sizeof(FigurePairAlgorithm))) FigurePairAlgorithm(ci, f);
+  }
+  auto& kept = static_cast<FigurePairAlgorithm&>(*pair.m_algorithm);
+  kept.fit(f.parts.size());
+  const unsigned epoch = static_cast<Dispatcher&>(d).bodyEpoch;
+  // The other object's box as the broadphase holds it, with the margin a
+  // moving box keeps: a part inside it would have had a pair of its own.
+  const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
+  const btVector3 lo = otherProxy.m_aabbMin - margin, hi = otherProxy.m_aabbMax + margin;
+  for (ColliderBinding* part : f.parts) {
+    const auto slot = static_cast<size_t>(part->figureSlot);
+    FigurePairAlgorithm::Part& state = kept.part(slot);
+    if (state.epoch != epoch || state.moved != part->moved || state.otherGroup != otherProxy.m_collisionFilterGroup ||
+        state.otherFlags != other->getCollisionFlags()) {
+      state.epoch = epoch;
+      state.moved = part->moved;
+      state.otherGroup = otherProxy.m_collisionFilterGroup;
+      state.otherFlags = other->getCollisionFlags();
+      state.wants = PairFilter::partWants(*part, other);
+      state.counts = -1;
+    }
+    if (!state.wants || !TestAabbAgainstAabb2(f.lo[slot], f.hi[slot], lo, hi)) {
+      kept.drop(slot);
+      continue;
+    }
+    btBroadphaseProxy partProxy;
+    partProxy.m_clientObject = part->object.get();
+    partProxy.m_uniqueId = part->uid;
+    btBroadphasePair sub(partProxy, otherProxy);  // ordered by number, as the pair cache orders
+    sub.m_algorithm = state.algorithm;
+    nearPair(sub, d, info, nullptr, &state.counts);
+    state.algorithm = sub.m_algorithm;
+  }
+}
+
+}  // namespace
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  if (static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject)->getUserIndex() ==
+          static_cast<int>(BindingKind::Figure) ||
+      static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)->getUserIndex() ==
+          static_cast<int>(BindingKind::Figure))
+    figureNear(pair, d, info);
+  else
+    nearPair(pair, d, info, &pair);
 }
 
 }  // namespace phys
@@ -145,9 +248,12 @@ void PhysicsWorld::Impl::collectFromManifolds() {
   for (const Dispatcher::Touch& t : dispatcher.touching) {
     Collider& a = *colliderOf(t.a, -1);
     Collider& b = *colliderOf(t.b, -1);
-    const auto memo = reinterpret_cast<uintptr_t>(t.pair->m_internalInfo1);
+    const auto memo = t.pair ? reinterpret_cast<uintptr_t>(t.pair->m_internalInfo1) : 0;
     bool yes;
-    if (memo >> 1 == bodyEpoch) {
+    if (!t.pair) {
+      if (*t.counts < 0) *t.counts = counts(a, b);
+      yes = *t.counts;
+    } else if (memo >> 1 == bodyEpoch) {
       yes = memo & 1;
     } else {
       yes = counts(a, b);
@@ -188,7 +294,7 @@ void PhysicsWorld::Impl::collectFromSweeps() {
       sweep.sink.all = true;
       scratchHits.clear();
       sweep.sink.many = &scratchHits;
-      dyn.convexSweepTest(static_cast<const btConvexShape*>(cb->shape.get()), from, to, sweep);
+      sweepTest(dyn, static_cast<const btConvexShape*>(cb->shape.get()), from, to, sweep);
       for (const RawHit& h : scratchHits) consider(c, h.collider);
     }
   }
