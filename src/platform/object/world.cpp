@@ -338,6 +338,23 @@ void World::collectGarbage() {
   ++findEpoch_;
 }
 
+void World::noteMoved(Transform& t) {
+  t.movedSlot_ = static_cast<unsigned>(movedWatched_.size());
+  movedWatched_.push_back(&t);
+}
+
+void World::forgetMoved(Transform& t) {
+  movedWatched_[t.movedSlot_] = nullptr;
+  t.movedSlot_ = Transform::kNotListed;
+}
+
+void World::takeMovedWatched(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(movedWatched_);
+  for (Transform* t : out)
+    if (t) t->movedSlot_ = Transform::kNotListed;
+}
+
 void World::handOverSurvivors(World& next) {
   ++componentsVersion_;
   ++next.componentsVersion_;
@@ -354,6 +371,7 @@ void World::handOverSurvivors(World& next) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
     next.objects_.push_back(std::move(*it));
     objects_.erase(it);
+    if (g->transform_.movedSlot_ != Transform::kNotListed) forgetMoved(g->transform_);
     g->world_ = &next;
     for (auto& c : g->components_) {
       std::erase(components_, c.get());

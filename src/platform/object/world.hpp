@@ -90,6 +90,11 @@ class World {
   void broadcastPause(bool paused);
   void broadcastFocus(bool focused);
 
+  // The watched transforms (see TransformWatch) that moved since the last
+  // take, each once, in the order they first moved. Entries may be null
+  // (objects that went away). The list is handed over and starts again.
+  void takeMovedWatched(std::vector<Transform*>& out);
+
   // Moves the objects that survive loads into `next` (scene loads).
   void handOverSurvivors(World& next);
   // Destroys everything now (scene unload, shutdown).
@@ -98,6 +103,10 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
+  void noteMoved(Transform& t);
+  void forgetMoved(Transform& t);
+  std::vector<Transform*> movedWatched_;
   void registerComponent(Component* c);
   void activate(Component& c);        // object became active: awake/onEnable
   void deactivate(Component& c);      // object became inactive: onDisable

@@ -59,6 +59,8 @@ PhysicsWorld::~PhysicsWorld() {
   for (ColliderBinding* cb : m.colliders) {
     if (!cb) continue;
     m.removeStandalone(*cb);
+    Transform::removeWatch(*cb);
+    cb->queued = false;
     cb->world = nullptr;
     cb->body = nullptr;
     cb->childIndex = -1;
@@ -102,6 +104,7 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& m = *impl_;
   m.sync(true);
   m.dispatcher.touching.clear();
+  m.dispatcher.bodyEpoch = m.bodyEpoch;
   m.dyn.stepSimulation(dt, 0, dt);
   ++m.stepCount;
   m.writeBack();
@@ -135,8 +138,16 @@ void PhysicsWorld::addCollider(Collider& c) {
   cb.id = impl_->nextId++;
   cb.moved = false;
   cb.slot = impl_->colliders.size();
+  cb.queued = false;
+  cb.reshape = false;
   impl_->colliders.push_back(&cb);
+  c.transform().addWatch(cb);
   impl_->queue(c);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+  ColliderBinding* cb = c.binding_.get();
+  if (cb && cb->world == this) impl_->markChanged(*cb);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -146,6 +157,9 @@ void PhysicsWorld::removeCollider(Collider& c) {
   impl_->detach(*cb, !impl_->closing);
   cb->world = nullptr;
   cb->pending = false;
+  Transform::removeWatch(*cb);
+  if (cb->queued) impl_->changedBits[cb->slot >> 6] &= ~(uint64_t{1} << (cb->slot & 63));
+  cb->queued = false;
   impl_->colliders[cb->slot] = nullptr;
   ++impl_->colliderHoles;
 }
