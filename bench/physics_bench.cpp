@@ -157,8 +157,9 @@ void BM_StepIdleCityVsRaw(benchmark::State& state) {
 BENCHMARK(BM_StepIdleCityVsRaw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A square of walking figures built like the game's people: a trigger on the
-// root, sixteen solid limbs nested below it that code moves every step, all
-// of it inside an alarm volume and on the ground.
+// root, sixteen solid limbs nested below it that code moves every step (figure
+// parts, as the game's people have them), all of it inside an alarm volume and
+// on the ground.
 struct WalkingSquare {
   zv::Engine engine{zvtest::quietOptions()};
   std::vector<zv::GameObject*> roots, swinging;

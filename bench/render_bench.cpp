@@ -239,11 +239,13 @@ int memoryRun(bool window) {
   if (w) w->run(e, -1, 20.0, "");
   else
     for (int i = 0; i < 1200; ++i) e.step(1.0f / 60.0f);
-  // What the meshes in use keep on the CPU.
+  // What the meshes in use keep on the CPU (asking one that is not held
+  // would make it).
   std::set<const zv::Mesh*> seen;
   size_t meshBytes = 0;
   for (const zv::MeshRenderer* r : zv::renderSystem(e.world()).meshRenderers())
-    if (r->mesh && seen.insert(r->mesh.get()).second) meshBytes += r->mesh->vertices().size() * sizeof(zv::Vertex);
+    if (r->mesh && seen.insert(r->mesh.get()).second && r->mesh->resident())
+      meshBytes += r->mesh->vertices().size() * sizeof(zv::Vertex);
   struct mallinfo2 mi = mallinfo2();
   Residency r = residency();
   long heapKb = static_cast<long>((mi.uordblks + mi.hblkhd) / 1024);

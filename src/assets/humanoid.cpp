@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "assets/humanoid_clips.hpp"
@@ -74,50 +75,50 @@ const PropDef kProps[] = {
 Vec3 shade(const Vec3& c, float f) { return glm::clamp(c * f, Vec3(0.0f), Vec3(1.0f)); }
 
 MeshRef partMesh(const BoneDef& b, const HumanoidLook& look) {
-  const std::string n = b.name;
-  MeshBuilder m;
-  auto box = [&](const Vec3& at, const Vec3& size, const Vec3& col, const Vec3& euler = Vec3(0.0f)) {
-    m.color(col).place(at, euler).bevelBox(size, std::min({size.x, size.y, size.z}) * 0.2f);
-  };
-  if (n == "Hips") {
-    box(b.center, b.size, look.trousers);
-    box({0, 0.07f, 0}, {0.36f, 0.04f, 0.235f}, shade(look.trousers, 0.6f));  // belt
-  } else if (n == "Spine") {
-    box(b.center, b.size, look.shirt);
-    box({0, 0.5f, 0}, {0.3f, 0.06f, 0.2f}, look.shirt);  // shoulders
-    const float fz = b.size.z * 0.5f + 0.004f;
-    if (look.pattern == ShirtPattern::Stripes) {
-      for (float y : {0.1f, 0.22f, 0.34f})
-        box({0, y, 0}, {b.size.x + 0.01f, 0.05f, b.size.z + 0.01f}, look.patternColor);
-    } else if (look.pattern == ShirtPattern::Chevron) {
-      for (float side : {-1.0f, 1.0f})
-        for (float z : {fz, -fz})
-          box({side * 0.075f, 0.3f, z}, {0.2f, 0.05f, 0.01f}, look.patternColor, {0, 0, side * 35.0f});
+  return deferredMesh(std::string("humanoid_") + b.name, [b, look](MeshBuilder& m) {
+    const std::string n = b.name;
+    auto box = [&](const Vec3& at, const Vec3& size, const Vec3& col, const Vec3& euler = Vec3(0.0f)) {
+      m.color(col).place(at, euler).bevelBox(size, std::min({size.x, size.y, size.z}) * 0.2f);
+    };
+    if (n == "Hips") {
+      box(b.center, b.size, look.trousers);
+      box({0, 0.07f, 0}, {0.36f, 0.04f, 0.235f}, shade(look.trousers, 0.6f));  // belt
+    } else if (n == "Spine") {
+      box(b.center, b.size, look.shirt);
+      box({0, 0.5f, 0}, {0.3f, 0.06f, 0.2f}, look.shirt);  // shoulders
+      const float fz = b.size.z * 0.5f + 0.004f;
+      if (look.pattern == ShirtPattern::Stripes) {
+        for (float y : {0.1f, 0.22f, 0.34f})
+          box({0, y, 0}, {b.size.x + 0.01f, 0.05f, b.size.z + 0.01f}, look.patternColor);
+      } else if (look.pattern == ShirtPattern::Chevron) {
+        for (float side : {-1.0f, 1.0f})
+          for (float z : {fz, -fz})
+            box({side * 0.075f, 0.3f, z}, {0.2f, 0.05f, 0.01f}, look.patternColor, {0, 0, side * 35.0f});
+      }
+    } else if (n == "Head") {
+      m.color(look.skin).place({0, 0.03f, 0}).cylinder(0.05f, 0.08f, 8);
+      box({0, 0.17f, 0.01f}, {0.2f, 0.24f, 0.22f}, look.skin);
+      box({0, 0.16f, 0.125f}, {0.035f, 0.05f, 0.03f}, shade(look.skin, 0.92f));  // nose
+      for (float side : {-1.0f, 1.0f}) box({side * 0.05f, 0.2f, 0.121f}, {0.035f, 0.02f, 0.01f}, {0.05f, 0.05f, 0.06f});
+      if (look.cap) {
+        box({0, 0.29f, 0.0f}, {0.225f, 0.08f, 0.235f}, look.capColor);
+        box({0, 0.265f, 0.15f}, {0.2f, 0.02f, 0.1f}, shade(look.capColor, 0.8f));
+      } else {
+        box({0, 0.3f, -0.005f}, {0.215f, 0.07f, 0.235f}, look.hair);
+        box({0, 0.2f, -0.1f}, {0.215f, 0.16f, 0.05f}, look.hair);
+      }
+    } else if (n.starts_with("UpperArm") || n.starts_with("LowerArm")) {
+      box(b.center, b.size, n.starts_with("Upper") ? look.shirt : shade(look.shirt, 0.95f));
+      if (look.pattern == ShirtPattern::Stripes && n.starts_with("Upper"))
+        box({0, -0.05f, 0}, {b.size.x + 0.01f, 0.04f, b.size.z + 0.01f}, look.patternColor);
+    } else if (n.starts_with("Hand")) {
+      box(b.center, b.size, look.skin);
+    } else if (n.starts_with("UpperLeg") || n.starts_with("LowerLeg")) {
+      box(b.center, b.size, n.starts_with("Upper") ? look.trousers : shade(look.trousers, 0.95f));
+    } else if (n.starts_with("Foot")) {
+      box(b.center, b.size, look.shoes);
     }
-  } else if (n == "Head") {
-    m.color(look.skin).place({0, 0.03f, 0}).cylinder(0.05f, 0.08f, 8);
-    box({0, 0.17f, 0.01f}, {0.2f, 0.24f, 0.22f}, look.skin);
-    box({0, 0.16f, 0.125f}, {0.035f, 0.05f, 0.03f}, shade(look.skin, 0.92f));  // nose
-    for (float side : {-1.0f, 1.0f}) box({side * 0.05f, 0.2f, 0.121f}, {0.035f, 0.02f, 0.01f}, {0.05f, 0.05f, 0.06f});
-    if (look.cap) {
-      box({0, 0.29f, 0.0f}, {0.225f, 0.08f, 0.235f}, look.capColor);
-      box({0, 0.265f, 0.15f}, {0.2f, 0.02f, 0.1f}, shade(look.capColor, 0.8f));
-    } else {
-      box({0, 0.3f, -0.005f}, {0.215f, 0.07f, 0.235f}, look.hair);
-      box({0, 0.2f, -0.1f}, {0.215f, 0.16f, 0.05f}, look.hair);
-    }
-  } else if (n.starts_with("UpperArm") || n.starts_with("LowerArm")) {
-    box(b.center, b.size, n.starts_with("Upper") ? look.shirt : shade(look.shirt, 0.95f));
-    if (look.pattern == ShirtPattern::Stripes && n.starts_with("Upper"))
-      box({0, -0.05f, 0}, {b.size.x + 0.01f, 0.04f, b.size.z + 0.01f}, look.patternColor);
-  } else if (n.starts_with("Hand")) {
-    box(b.center, b.size, look.skin);
-  } else if (n.starts_with("UpperLeg") || n.starts_with("LowerLeg")) {
-    box(b.center, b.size, n.starts_with("Upper") ? look.trousers : shade(look.trousers, 0.95f));
-  } else if (n.starts_with("Foot")) {
-    box(b.center, b.size, look.shoes);
-  }
-  return m.build("humanoid_" + n);
+  });
 }
 
 // People of one look share their meshes, so the renderer can draw a crowd
@@ -133,42 +134,50 @@ std::string lookKey(const HumanoidLook& l) {
   return k;
 }
 
+// Held weakly: a look that nobody in the scene wears any more (a crowd of a
+// mission that is over, a group that was not the one played) lets its meshes
+// go instead of keeping every look ever dressed for the rest of the run.
 template <class Make>
 MeshRef cachedMesh(const std::string& key, Make make) {
-  static std::map<std::string, MeshRef> cache;
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  static std::map<std::string, std::weak_ptr<const Mesh>> cache;
+  static size_t pruneAt = 256;
+  if (auto it = cache.find(key); it != cache.end())
+    if (MeshRef m = it->second.lock()) return m;
   MeshRef m = make();
-  cache.emplace(key, m);
+  cache[key] = m;
+  if (cache.size() >= pruneAt) {
+    std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
+    pruneAt = std::max<size_t>(256, cache.size() * 2);
+  }
   return m;
 }
 
 MeshRef propMesh(HumanoidProp p, const HumanoidLook& look) {
-  MeshBuilder m;
-  const Vec3 dark{0.06f, 0.06f, 0.07f};
-  switch (p) {
-    case HumanoidProp::PhoneHand:
-    case HumanoidProp::PhoneEar:
-      m.color(dark).box({0.055f, 0.11f, 0.012f});
-      m.color(Vec3(0.35f, 0.6f, 0.85f)).place({0, 0, 0.0065f}).box({0.045f, 0.09f, 0.002f});
-      break;
-    case HumanoidProp::Briefcase:
-      m.color(look.propColor).place({0, -0.17f, 0}).bevelBox({0.08f, 0.26f, 0.36f}, 0.012f);
-      m.color(dark).place({0, -0.02f, 0}).box({0.025f, 0.04f, 0.1f});
-      break;
-    case HumanoidProp::Backpack:
-      m.color(look.propColor).bevelBox({0.3f, 0.4f, 0.14f}, 0.03f);
-      m.color(shade(look.propColor, 0.7f)).place({0, -0.08f, -0.08f}).bevelBox({0.22f, 0.16f, 0.05f}, 0.015f);
-      break;
-    case HumanoidProp::Rifle:
-      // Held in the right hand: along the hand's -y, i.e. forward once the arm aims.
-      m.color(Vec3(0.12f, 0.12f, 0.11f)).place({0, -0.25f, 0.03f}).box({0.05f, 0.5f, 0.08f});
-      m.color(dark).place({0, -0.75f, 0.04f}).box({0.025f, 0.5f, 0.025f});
-      m.color(Vec3(0.3f, 0.2f, 0.1f)).place({0, 0.12f, 0.0f}).box({0.045f, 0.28f, 0.12f});
-      m.color(dark).place({0, -0.28f, 0.1f}).box({0.035f, 0.2f, 0.04f});
-      break;
-  }
-  return m.build(std::string("humanoid_") + humanoidPropName(p));
+  return deferredMesh(std::string("humanoid_") + humanoidPropName(p), [p, look](MeshBuilder& m) {
+    const Vec3 dark{0.06f, 0.06f, 0.07f};
+    switch (p) {
+      case HumanoidProp::PhoneHand:
+      case HumanoidProp::PhoneEar:
+        m.color(dark).box({0.055f, 0.11f, 0.012f});
+        m.color(Vec3(0.35f, 0.6f, 0.85f)).place({0, 0, 0.0065f}).box({0.045f, 0.09f, 0.002f});
+        break;
+      case HumanoidProp::Briefcase:
+        m.color(look.propColor).place({0, -0.17f, 0}).bevelBox({0.08f, 0.26f, 0.36f}, 0.012f);
+        m.color(dark).place({0, -0.02f, 0}).box({0.025f, 0.04f, 0.1f});
+        break;
+      case HumanoidProp::Backpack:
+        m.color(look.propColor).bevelBox({0.3f, 0.4f, 0.14f}, 0.03f);
+        m.color(shade(look.propColor, 0.7f)).place({0, -0.08f, -0.08f}).bevelBox({0.22f, 0.16f, 0.05f}, 0.015f);
+        break;
+      case HumanoidProp::Rifle:
+        // Held in the right hand: along the hand's -y, i.e. forward once the arm aims.
+        m.color(Vec3(0.12f, 0.12f, 0.11f)).place({0, -0.25f, 0.03f}).box({0.05f, 0.5f, 0.08f});
+        m.color(dark).place({0, -0.75f, 0.04f}).box({0.025f, 0.5f, 0.025f});
+        m.color(Vec3(0.3f, 0.2f, 0.1f)).place({0, 0.12f, 0.0f}).box({0.045f, 0.28f, 0.12f});
+        m.color(dark).place({0, -0.28f, 0.1f}).box({0.035f, 0.2f, 0.04f});
+        break;
+    }
+  });
 }
 
 }  // namespace

@@ -25,60 +25,60 @@ Vec3 shade(const Vec3& c, float f) { return glm::clamp(c * f, Vec3(0.0f), Vec3(1
 constexpr float kAlongZ = 90.0f;
 
 MeshRef stockMesh(const std::string& name, const RifleLook& l) {
-  MeshBuilder m;
-  // Receiver over the grip, the fore-end under the barrel.
-  m.color(l.bodyColor).place({0, 0.03f, 0.07f}).bevelBox({0.05f, 0.05f, 0.3f}, 0.008f);
-  m.color(l.stockColor).place({0, -0.005f, 0.25f}).bevelBox({0.055f, 0.05f, 0.28f}, 0.01f);
-  // Pistol grip and trigger guard.
-  m.color(l.stockColor).place({0, -0.06f, -0.02f}, {-20, 0, 0}).bevelBox({0.04f, 0.11f, 0.05f}, 0.008f);
-  m.color(l.metalColor).place({0, -0.025f, 0.03f}).box({0.01f, 0.03f, 0.06f});
-  // The stock, back to the butt pad.
-  const float len = l.stockLength;
-  m.color(l.stockColor).place({0, 0.0f, -0.02f - len * 0.5f}).bevelBox({0.05f, 0.07f, len}, 0.01f);
-  m.color(l.stockColor).place({0, -0.05f, -0.04f - len * 0.6f}, {12, 0, 0}).bevelBox({0.045f, 0.06f, len * 0.7f}, 0.01f);
-  m.color(shade(l.stockColor, 0.4f)).place({0, -0.02f, -0.02f - len}).box({0.052f, 0.13f, 0.02f});
-  if (l.thumbholeStock)
-    m.color(shade(l.stockColor, 0.2f)).place({0, -0.02f, -0.06f}).box({0.056f, 0.03f, 0.05f});
-  return m.build("rifle_stock_" + name);
+  return deferredMesh("rifle_stock_" + name, [l](MeshBuilder& m) {
+    // Receiver over the grip, the fore-end under the barrel.
+    m.color(l.bodyColor).place({0, 0.03f, 0.07f}).bevelBox({0.05f, 0.05f, 0.3f}, 0.008f);
+    m.color(l.stockColor).place({0, -0.005f, 0.25f}).bevelBox({0.055f, 0.05f, 0.28f}, 0.01f);
+    // Pistol grip and trigger guard.
+    m.color(l.stockColor).place({0, -0.06f, -0.02f}, {-20, 0, 0}).bevelBox({0.04f, 0.11f, 0.05f}, 0.008f);
+    m.color(l.metalColor).place({0, -0.025f, 0.03f}).box({0.01f, 0.03f, 0.06f});
+    // The stock, back to the butt pad.
+    const float len = l.stockLength;
+    m.color(l.stockColor).place({0, 0.0f, -0.02f - len * 0.5f}).bevelBox({0.05f, 0.07f, len}, 0.01f);
+    m.color(l.stockColor).place({0, -0.05f, -0.04f - len * 0.6f}, {12, 0, 0}).bevelBox({0.045f, 0.06f, len * 0.7f}, 0.01f);
+    m.color(shade(l.stockColor, 0.4f)).place({0, -0.02f, -0.02f - len}).box({0.052f, 0.13f, 0.02f});
+    if (l.thumbholeStock)
+      m.color(shade(l.stockColor, 0.2f)).place({0, -0.02f, -0.06f}).box({0.056f, 0.03f, 0.05f});
+  });
 }
 
 MeshRef barrelMesh(const std::string& name, const RifleLook& l) {
-  MeshBuilder m;
-  const float len = l.barrelLength;
-  m.color(l.metalColor).place({0, 0, len * 0.5f}, {kAlongZ, 0, 0}).cone(l.barrelRadius * 1.4f, l.barrelRadius, len, 10);
-  m.color(shade(l.metalColor, 1.6f)).place({0, 0, len - 0.03f}, {kAlongZ, 0, 0}).cylinder(l.barrelRadius * 1.8f, 0.06f, 10);
-  if (l.bipod)
-    for (float side : {-1.0f, 1.0f})
-      m.color(l.metalColor).place({side * 0.03f, -0.12f, 0.18f}, {-15, 0, side * 15.0f}).box({0.01f, 0.22f, 0.01f});
-  return m.build("rifle_barrel_" + name);
+  return deferredMesh("rifle_barrel_" + name, [l](MeshBuilder& m) {
+    const float len = l.barrelLength;
+    m.color(l.metalColor).place({0, 0, len * 0.5f}, {kAlongZ, 0, 0}).cone(l.barrelRadius * 1.4f, l.barrelRadius, len, 10);
+    m.color(shade(l.metalColor, 1.6f)).place({0, 0, len - 0.03f}, {kAlongZ, 0, 0}).cylinder(l.barrelRadius * 1.8f, 0.06f, 10);
+    if (l.bipod)
+      for (float side : {-1.0f, 1.0f})
+        m.color(l.metalColor).place({side * 0.03f, -0.12f, 0.18f}, {-15, 0, side * 15.0f}).box({0.01f, 0.22f, 0.01f});
+  });
 }
 
 MeshRef scopeMesh(const std::string& name, const RifleLook& l) {
-  MeshBuilder m;
-  const float len = l.scopeLength, r = l.scopeRadius;
-  m.color(l.metalColor).place({0, 0, 0}, {kAlongZ, 0, 0}).cylinder(r, len * 0.6f, 12);
-  m.color(l.metalColor).place({0, 0, len * 0.36f}, {kAlongZ, 0, 0}).cone(r, r * 1.35f, len * 0.16f, 12);
-  m.color(l.metalColor).place({0, 0, -len * 0.36f}, {kAlongZ, 0, 0}).cone(r * 1.2f, r, len * 0.16f, 12);
-  m.color(Vec3(0.2f, 0.35f, 0.5f)).place({0, 0, len * 0.445f}, {kAlongZ, 0, 0}).cylinder(r * 1.2f, 0.004f, 12);
-  m.color(shade(l.metalColor, 1.4f)).place({0, r + 0.01f, 0}).cylinder(r * 0.35f, 0.03f, 8);  // turret
-  for (float z : {-len * 0.22f, len * 0.22f}) m.color(l.metalColor).place({0, -r - 0.015f, z}).box({0.02f, 0.035f, 0.02f});
-  return m.build("rifle_scope_" + name);
+  return deferredMesh("rifle_scope_" + name, [l](MeshBuilder& m) {
+    const float len = l.scopeLength, r = l.scopeRadius;
+    m.color(l.metalColor).place({0, 0, 0}, {kAlongZ, 0, 0}).cylinder(r, len * 0.6f, 12);
+    m.color(l.metalColor).place({0, 0, len * 0.36f}, {kAlongZ, 0, 0}).cone(r, r * 1.35f, len * 0.16f, 12);
+    m.color(l.metalColor).place({0, 0, -len * 0.36f}, {kAlongZ, 0, 0}).cone(r * 1.2f, r, len * 0.16f, 12);
+    m.color(Vec3(0.2f, 0.35f, 0.5f)).place({0, 0, len * 0.445f}, {kAlongZ, 0, 0}).cylinder(r * 1.2f, 0.004f, 12);
+    m.color(shade(l.metalColor, 1.4f)).place({0, r + 0.01f, 0}).cylinder(r * 0.35f, 0.03f, 8);  // turret
+    for (float z : {-len * 0.22f, len * 0.22f}) m.color(l.metalColor).place({0, -r - 0.015f, z}).box({0.02f, 0.035f, 0.02f});
+  });
 }
 
 MeshRef boltMesh(const std::string& name, const RifleLook& l) {
-  MeshBuilder m;
-  m.color(shade(l.metalColor, 2.2f)).place({0.035f, 0, 0}).box({0.07f, 0.012f, 0.012f});
-  m.color(shade(l.metalColor, 2.2f)).place({0.072f, -0.008f, 0}).sphere(0.014f, 8, 5);
-  return m.build("rifle_bolt_" + name);
+  return deferredMesh("rifle_bolt_" + name, [l](MeshBuilder& m) {
+    m.color(shade(l.metalColor, 2.2f)).place({0.035f, 0, 0}).box({0.07f, 0.012f, 0.012f});
+    m.color(shade(l.metalColor, 2.2f)).place({0.072f, -0.008f, 0}).sphere(0.014f, 8, 5);
+  });
 }
 
 MeshRef magazineMesh(const std::string& name, const RifleLook& l) {
-  MeshBuilder m;
-  if (l.boxMagazine)
-    m.color(l.metalColor).place({0, -0.04f, 0}, {-8, 0, 0}).bevelBox({0.035f, 0.09f, 0.08f}, 0.005f);
-  else
-    m.color(l.metalColor).place({0, -0.012f, 0}).box({0.04f, 0.025f, 0.07f});
-  return m.build("rifle_magazine_" + name);
+  return deferredMesh("rifle_magazine_" + name, [l](MeshBuilder& m) {
+    if (l.boxMagazine)
+      m.color(l.metalColor).place({0, -0.04f, 0}, {-8, 0, 0}).bevelBox({0.035f, 0.09f, 0.08f}, 0.005f);
+    else
+      m.color(l.metalColor).place({0, -0.012f, 0}).box({0.04f, 0.025f, 0.07f});
+  });
 }
 
 GameObject& part(World& w, const char* name, GameObject& parent, const Vec3& at, MeshRef mesh) {

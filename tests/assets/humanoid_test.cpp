@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "anim/anim_fixture.hpp"
@@ -328,6 +329,48 @@ TEST_F(HumanoidTest, AFrightenedPersonFiredAtEveryFrameLooksAboutThenRunsThenLie
   EXPECT_EQ(entered.back(), "death");
   EXPECT_EQ(entered.size(), 3u);
   EXPECT_LT(p.findDescendant("Head")->transform().position().y, 0.45f);
+}
+
+}  // namespace
+
+namespace {
+
+// Headless nothing draws, so nobody's triangles are ever made: culling by
+// renderers still works from bounds measured without keeping a vertex.
+TEST_F(HumanoidTest, HeadlessPeopleCullFromBoundsWithoutMakingTheirTriangles) {
+  zv::GameObject& camObj = engine->world().create("Main Camera");
+  camObj.setTag("MainCamera");
+  camObj.addComponent<zv::Camera>();
+  camObj.transform().setPosition({0, 1.5f, -10});
+  zv::HumanoidLook look;
+  look.shirt = {0.11f, 0.52f, 0.93f};  // a look no other test dresses
+  look.phone = true;
+  zv::GameObject& p = zv::buildHumanoid(engine->world(), look, zv::HumanoidPlayer::ClipPlayer);
+  p.getComponent<zv::Animation>()->cullingType = zv::AnimationCulling::BasedOnRenderers;
+  run(0.5f);
+  for (zv::MeshRenderer* r : p.getComponentsInChildren<zv::MeshRenderer>(true)) {
+    SCOPED_TRACE(r->gameObject().name());
+    ASSERT_TRUE(r->mesh);
+    EXPECT_GT(r->mesh->bounds().radius(), 0.0f);
+    EXPECT_GT(r->mesh->triangleCount(), 0u);
+    EXPECT_FALSE(r->mesh->resident());
+  }
+}
+
+// People dressed alike share their meshes, and a look that nobody wears any
+// more does not keep them.
+TEST_F(HumanoidTest, ALookSharesItsMeshesAndLetsThemGoWithTheLastWearer) {
+  zv::HumanoidLook look;
+  look.shirt = {0.73f, 0.21f, 0.64f};
+  zv::GameObject& a = zv::buildHumanoid(engine->world(), look);
+  zv::GameObject& b = zv::buildHumanoid(engine->world(), look);
+  std::weak_ptr<const zv::Mesh> kept = a.findDescendant("Spine")->getComponent<zv::MeshRenderer>()->mesh;
+  EXPECT_EQ(b.findDescendant("Spine")->getComponent<zv::MeshRenderer>()->mesh, kept.lock());
+  engine->world().destroyImmediate(a);
+  EXPECT_FALSE(kept.expired()) << "the second wearer still has it";
+  engine->world().destroyImmediate(b);
+  frames(1);
+  EXPECT_TRUE(kept.expired());
 }
 
 }  // namespace

@@ -412,3 +412,45 @@ TEST_P(GlContexts, OnlyTheCastingPartOfAMeshShadowsTheGround) {
   int lit = underBlock();
   EXPECT_GT(lit, shadowed + 60) << "lit " << lit << ", shadowed " << shadowed;
 }
+
+// A large mesh lets its triangles go on the CPU once it is up; when only a
+// few of them cast shadows, the shadow pass must still draw them from the
+// GPU's copy, frame after frame, not merge them from the emptied list.
+TEST_P(GlContexts, ALargeMeshThatLetItsTrianglesGoStillCastsItsFewShadows) {
+  zv::Engine engine(zvtest::quietOptions());
+  engine.input().setScreenSize({kW, kH});
+  zv::MeshRef slab = zv::MeshBuilder().place({0, 4, 0}, {}, {3, 0.2f, 3}).box().endCasters().plane({10, 10}, 30).build("slab");
+  ASSERT_GT(slab->vertexCount(), zv::Mesh::kKeptUpTo);
+  {
+    zv::World& w = engine.world();
+    zv::World::BuildScope scope(w);
+    zv::GameObject& c = w.create("Main Camera");
+    c.setTag("MainCamera");
+    c.transform().setPosition({0, 1, -8});
+    c.addComponent<zv::Camera>();
+    zv::GameObject& sun = w.create("Sun");
+    sun.transform().setEulerAngles({90, 0, 0});
+    sun.addComponent<zv::Light>();
+    w.create("Slab").addComponent<zv::MeshRenderer>(slab);
+  }
+  zv::GlRenderer gl(engine);
+  ASSERT_TRUE(gl.prepare());
+  auto& rs = zv::renderSystem(engine.world());
+  auto underBlock = [&] {
+    zv::RenderStats stats;
+    gl.render(rs, stats);
+    unsigned char px[4] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(kW / 2, kH / 2 - 19, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return int(px[0]) + int(px[1]) + int(px[2]);
+  };
+  const int first = underBlock();
+  EXPECT_TRUE(slab->released());
+  const int second = underBlock();
+  EXPECT_EQ(second, first);
+  slab.reset();
+  zv::MeshRef lit = zv::MeshBuilder().plane({10, 10}, 30).build("floor");
+  engine.world().find("Slab")->getComponent<zv::MeshRenderer>()->mesh = lit;
+  EXPECT_GT(underBlock(), first + 60) << "the slab's shadow darkened the floor under it";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

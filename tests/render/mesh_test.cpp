@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/render/mesh.hpp"
 
@@ -128,3 +130,111 @@ TEST(Meshes, SharedPrimitivesByName) {
   }
   EXPECT_EQ(zv::meshes::byName("teapot"), nullptr);
 }
+
+namespace {
+
+struct Recipe {
+  const char* name;
+  zv::MeshMaker make;
+};
+
+// Recipes that exercise what the measuring pass must count as building
+// does: casters ended part-way, a mirroring placement, lathe slivers that
+// are dropped, a whole triangle that is dropped, another builder merged in
+// and another mesh appended.
+const Recipe kRecipes[] = {
+    {"casters", [](MeshBuilder& m) { m.place({1, 2, 3}).box({2, 1, 1}).endCasters().plane({10, 10}, 4); }},
+    {"mirrored", [](MeshBuilder& m) { m.place({-4, 0, 1}, {10, 20, 30}, {-1, 1, 2}).bevelBox({1, 2, 3}, 0.2f); }},
+    {"slivers", [](MeshBuilder& m) { m.cone(1.0f, 0.0f, 2.0f, 9).capsule(0.3f, 1.5f, 7, 3); }},
+    {"degenerate", [](MeshBuilder& m) { m.triangle({0, 0, 0}, {1, 1, 1}, {2, 2, 2}).sphere(0.5f, 6, 4); }},
+    {"merged",
+     [](MeshBuilder& m) {
+       MeshBuilder other;
+       other.color(Vec3(0.2f, 0.4f, 0.6f)).place({0, -3, 0}).cylinder(0.5f, 1.0f, 5);
+       m.box().endCasters().merge(other);
+     }},
+    {"appended", [](MeshBuilder& m) { m.place({2, 0, 0}, {0, 45, 0}).append(*zv::meshes::bevelBox()); }},
+};
+
+std::ostream& operator<<(std::ostream& o, const Recipe& r) { return o << r.name; }
+
+class Deferred : public ::testing::TestWithParam<Recipe> {};
+
+// Bounds, counts and casters read from a recipe are exactly those of the
+// mesh built from it, and reading them keeps no triangle.
+TEST_P(Deferred, FiguresMatchTheBuiltMeshWithoutHoldingItsTriangles) {
+  const Recipe& r = GetParam();
+  MeshBuilder b;
+  r.make(b);
+  MeshRef built = b.build("built");
+  int calls = 0;
+  MeshRef lazy = zv::deferredMesh("lazy", [&](MeshBuilder& m) {
+    ++calls;
+    r.make(m);
+  });
+  EXPECT_EQ(calls, 0) << "nothing is made before it is asked for";
+  EXPECT_EQ(lazy->vertexCount(), built->vertexCount());
+  EXPECT_EQ(lazy->casterTriangleCount(), built->casterTriangleCount());
+  EXPECT_EQ(std::memcmp(&lazy->bounds(), &built->bounds(), sizeof(zv::Bounds)), 0);
+  EXPECT_FALSE(lazy->resident());
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(lazy->vertices().size(), built->vertices().size());
+  EXPECT_EQ(std::memcmp(lazy->vertices().data(), built->vertices().data(), built->vertices().size() * sizeof(zv::Vertex)),
+            0);
+  EXPECT_TRUE(lazy->resident());
+  EXPECT_EQ(calls, 2);
+  lazy->vertices();
+  EXPECT_EQ(calls, 2) << "kept once made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Recipes, Deferred, ::testing::ValuesIn(kRecipes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// After upload a large mesh lets its triangles go (a recipe makes them again
+// when read); a small one keeps them for merging.
+TEST(Mesh, LargeMeshesLetTheirTrianglesGoAndRecipesMakeThemAgain) {
+  auto large = [](MeshBuilder& m) { m.plane({10, 10}, 20); };  // 2,400 corners
+  MeshBuilder b;
+  large(b);
+  ASSERT_GT(b.vertexCount(), zv::Mesh::kKeptUpTo);
+  MeshRef eager = b.build("eager");
+  const std::vector<zv::Vertex> before = eager->vertices();
+  EXPECT_TRUE(eager->releaseVertices());
+  EXPECT_TRUE(eager->released());
+  EXPECT_TRUE(eager->vertices().empty());
+  EXPECT_EQ(eager->vertexCount(), before.size()) << "the counts and bounds stay";
+
+  MeshRef lazy = zv::deferredMesh("lazy", large);
+  lazy->vertices();
+  EXPECT_TRUE(lazy->releaseVertices());
+  EXPECT_FALSE(lazy->released()) << "a recipe can make it again";
+  ASSERT_EQ(lazy->vertices().size(), before.size());
+  EXPECT_EQ(std::memcmp(lazy->vertices().data(), before.data(), before.size() * sizeof(zv::Vertex)), 0);
+
+  MeshRef small = MeshBuilder().box().build("small");
+  EXPECT_FALSE(small->releaseVertices());
+  EXPECT_EQ(small->vertices().size(), 36u);
+}
+
+// Corners are shared only where they are the same in every byte, and the
+// indices give back the triangle list exactly, in its order.
+TEST(SharedCorners, GiveBackTheTriangleListExactly) {
+  for (const char* n : {"box", "bevelBox", "cylinder", "capsule", "sphere", "plane"}) {
+    SCOPED_TRACE(n);
+    const auto& tris = zv::meshes::byName(n)->vertices();
+    zv::IndexedMesh im = zv::shareCorners(tris);
+    ASSERT_EQ(im.indices.size(), tris.size());
+    EXPECT_LT(im.vertices.size(), tris.size());
+    for (size_t i = 0; i < tris.size(); ++i)
+      ASSERT_EQ(std::memcmp(&im.vertices[im.indices[i]], &tris[i], sizeof(zv::Vertex)), 0) << i;
+  }
+  // A box's faces share their own four corners and none of another face's.
+  EXPECT_EQ(zv::shareCorners(zv::meshes::box()->vertices()).vertices.size(), 24u);
+  // The same place in two colours is two corners.
+  MeshBuilder two;
+  two.color(Vec3(1, 0, 0)).triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}).color(Vec3(0, 1, 0)).triangle({0, 0, 0}, {1, 0, 0},
+                                                                                                    {0, 1, 0});
+  EXPECT_EQ(zv::shareCorners(two.build("two")->vertices()).vertices.size(), 6u);
+}
+
+}  // namespace

@@ -56,12 +56,13 @@ class FigurePairAlgorithm : public btCollisionAlgorithm {
 
   // What the pair keeps for one part: its algorithm, and the answers of the
   // pair rules for it, which hold while no body comes or goes, the part has
-  // not started to move and the other object pairs in the same group (any
+  // not started to move and the other object keeps its group and flags (any
   // other change places the part or the object anew).
   struct Part {
     btCollisionAlgorithm* algorithm = nullptr;
     unsigned epoch = 0;  // the world's body count of changes they were found for; 0: none
     int otherGroup = 0;
+    int otherFlags = 0;
     bool moved = false;
     bool wants = false;       // the part would have had a pair of its own
     signed char counts = -1;  // may raise trigger events: -1 not asked yet, 0 or 1

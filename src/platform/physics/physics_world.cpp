@@ -2,7 +2,7 @@
 // step itself (read poses, simulate, write back, hand out trigger events),
 // and the colliders, bodies and joints that come and go. The rest of the
 // world lives beside it: body_binding.cpp, trigger_events.cpp,
-// physics_queries.cpp and character_mover.cpp.
+// physics_queries.cpp, character_mover.cpp and figure_proxy.cpp.
 #include "platform/physics/physics_world.hpp"
 
 #include <btBulletDynamicsCommon.h>

@@ -2,7 +2,8 @@
 // overlap test for pairs with a trigger, and after each step the pairs of
 // colliders that began to touch (from contacts and from the sweeps of fast
 // bodies, told apart from those still touching by the touch ledger), handed
-// to the components of both objects once per meeting.
+// to the components of both objects once per meeting. A figure's pair runs
+// the same near phase for each part its box reaches (figure_proxy.hpp).
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -134,12 +135,12 @@ void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatch
   dispatcher.touching.push_back({a, b, memo, partCounts});
 }
 
-// A figure's pair: each part its box reaches gets the near phase its own
-// pair would have had, in the same order of the two objects (by broadphase
-// number) and with the algorithm it keeps from step to step.
 // The dispatcher's pool hands out blocks the size of its largest algorithm.
 static_assert(sizeof(FigurePairAlgorithm) <= sizeof(btConvexConvexAlgorithm));
 
+// A figure's pair: each part its box reaches gets the near phase its own
+// pair would have had, in the same order of the two objects (by broadphase
+// number) and with the algorithm it keeps from step to step.
 void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
   auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -162,10 +163,12 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
   for (ColliderBinding* part : f.parts) {
     const auto slot = static_cast<size_t>(part->figureSlot);
     FigurePairAlgorithm::Part& state = kept.part(slot);
-    if (state.epoch != epoch || state.moved != part->moved || state.otherGroup != otherProxy.m_collisionFilterGroup) {
+    if (state.epoch != epoch || state.moved != part->moved || state.otherGroup != otherProxy.m_collisionFilterGroup ||
+        state.otherFlags != other->getCollisionFlags()) {
       state.epoch = epoch;
       state.moved = part->moved;
       state.otherGroup = otherProxy.m_collisionFilterGroup;
+      state.otherFlags = other->getCollisionFlags();
       state.wants = PairFilter::partWants(*part, other);
       state.counts = -1;
     }

@@ -86,13 +86,13 @@ void GlRenderer::Impl::drawBatches(const RenderSettings& s, RenderStats* stats) 
     if (instancing) {
       uploadInstances(b.items);
       setInstanceArrays(true);
-      glDrawArraysInstanced(GL_TRIANGLES, 0, b.count, static_cast<GLsizei>(b.items.size()));
+      glDrawElementsInstanced(GL_TRIANGLES, b.count, b.gpu->indexType, nullptr, static_cast<GLsizei>(b.items.size()));
       if (stats) ++stats->drawCalls;
     } else {
       setInstanceArrays(false);
       for (const InstanceData& d : b.items) {
         setConstantInstance(d);
-        glDrawArrays(GL_TRIANGLES, 0, b.count);
+        glDrawElements(GL_TRIANGLES, b.count, b.gpu->indexType, nullptr);
       }
       if (stats) stats->drawCalls += static_cast<int>(b.items.size());
     }
@@ -209,7 +209,7 @@ void GlRenderer::Impl::drawCamera(RenderSystem& scene, Camera& cam, RenderStats&
       glBindVertexArray(g->vao);
       setInstanceArrays(false);
       setConstantInstance(instanceOf(*r));
-      glDrawArrays(GL_TRIANGLES, 0, g->count);
+      glDrawElements(GL_TRIANGLES, g->count, g->indexType, nullptr);
       ++stats.drawCalls;
       ++stats.objectsDrawn;
       stats.triangles += static_cast<long>(r->mesh->triangleCount());

@@ -22,6 +22,7 @@ GlRenderer::Impl::~Impl() {
   if (!ready) return;
   for (auto& [id, m] : meshes) {
     glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
     glDeleteVertexArrays(1, &m.vao);
   }
   for (auto& [k, t] : targets) freeTarget(t);

@@ -49,9 +49,12 @@ struct SpriteVertex {
 // the bound buffer of mesh vertices.
 void bindMeshVertexLayout();
 
+// A mesh's shared corners and its triangles as indices into them (16-bit
+// where the corners allow), bound together in one vertex array.
 struct GpuMesh {
-  GLuint vao = 0, vbo = 0;
-  GLsizei count = 0;
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;  // indices, 3 a triangle
+  GLenum indexType = GL_UNSIGNED_SHORT;
   std::weak_ptr<const Mesh> source;
 };
 
@@ -111,7 +114,7 @@ struct GlRenderer::Impl {
   struct Batch {
     const gl::GpuMesh* gpu = nullptr;
     const Mesh* mesh = nullptr;
-    GLsizei count = 0;  // vertices drawn: all, or those that cast shadows
+    GLsizei count = 0;  // indices (3 a triangle) drawn: all, or those that cast shadows
     long triangles = 0;
     std::vector<std::pair<float, uint32_t>> order;  // distance, index into items
     std::vector<gl::InstanceData> gathered;
@@ -179,8 +182,11 @@ struct GlRenderer::Impl {
               const Vec3& eye);
   void drawBatches(const RenderSettings& s, RenderStats* stats);
   // Whether a batch goes into the merged stream instead of its own draw.
+  // Merging reads the triangles on the CPU, so only a mesh that still holds
+  // them qualifies: a large mesh that let them go may still cast only a few
+  // triangles, which must not be read from its emptied list.
   static bool mergeable(const RenderSettings& s, const Batch& b) {
-    return s.mergeSmallMeshes && b.items.size() <= 3 && b.mesh && b.count <= 1600;
+    return s.mergeSmallMeshes && b.items.size() <= 3 && b.mesh && b.count <= 1600 && b.mesh->resident();
   }
   void mergeBatch(const Batch& b);
   void drawMerged(RenderStats* stats);

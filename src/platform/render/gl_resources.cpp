@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -31,14 +33,27 @@ const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
   g.source = mesh;
   if (mesh->released())
     engine.log().error("renderer: mesh '" + mesh->name() + "' was let go on the CPU and cannot be drawn again here");
-  g.count = static_cast<GLsizei>(mesh->vertices().size());
+  const IndexedMesh shared = shareCorners(mesh->vertices());
+  g.count = static_cast<GLsizei>(shared.indices.size());
   glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices().size() * sizeof(Vertex)),
-               mesh->vertices().data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.vertices.size() * sizeof(Vertex)),
+               shared.vertices.data(), GL_STATIC_DRAW);
   bindMeshVertexLayout();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  if (shared.vertices.size() <= 0x10000) {
+    std::vector<uint16_t> narrow(shared.indices.begin(), shared.indices.end());
+    g.indexType = GL_UNSIGNED_SHORT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)), narrow.data(),
+                 GL_STATIC_DRAW);
+  } else {
+    g.indexType = GL_UNSIGNED_INT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shared.indices.size() * sizeof(uint32_t)),
+                 shared.indices.data(), GL_STATIC_DRAW);
+  }
   // The per-object attributes come from the instance buffer when drawing
   // instanced and from constant attribute values otherwise.
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -62,6 +77,7 @@ void GlRenderer::Impl::purge() {
   for (auto it = meshes.begin(); it != meshes.end();) {
     if (it->second.source.expired()) {
       glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
       glDeleteVertexArrays(1, &it->second.vao);
       it = meshes.erase(it);
     } else {

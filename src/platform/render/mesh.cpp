@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <utility>
@@ -13,24 +15,86 @@ std::atomic<uint64_t> nextMeshId{1};
 }
 
 Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods, size_t casterTriangles)
-    : name_(std::move(name)),
-      vertices_(std::move(vertices)),
-      vertexCount_(vertices_.size()),
-      lods_(std::move(lods)),
-      casterTriangles_(std::min(casterTriangles, vertices_.size() / 3)),
-      id_(nextMeshId++) {
-  if (vertices_.empty()) return;
-  bounds_.min = bounds_.max = vertices_.front().position;
-  for (const Vertex& v : vertices_) {
-    bounds_.min = glm::min(bounds_.min, v.position);
-    bounds_.max = glm::max(bounds_.max, v.position);
+    : name_(std::move(name)), vertices_(std::move(vertices)), filled_(true), lods_(std::move(lods)), id_(nextMeshId++) {
+  setShape(casterTriangles);
+}
+
+Mesh::Mesh(std::string name, MeshMaker make, std::vector<MeshLod> lods)
+    : name_(std::move(name)), make_(std::move(make)), lods_(std::move(lods)), id_(nextMeshId++) {}
+
+void Mesh::setShape(size_t casterTriangles) const {
+  shape_.vertexCount = vertices_.size();
+  shape_.casterTriangles = std::min(casterTriangles, vertices_.size() / 3);
+  shape_.bounds = {};
+  if (!vertices_.empty()) {
+    shape_.bounds.min = shape_.bounds.max = vertices_.front().position;
+    for (const Vertex& v : vertices_) {
+      shape_.bounds.min = glm::min(shape_.bounds.min, v.position);
+      shape_.bounds.max = glm::max(shape_.bounds.max, v.position);
+    }
   }
+  shaped_ = true;
+}
+
+// The same pass as building, but each corner only widens the bounds: the
+// figures come out exactly as from the stored triangles.
+void Mesh::measure() const {
+  if (!make_) return;
+  MeshBuilder b{MeshBuilder::Measuring{}};
+  make_(b);
+  shape_.vertexCount = b.count_;
+  shape_.casterTriangles = std::min(b.casterTriangles(), b.count_ / 3);
+  shape_.bounds = b.bounds_;
+  shaped_ = true;
+}
+
+const std::vector<Vertex>& Mesh::vertices() const {
+  if (!filled_ && make_) {
+    MeshBuilder b;
+    make_(b);
+    vertices_ = std::move(b.vertices_);
+    filled_ = true;
+    setShape(b.casterTriangles());
+  }
+  return vertices_;
 }
 
 bool Mesh::releaseVertices() const {
-  if (vertexCount_ < kReleasedFrom || vertices_.empty()) return false;
+  if (!filled_ || vertices_.size() <= kKeptUpTo) return false;
   std::vector<Vertex>().swap(vertices_);
+  filled_ = false;
   return true;
+}
+
+namespace {
+// Corners are shared only where every byte matches: the same place, face
+// normal and colour, so what is drawn is exactly the triangle list.
+struct CornerKey {
+  const Vertex* v;
+  bool operator==(const CornerKey& o) const { return std::memcmp(v, o.v, sizeof(Vertex)) == 0; }
+};
+struct CornerHash {
+  size_t operator()(const CornerKey& k) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(k.v);
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < sizeof(Vertex); ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+};
+static_assert(sizeof(Vertex) == 40, "Vertex must have no padding: corners are compared byte by byte");
+}  // namespace
+
+IndexedMesh shareCorners(const std::vector<Vertex>& triangles) {
+  IndexedMesh out;
+  out.indices.reserve(triangles.size());
+  std::unordered_map<CornerKey, uint32_t, CornerHash> seen;
+  seen.reserve(triangles.size());
+  for (const Vertex& v : triangles) {
+    auto [it, added] = seen.try_emplace(CornerKey{&v}, static_cast<uint32_t>(out.vertices.size()));
+    if (added) out.vertices.push_back(v);
+    out.indices.push_back(it->second);
+  }
+  return out;
 }
 
 MeshBuilder& MeshBuilder::place(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale) {
@@ -39,11 +103,24 @@ MeshBuilder& MeshBuilder::place(const Vec3& position, const Vec3& eulerDegrees, 
   return *this;
 }
 
+void MeshBuilder::include(const Vec3& p) {
+  if (count_++ == 0) bounds_.min = bounds_.max = p;
+  bounds_.min = glm::min(bounds_.min, p);
+  bounds_.max = glm::max(bounds_.max, p);
+}
+
 void MeshBuilder::emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& col) {
   Vec3 n = glm::cross(b - a, c - a);
   float len = glm::length(n);
   if (len < 1e-12f) return;  // slivers at a lathe's axis add nothing
+  if (measuring_) {
+    include(a);
+    include(b);
+    include(c);
+    return;
+  }
   n /= len;
+  count_ += 3;
   vertices_.push_back({a, n, col});
   vertices_.push_back({b, n, col});
   vertices_.push_back({c, n, col});
@@ -229,13 +306,17 @@ MeshBuilder& MeshBuilder::append(const Mesh& other) {
 }
 
 MeshBuilder& MeshBuilder::merge(const MeshBuilder& other) {
+  if (measuring_) {
+    for (const Vertex& v : other.vertices_) include(v.position);
+    return *this;
+  }
   vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+  count_ += other.vertices_.size();
   return *this;
 }
 
 MeshRef MeshBuilder::build(std::string name, std::vector<MeshLod> lods) const {
-  size_t casters = casterVertices_ == static_cast<size_t>(-1) ? casterVertices_ : casterVertices_ / 3;
-  return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods), casters);
+  return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods), casterTriangles());
 }
 
 namespace meshes {

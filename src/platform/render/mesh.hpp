@@ -1,13 +1,17 @@
-// Meshes: flat-shaded triangle lists held on the CPU (headless too) and
-// uploaded to the GPU by the renderer on first draw (large ones then let go
-// of their CPU copy). Every vertex carries its
-// face normal and a colour, so one mesh can be a whole painted model;
-// a renderer's colour multiplies it. Units: world units (metres).
+// Meshes: flat-shaded triangle lists, uploaded to the GPU by the renderer on
+// first draw as shared vertices and indices, after which most let go of their
+// CPU copy. Every vertex carries its face normal and a colour, so one mesh
+// can be a whole painted model; a renderer's colour multiplies it. A mesh
+// made from a recipe (Mesh(name, MeshMaker)) builds its triangles only when
+// something reads them; headless nothing does, and its bounds and counts come
+// from a pass that stores no vertex. Units: world units (metres).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -28,7 +32,12 @@ struct Vertex {
 };
 
 class Mesh;
+class MeshBuilder;
 using MeshRef = std::shared_ptr<const Mesh>;
+// Adds a mesh's primitives to the builder it is handed; called again each
+// time the mesh's triangles are needed after they were let go, so it must
+// build the same triangles every time (capture by value).
+using MeshMaker = std::function<void(MeshBuilder&)>;
 
 // A coarser stand-in for a mesh, in the same local space, drawn while the
 // mesh's bounding sphere covers fewer than `belowPixels` pixels of radius on
@@ -40,6 +49,16 @@ struct MeshLod {
   MeshRef mesh;
 };
 
+// The triangles of a mesh with shared corners: each distinct vertex once and
+// three indices a triangle, in the mesh's triangle order (so the first
+// casterTriangleCount() * 3 indices are the shadow casters). Flat shading
+// shares only corners of one face (a box: 24 vertices, not 36).
+struct IndexedMesh {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+};
+IndexedMesh shareCorners(const std::vector<Vertex>& triangles);
+
 // Never changes after it is built; share it through MeshRef.
 class Mesh {
  public:
@@ -47,24 +66,30 @@ class Mesh {
   // `casterTriangles` triangles cast shadows (all of them by default).
   Mesh(std::string name, std::vector<Vertex> vertices, std::vector<MeshLod> lods = {},
        size_t casterTriangles = static_cast<size_t>(-1));
+  // Made by `make` when first read (see MeshMaker); the casters are what
+  // `make` puts before its builder's endCasters(), as with MeshBuilder::build.
+  Mesh(std::string name, MeshMaker make, std::vector<MeshLod> lods = {});
   const std::string& name() const { return name_; }
-  // 3 per triangle. Empty once a large mesh has been handed to the GPU (see
-  // releaseVertices); the counts, bounds and stand-ins stay.
-  const std::vector<Vertex>& vertices() const { return vertices_; }
-  size_t vertexCount() const { return vertexCount_; }
-  size_t triangleCount() const { return vertexCount_ / 3; }
-  size_t casterTriangleCount() const { return casterTriangles_; }
-  const Bounds& bounds() const { return bounds_; }
+  // 3 per triangle. Empty once a large mesh has been handed to the GPU and
+  // cannot be made again (see releaseVertices); the counts, bounds and
+  // stand-ins stay.
+  const std::vector<Vertex>& vertices() const;
+  size_t vertexCount() const { return shape().vertexCount; }
+  size_t triangleCount() const { return shape().vertexCount / 3; }
+  size_t casterTriangleCount() const { return shape().casterTriangles; }
+  const Bounds& bounds() const { return shape().bounds; }
   uint64_t id() const { return id_; }  // unique per mesh for the run
   const std::vector<MeshLod>& lods() const { return lods_; }
-  // The renderer keeps its own copy of what it draws; a mesh of at least
-  // kReleasedFrom vertices (a district of the city, a landmark) then lets go
-  // of the CPU one, which nothing else reads after the build. Small meshes
-  // keep theirs: they are merged on the CPU and shared by cached looks that
-  // another window may draw later.
-  static constexpr size_t kReleasedFrom = 4096;
+  // Whether the triangles are held on the CPU right now.
+  bool resident() const { return filled_; }
+  // The renderer keeps its own copy of what it draws; then a mesh of more
+  // than kKeptUpTo vertices (a district of the city, a landmark) lets go of
+  // the CPU one, which nothing reads after the build (one made from a recipe
+  // is made again if it is read later). Small meshes keep theirs: the
+  // renderer merges them on the CPU.
+  static constexpr size_t kKeptUpTo = 1600;
   bool releaseVertices() const;
-  bool released() const { return vertices_.empty() && vertexCount_ > 0; }
+  bool released() const { return !filled_ && !make_ && shape().vertexCount > 0; }
   // What to draw at a bounding-sphere radius of `pixels` on the screen: this
   // mesh, one of its stand-ins, or null for nothing.
   const MeshRef* forPixels(const MeshRef& self, float pixels) const {
@@ -75,12 +100,26 @@ class Mesh {
   }
 
  private:
+  struct Shape {
+    size_t vertexCount = 0;
+    size_t casterTriangles = 0;
+    Bounds bounds;
+  };
+  const Shape& shape() const {
+    if (!shaped_) measure();
+    return shape_;
+  }
+  void measure() const;
+  void setShape(size_t casterTriangles) const;
+
   std::string name_;
+  MeshMaker make_;
+  // Filled lazily from make_ (single-threaded, like the rest of the scene).
   mutable std::vector<Vertex> vertices_;
-  size_t vertexCount_ = 0;
+  mutable bool filled_ = false;
+  mutable bool shaped_ = false;
+  mutable Shape shape_;
   std::vector<MeshLod> lods_;
-  size_t casterTriangles_ = 0;
-  Bounds bounds_;
   uint64_t id_;
 };
 
@@ -121,21 +160,37 @@ class MeshBuilder {
   MeshBuilder& merge(const MeshBuilder& other);
   // The triangles added so far cast shadows, the ones added after do not
   // (flat ground merged with what stands on it).
-  MeshBuilder& endCasters() { casterVertices_ = vertices_.size(); return *this; }
+  MeshBuilder& endCasters() { casterVertices_ = count_; return *this; }
 
-  size_t vertexCount() const { return vertices_.size(); }
-  bool empty() const { return vertices_.empty(); }
+  size_t vertexCount() const { return count_; }
+  bool empty() const { return count_ == 0; }
   MeshRef build(std::string name, std::vector<MeshLod> lods = {}) const;
 
  private:
+  friend class Mesh;
+  // Counting only: what a mesh's bounds and counts need, no vertex kept.
+  struct Measuring {};
+  explicit MeshBuilder(Measuring) : measuring_(true) {}
   Vec3 point(const Vec3& p) const { return Vec3(xf_ * Vec4(p, 1.0f)); }
   void emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& col);
+  void include(const Vec3& p);
+  size_t casterTriangles() const {
+    return casterVertices_ == static_cast<size_t>(-1) ? casterVertices_ : casterVertices_ / 3;
+  }
 
   std::vector<Vertex> vertices_;
+  bool measuring_ = false;
+  size_t count_ = 0;
+  Bounds bounds_;  // while measuring
   size_t casterVertices_ = static_cast<size_t>(-1);
   Vec4 color_{1.0f};
   Mat4 xf_{1.0f};
 };
+
+// A mesh built from `make` only when first read (see MeshMaker).
+inline MeshRef deferredMesh(std::string name, MeshMaker make, std::vector<MeshLod> lods = {}) {
+  return std::make_shared<const Mesh>(std::move(name), std::move(make), std::move(lods));
+}
 
 // The shared unit primitives (built once per run): a 1x1x1 box, a bevelled
 // box, a cylinder and capsule of diameter 1 and height 2 (capsule) / 2
