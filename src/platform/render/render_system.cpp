@@ -33,7 +33,7 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
       if (!c->enabled()) continue;
       if (auto* x = dynamic_cast<Camera*>(c.get())) addOnce(cameras_, x);
       else if (auto* l = dynamic_cast<Light*>(c.get())) addOnce(lights_, l);
-      else if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) addOnce(meshes_, m);
+      else if (auto* m = dynamic_cast<MeshRenderer*>(c.get())) add(m);
       else if (auto* r = dynamic_cast<LineRenderer*>(c.get())) addOnce(lines_, r);
       else if (auto* p = dynamic_cast<ParticleEmitter*>(c.get())) addOnce(emitters_, p);
     }
@@ -92,6 +92,7 @@ void RenderSystem::worldClosing() {
   cameras_.clear();
   lights_.clear();
   meshes_.clear();
+  listedMeshes_.clear();
   lines_.clear();
   emitters_.clear();
 }
@@ -100,8 +101,12 @@ void RenderSystem::add(Camera* c) { if (!closing_) addOnce(cameras_, c); }
 void RenderSystem::remove(Camera* c) { if (!closing_) removeFrom(cameras_, c); }
 void RenderSystem::add(Light* l) { if (!closing_) addOnce(lights_, l); }
 void RenderSystem::remove(Light* l) { if (!closing_) removeFrom(lights_, l); }
-void RenderSystem::add(MeshRenderer* m) { if (!closing_) addOnce(meshes_, m); }
-void RenderSystem::remove(MeshRenderer* m) { if (!closing_) removeFrom(meshes_, m); }
+void RenderSystem::add(MeshRenderer* m) {
+  if (!closing_ && listedMeshes_.insert(m).second) meshes_.push_back(m);
+}
+void RenderSystem::remove(MeshRenderer* m) {
+  if (!closing_ && listedMeshes_.erase(m) > 0) removeFrom(meshes_, m);
+}
 void RenderSystem::add(LineRenderer* l) { if (!closing_) addOnce(lines_, l); }
 void RenderSystem::remove(LineRenderer* l) { if (!closing_) removeFrom(lines_, l); }
 void RenderSystem::add(ParticleEmitter* p) { if (!closing_) addOnce(emitters_, p); }

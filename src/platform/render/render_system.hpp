@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -117,6 +118,9 @@ class RenderSystem : public SceneSystem {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<MeshRenderer*> meshes_;
+  // The same renderers, to tell at once whether one is listed: a city or a
+  // crowd lists tens of thousands as it is built.
+  std::unordered_set<const MeshRenderer*> listedMeshes_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleEmitter*> emitters_;
   bool closing_ = false;
