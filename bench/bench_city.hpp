@@ -20,7 +20,7 @@ void buildCityBlocks(zv::World& w, zv::Random& rnd, Dress&& dress) {
     dress(g, i);
     g.transform().setPosition({x, h / 2, z});
     g.transform().setRotation(zv::fromEuler(0, rnd.range(0.0f, 30.0f), 0));
-    g.addComponent<zv::BoxCollider>().size = {rnd.range(6.0f, 14.0f), h, rnd.range(6.0f, 14.0f)};
+    g.addComponent<zv::BoxCollider>().setSize({rnd.range(6.0f, 14.0f), h, rnd.range(6.0f, 14.0f)});
   }
 }
 

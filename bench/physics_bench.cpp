@@ -44,9 +44,9 @@ struct City {
         auto& g = w.create("person");
         g.transform().setPosition({rnd.range(-600.0f, 600.0f), 0.9f, rnd.range(-500.0f, 500.0f)});
         auto& c = g.addComponent<zv::CapsuleCollider>();
-        c.radius = 0.3f;
-        c.height = 1.8f;
-        c.isTrigger = i % 2 == 0;
+        c.setRadius(0.3f);
+        c.setHeight(1.8f);
+        c.setIsTrigger(i % 2 == 0);
       }
     }
     engine->step(0.02f);
@@ -157,8 +157,9 @@ void BM_StepIdleCityVsRaw(benchmark::State& state) {
 BENCHMARK(BM_StepIdleCityVsRaw)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A square of walking figures built like the game's people: a trigger on the
-// root, sixteen solid limbs nested below it that code moves every step, all
-// of it inside an alarm volume and on the ground.
+// root, sixteen solid limbs nested below it that code moves every step (figure
+// parts, as the game's people have them), all of it inside an alarm volume and
+// on the ground.
 struct WalkingSquare {
   zv::Engine engine{zvtest::quietOptions()};
   std::vector<zv::GameObject*> roots, swinging;
@@ -173,31 +174,31 @@ struct WalkingSquare {
     zv::World::BuildScope scope(w);
     auto& ground = w.create("ground");
     ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<zv::BoxCollider>().size = {half * 2 + 10, 1, half * 2 + 10};
+    ground.addComponent<zv::BoxCollider>().setSize({half * 2 + 10, 1, half * 2 + 10});
     auto& alarm = w.create("alarm");
     auto& volume = alarm.addComponent<zv::SphereCollider>();
-    volume.isTrigger = true;
-    volume.radius = half * 1.5f;
+    volume.setIsTrigger(true);
+    volume.setRadius(half * 1.5f);
     for (int i = 0; i < count; ++i) {
       auto& root = w.create("person");
       root.transform().setPosition({rnd.range(-half, half), 0, rnd.range(-half, half)});
       auto& t = root.addComponent<zv::CapsuleCollider>();
-      t.isTrigger = true;
-      t.radius = 0.3f;
-      t.height = 1.8f;
-      t.center = {0, 0.9f, 0};
+      t.setIsTrigger(true);
+      t.setRadius(0.3f);
+      t.setHeight(1.8f);
+      t.setCenter({0, 0.9f, 0});
       roots.push_back(&root);
       // Hips, a spine of two, head, two arms of three and two legs of three.
       auto limb = [&](zv::GameObject& parent, const zv::Vec3& local, bool box) -> zv::GameObject& {
         auto& g = w.create("limb", &parent);
         g.transform().setLocalPosition(local);
         if (box) {
-          g.addComponent<zv::BoxCollider>().size = {0.3f, 0.2f, 0.2f};
+          g.addComponent<zv::BoxCollider>().setSize({0.3f, 0.2f, 0.2f});
         } else {
           auto& c = g.addComponent<zv::CapsuleCollider>();
-          c.radius = 0.07f;
-          c.height = 0.4f;
-          c.center = {0, -0.2f, 0};
+          c.setRadius(0.07f);
+          c.setHeight(0.4f);
+          c.setCenter({0, -0.2f, 0});
         }
         g.getComponent<zv::Collider>()->figurePart = true;
         return g;

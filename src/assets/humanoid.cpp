@@ -288,17 +288,17 @@ std::vector<Collider*> addPartColliders(Humanoid& person, bool isTrigger) {
     Collider* c = nullptr;
     if (p.bone == "Hips" || p.bone == "Spine" || p.bone.starts_with("Foot")) {
       auto& box = bone->addComponent<BoxCollider>();
-      box.size = p.size;
+      box.setSize(p.size);
       c = &box;
     } else {
       auto& cap = bone->addComponent<CapsuleCollider>();
-      cap.radius = p.radius;
-      cap.height = p.height;
-      cap.direction = p.axis;
+      cap.setRadius(p.radius);
+      cap.setHeight(p.height);
+      cap.setDirection(p.axis);
       c = &cap;
     }
-    c->center = p.center;
-    c->isTrigger = isTrigger;
+    c->setCenter(p.center);
+    c->setIsTrigger(isTrigger);
     c->figurePart = true;
     out.push_back(c);
   }

@@ -85,9 +85,9 @@ zv::GameObject& buildCar(zv::World& world, const CarSettings& s) {
   body.isKinematic = true;
   body.useGravity = false;
   auto& shell = g.addComponent<zv::BoxCollider>();
-  shell.isTrigger = true;
-  shell.size = {1.8f, 1.4f, 4.2f};
-  shell.center = {0.0f, 0.75f, 0.0f};
+  shell.setIsTrigger(true);
+  shell.setSize({1.8f, 1.4f, 4.2f});
+  shell.setCenter({0.0f, 0.75f, 0.0f});
   auto& drive = g.addComponent<CarFollowPath>();
   drive.target = s.path;
   drive.speed = s.speed;

@@ -120,8 +120,8 @@ class CrowdShooter : public zv::Component {
     b.setTag(std::string(tags::Bullet));
     b.transform().setPosition(from);
     auto& shape = b.addComponent<zv::SphereCollider>();
-    shape.isTrigger = true;
-    shape.radius = 0.05f;
+    shape.setIsTrigger(true);
+    shape.setRadius(0.05f);
     auto& body = b.addComponent<zv::Rigidbody>();
     body.isKinematic = true;
     body.useGravity = false;

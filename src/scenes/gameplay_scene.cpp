@@ -71,9 +71,9 @@ void finishZone(zv::World& world, zv::GameObject& group, int mission) {
   zone.transform().setPosition({40.0f * static_cast<float>(mission - 5), 0.0f, 120.0f});
   zone.addComponent<GameHandler>();
   zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
-  volume.isTrigger = true;
-  volume.size = {8.0f, 4.0f, 8.0f};
-  volume.center = {0.0f, 2.0f, 0.0f};
+  volume.setIsTrigger(true);
+  volume.setSize({8.0f, 4.0f, 8.0f});
+  volume.setCenter({0.0f, 2.0f, 0.0f});
 }
 
 // Missions whose people and places are not authored yet keep a bare finish zone.
@@ -105,8 +105,8 @@ zv::GameObject& buildIntroCamera(zv::World& world, MissionScreens& s, zv::GameOb
   view.cullingMask &= layer::allBut(layer::MiniMap);
   cam.addComponent<zv::AudioListener>();
   auto& touch = cam.addComponent<zv::SphereCollider>();
-  touch.isTrigger = true;
-  touch.radius = 1.0f;
+  touch.setIsTrigger(true);
+  touch.setRadius(1.0f);
   AnimateCamera& fly = cam.addComponent<AnimateCamera>();
   fly.Player = &player;
   CameraFollow& orbit = cam.addComponent<CameraFollow>();

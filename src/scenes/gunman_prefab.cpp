@@ -93,8 +93,8 @@ zv::PrefabRef gunmanTracerPrefab() {
     // Not a "Bullet": its touch must never count as the player's shot.
     g.setLayer(layer::IgnoreRays);
     auto& col = g.addComponent<zv::SphereCollider>();
-    col.radius = 0.05f;
-    col.isTrigger = true;
+    col.setRadius(0.05f);
+    col.setIsTrigger(true);
     auto& rb = g.addComponent<zv::Rigidbody>();
     rb.useGravity = false;
     // It lives for two frames, so it is drawn as the whole streak of the
@@ -187,9 +187,9 @@ zv::GameObject& buildBodyguard(zv::World& world, const BodyguardSettings& s, zv:
   g.setName(s.name);
   g.transform().setPosition(s.position);
   auto& mover = g.addComponent<zv::CharacterController>();
-  mover.radius = 0.35f;
-  mover.height = look.height;
-  mover.center = {0.0f, look.height * 0.5f, 0.0f};
+  mover.setRadius(0.35f);
+  mover.setHeight(look.height);
+  mover.setCenter({0.0f, look.height * 0.5f, 0.0f});
   // The parts are triggers: rays still find them, and his own mover does
   // not trip over his limbs.
   makeShootable(g, look, true);

@@ -34,10 +34,10 @@ zv::GameObject& buildPerson(zv::World& world, const PersonSettings& s) {
   // The person's own trigger: what bullets, finish zones, blasts and the
   // alarm volume touch.
   auto& body = g.addComponent<zv::CapsuleCollider>();
-  body.isTrigger = true;
-  body.radius = 0.3f;
-  body.height = s.look.height;
-  body.center = {0.0f, s.look.height * 0.5f, 0.0f};
+  body.setIsTrigger(true);
+  body.setRadius(0.3f);
+  body.setHeight(s.look.height);
+  body.setCenter({0.0f, s.look.height * 0.5f, 0.0f});
 
   // Solid part colliders for the rifle's rays (which may pass over
   // triggers). They stay untagged: every contact rule reads the person's own
@@ -124,9 +124,9 @@ WayPoints& buildEscapePoint(zv::World& world, int mission, const zv::Vec3& posit
   zv::GameObject& g = point.gameObject();
   g.setTag(tags::finish(mission));
   auto& zone = g.addComponent<zv::BoxCollider>();
-  zone.isTrigger = true;
-  zone.size = zoneSize;
-  zone.center = {0.0f, zoneSize.y * 0.5f, 0.0f};
+  zone.setIsTrigger(true);
+  zone.setSize(zoneSize);
+  zone.setCenter({0.0f, zoneSize.y * 0.5f, 0.0f});
   g.addComponent<GameHandler>();
   return point;
 }
@@ -137,8 +137,8 @@ zv::GameObject& buildCrowdArchive(zv::World& world, const zv::Vec3& center, floa
   zv::GameObject& g = world.create("CrowdArchive");
   g.transform().setPosition(center);
   auto& volume = g.addComponent<zv::SphereCollider>();
-  volume.isTrigger = true;
-  volume.radius = radius;
+  volume.setIsTrigger(true);
+  volume.setRadius(radius);
   auto& cry = g.addComponent<zv::AudioSource>();
   cry.setClip("CrowdCrying");
   cry.loop = true;

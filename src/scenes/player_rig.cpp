@@ -154,8 +154,8 @@ zv::PrefabRef bulletPrefab(int rifle) {
     // Its own rays never see it, nor other bullets in flight.
     g.setLayer(layer::IgnoreRays);
     auto& col = g.addComponent<zv::SphereCollider>();
-    col.radius = 0.05f;
-    col.isTrigger = true;
+    col.setRadius(0.05f);
+    col.setIsTrigger(true);
     auto& rb = g.addComponent<zv::Rigidbody>();
     rb.useGravity = false;
     rb.collisionDetection = zv::CollisionDetection::Continuous;
@@ -178,9 +178,9 @@ zv::PrefabRef shellPrefab() {
     GameObject& g = w.create("Shell");
     g.setLayer(layer::Rifle);
     auto& c = g.addComponent<zv::CapsuleCollider>();
-    c.radius = 0.007f;
-    c.height = 0.06f;
-    c.direction = 2;
+    c.setRadius(0.007f);
+    c.setHeight(0.06f);
+    c.setDirection(2);
     auto& rb = g.addComponent<zv::Rigidbody>();
     rb.mass = 0.02f;
     GameObject& look = w.create("Case", &g);

@@ -57,8 +57,8 @@ class ActorsFixture : public zvtest::HeadlessFixture {
     auto& a = g.addComponent<zv::Animator>();
     a.controller = recordingController();
     auto& body = g.addComponent<zv::CapsuleCollider>();
-    body.isTrigger = true;
-    body.center = {0, 1, 0};
+    body.setIsTrigger(true);
+    body.setCenter({0, 1, 0});
     animators[name] = &a;
     return g;
   }

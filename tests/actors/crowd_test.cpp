@@ -36,8 +36,8 @@ class CrowdTest : public ActorsFixture {
     zv::GameObject& g = world().create("Crowd");
     g.transform().setPosition(at);
     auto& s = g.addComponent<zv::SphereCollider>();
-    s.isTrigger = true;
-    s.radius = radius;
+    s.setIsTrigger(true);
+    s.setRadius(radius);
     g.addComponent<zv::AudioSource>().setClip("CrowdCrying");
     return g.addComponent<AudiencesArchive>();
   }
@@ -47,7 +47,7 @@ class CrowdTest : public ActorsFixture {
     zv::GameObject& b = world().create("Shot");
     b.setTag(tag);
     b.transform().setPosition(from);
-    b.addComponent<zv::SphereCollider>().isTrigger = true;
+    b.addComponent<zv::SphereCollider>().setIsTrigger(true);
     shots.emplace_back(&b);
   }
   void flyShots(int frames) {

@@ -265,7 +265,7 @@ namespace {
 TEST_F(HumanoidTest, RagdollTakesTheDyingPoseFallsAndStaysInOnePiece) {
   zv::GameObject& floor = engine->world().create("Floor");
   floor.transform().setPosition({0, -0.5f, 0});
-  floor.addComponent<zv::BoxCollider>().size = {40, 1, 40};
+  floor.addComponent<zv::BoxCollider>().setSize({40, 1, 40});
 
   // The live body, shot while running.
   zv::GameObject& live = zv::buildHumanoid(engine->world(), {}, zv::HumanoidPlayer::ClipPlayer);

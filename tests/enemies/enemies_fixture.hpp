@@ -78,7 +78,7 @@ class EnemiesFixture : public zvtest::HeadlessFixture {
     zv::GameObject& w = world().create("Wall");
     w.transform().setPosition(at);
     auto& b = w.addComponent<zv::BoxCollider>();
-    b.size = size;
+    b.setSize(size);
     return b;
   }
 

@@ -243,7 +243,7 @@ class PathRiders : public EnemiesFixture {
     f.points = {{0, 0, 0}, {0, 0, 10}};
     f.speed = 1.0f;
     auto& body = g.addComponent<zv::CapsuleCollider>();
-    body.isTrigger = true;
+    body.setIsTrigger(true);
     return g.addComponent<T>();
   }
   zv::Collider& bulletTouch() {

@@ -17,14 +17,14 @@ class Wanderer : public zvtest::HeadlessFixture {
     if (ground) {
       zv::GameObject& floor = world().create("Floor");
       floor.transform().setPosition({0, -0.5f, 0});
-      floor.addComponent<zv::BoxCollider>().size = {400, 1, 400};
+      floor.addComponent<zv::BoxCollider>().setSize({400, 1, 400});
     }
     player = &world().create(std::string(names::Player));
     player->transform().setPosition({0, 0, 60});
     zv::GameObject& g = world().create("Guard");
     g.transform().setPosition(at);
     auto& mover = g.addComponent<zv::CharacterController>();
-    mover.center = {0, 1, 0};
+    mover.setCenter({0, 1, 0});
     return g.addComponent<Enemy>();
   }
   zv::GameObject* player = nullptr;

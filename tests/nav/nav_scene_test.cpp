@@ -12,9 +12,9 @@ zv::BoxCollider& box(zv::World& w, const Vec3& at, const Vec3& size, zv::NavArea
   auto& g = w.create("box");
   g.transform().setPosition(at);
   auto& c = g.addComponent<zv::BoxCollider>();
-  c.size = size;
+  c.setSize(size);
   c.navArea = area;
-  c.isTrigger = trigger;
+  c.setIsTrigger(trigger);
   return c;
 }
 

@@ -22,13 +22,13 @@ TEST_P(Falling, BodyLandsOnABoxAndStays) {
     zv::World::BuildScope scope(world());
     auto& g = object("falling", {0, 5, 0});
     switch (GetParam().shape) {
-      case 0: g.addComponent<zv::BoxCollider>().size = {1, 1, 1}; break;
-      case 1: g.addComponent<zv::SphereCollider>().radius = 0.5f; break;
+      case 0: g.addComponent<zv::BoxCollider>().setSize({1, 1, 1}); break;
+      case 1: g.addComponent<zv::SphereCollider>().setRadius(0.5f); break;
       default: {
         auto& c = g.addComponent<zv::CapsuleCollider>();
-        c.radius = 0.3f;
-        c.height = 2.0f;
-        c.direction = 0;  // lying along x so it settles on its side
+        c.setRadius(0.3f);
+        c.setHeight(2.0f);
+        c.setDirection(0);  // lying along x so it settles on its side
       }
     }
     rb = &g.addComponent<zv::Rigidbody>();
@@ -140,7 +140,7 @@ TEST_F(BodyTest, ChildCollidersMakeOneCompoundBody) {
     rb = &car.addComponent<zv::Rigidbody>();
     for (float x : {-1.0f, 1.0f}) {
       auto& part = object(x < 0 ? "left" : "right", {x, 3, 0}, &car);
-      part.addComponent<zv::BoxCollider>().size = {1, 1, 1};
+      part.addComponent<zv::BoxCollider>().setSize({1, 1, 1});
     }
   }
   zv::RaycastHit hit;
@@ -170,14 +170,14 @@ TEST_F(BodyTest, JointsHoldAPendulumAndFallApartCleanly) {
   {
     zv::World::BuildScope scope(world());
     auto& a = object("upper arm", {1, 10, 0});
-    a.addComponent<zv::SphereCollider>().radius = 0.2f;
+    a.addComponent<zv::SphereCollider>().setRadius(0.2f);
     upper = &a.addComponent<zv::Rigidbody>();
     auto& ja = a.addComponent<zv::Joint>();
     ja.kind = zv::JointKind::Ball;
     ja.anchor = {-1, 0, 0};  // fixed to the world at (0, 10, 0)
 
     auto& b = object("forearm", {2, 10, 0});
-    b.addComponent<zv::SphereCollider>().radius = 0.2f;
+    b.addComponent<zv::SphereCollider>().setRadius(0.2f);
     lower = &b.addComponent<zv::Rigidbody>();
     auto& jb = b.addComponent<zv::Joint>();
     jb.connectedBody = upper;
@@ -238,9 +238,9 @@ TEST_F(BodyTest, ChainOfConeTwistLimbsFallsAndSettlesInOnePiece) {
       // Each limb is a child of the one before, as bones of a humanoid are.
       auto& g = object("limb" + std::to_string(i), {0.5f + i * 1.0f, 3, 0}, parent);
       auto& c = g.addComponent<zv::CapsuleCollider>();
-      c.radius = 0.15f;
-      c.height = 0.9f;
-      c.direction = 0;
+      c.setRadius(0.15f);
+      c.setHeight(0.9f);
+      c.setDirection(0);
       auto& rb = g.addComponent<zv::Rigidbody>();
       rb.mass = 3.0f;
       if (parent) {
@@ -292,6 +292,54 @@ TEST_F(BodyTest, OffCentrePushSpinsAndKinematicTurnWaitsForTheStep) {
   steps(1);
   EXPECT_LT(zv::angleBetween(door.transform().rotation(), zv::fromEuler(0, 90, 0)), 1e-2f);
   EXPECT_NEAR(drb.rotation().y, zv::fromEuler(0, 90, 0).y, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// Bodies and joints come and go mid-run, in any order, also after the
+// write-back order changed (a parent body added after its child is written
+// back first): every body left still falls, nothing removed is touched again.
+TEST_F(BodyTest, BodiesAndJointsLeaveInAnyOrderAndTheRestFallOn) {
+  constexpr int kPairs = 6;
+  std::vector<zv::GameObject*> parents, kids;
+  {
+    zv::World::BuildScope scope(world());
+    for (int i = 0; i < kPairs; ++i) {
+      // The child is made (and registered) first, its parent after.
+      auto& kid = object("kid" + std::to_string(i), {3.0f * i, 20, 0});
+      kid.addComponent<zv::SphereCollider>().setRadius(0.2f);
+      auto& kidBody = kid.addComponent<zv::Rigidbody>();
+      auto& parent = object("parent" + std::to_string(i), {3.0f * i, 21, 0});
+      parent.addComponent<zv::SphereCollider>().setRadius(0.2f);
+      parent.addComponent<zv::Rigidbody>();
+      kid.setParent(&parent, true);
+      auto& j = kid.addComponent<zv::Joint>();
+      j.connectedBody = parent.getComponent<zv::Rigidbody>();
+      j.anchor = {0, 1, 0};
+      (void)kidBody;
+      parents.push_back(&parent);
+      kids.push_back(&kid);
+    }
+  }
+  steps(5);
+  // Out of order: every other parent with its kid, a kid on its own, a joint alone.
+  world().destroyImmediate(*parents[4]);
+  world().destroyImmediate(*kids[1]);
+  world().destroyImmediate(*kids[3]->getComponent<zv::Joint>());
+  world().destroyImmediate(*parents[0]);
+  world().destroyImmediate(*kids[5]->getComponent<zv::Rigidbody>());
+  steps(1);
+  world().destroyImmediate(*parents[2]);
+  const std::vector<zv::GameObject*> left{parents[1], parents[3], kids[3], parents[5]};
+  std::vector<float> before;
+  for (zv::GameObject* g : left) before.push_back(g->transform().position().y);
+  steps(25);
+  for (size_t i = 0; i < left.size(); ++i) {
+    SCOPED_TRACE(left[i]->name());
+    EXPECT_LT(left[i]->transform().position().y, before[i] - 0.5f) << "still falling";
+  }
 }
 
 }  // namespace

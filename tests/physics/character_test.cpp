@@ -15,8 +15,8 @@ class CharacterTest : public PhysicsFixture {
     zv::World::BuildScope scope(world());
     auto& g = object("walker", {0, 1.1f, 0});
     cc = &g.addComponent<zv::CharacterController>();
-    cc->radius = 0.4f;
-    cc->height = 2.0f;
+    cc->setRadius(0.4f);
+    cc->setHeight(2.0f);
   }
   // One frame of walking at `speed` (units/s) with gravity the way a game
   // behaviour adds it.
@@ -33,7 +33,7 @@ class CharacterTest : public PhysicsFixture {
     auto& g = object("ramp", {0, 0, 0});
     g.transform().setRotation(zv::fromEuler(-degrees, 0, 0));
     g.transform().setPosition(Vec3(0, 0, 2) - g.transform().rotation() * Vec3(0, 0.5f, -10));
-    g.addComponent<zv::BoxCollider>().size = {10, 1, 20};
+    g.addComponent<zv::BoxCollider>().setSize({10, 1, 20});
   }
 };
 

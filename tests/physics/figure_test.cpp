@@ -67,10 +67,10 @@ class FigureParts : public PhysicsFixture {
     auto& root = top(name, at);
     root.transform().setRotation(zv::fromEuler(0.0f, yaw, 0.0f));
     auto& t = root.addComponent<zv::CapsuleCollider>();
-    t.isTrigger = true;
-    t.radius = 0.3f;
-    t.height = 1.8f;
-    t.center = {0, 0.9f, 0};
+    t.setIsTrigger(true);
+    t.setRadius(0.3f);
+    t.setHeight(1.8f);
+    t.setCenter(zv::Vec3{0, 0.9f, 0});
     root.addComponent<EnterJournal>();
     auto limb = [&](const char* part, const Vec3& local, zv::GameObject& parent, bool box) -> zv::GameObject& {
       auto& g = world().create(name + "." + part, &parent);
@@ -78,13 +78,13 @@ class FigureParts : public PhysicsFixture {
       zv::Collider* c;
       if (box) {
         auto& b = g.addComponent<zv::BoxCollider>();
-        b.size = {0.34f, 0.22f, 0.2f};
+        b.setSize(zv::Vec3{0.34f, 0.22f, 0.2f});
         c = &b;
       } else {
         auto& cap = g.addComponent<zv::CapsuleCollider>();
-        cap.radius = 0.08f;
-        cap.height = 0.5f;
-        cap.center = {0, -0.2f, 0};
+        cap.setRadius(0.08f);
+        cap.setHeight(0.5f);
+        cap.setCenter(zv::Vec3{0, -0.2f, 0});
         c = &cap;
       }
       c->figurePart = parts;
@@ -94,7 +94,7 @@ class FigureParts : public PhysicsFixture {
     auto& hips = limb("hips", {0, 0.95f, 0}, root, true);
     auto& chest = limb("chest", {0, 0.3f, 0}, hips, true);
     auto& head = limb("head", {0, 0.45f, 0}, chest, false);
-    head.getComponent<zv::CapsuleCollider>()->radius = 0.12f;
+    head.getComponent<zv::CapsuleCollider>()->setRadius(0.12f);
     for (float side : {-1.0f, 1.0f}) {
       const bool left = side < 0;
       auto& arm = limb(left ? "armL" : "armR", {0.22f * side, 0.1f, 0}, chest, false);
@@ -220,11 +220,11 @@ TEST_F(FigureParts, TriggerEventsComeInTheSameOrder) {
     {
       zv::World::BuildScope scope(world());
       auto& ground = top("ground", {0, -0.5f, 0});
-      ground.addComponent<zv::BoxCollider>().size = {40, 1, 40};
+      ground.addComponent<zv::BoxCollider>().setSize(zv::Vec3{40, 1, 40});
       auto& alarm = top("alarm", {3, 1, 0});
       auto& volume = alarm.addComponent<zv::SphereCollider>();
-      volume.isTrigger = true;
-      volume.radius = 1.5f;
+      volume.setIsTrigger(true);
+      volume.setRadius(1.5f);
       alarm.addComponent<EnterJournal>();
     }
     auto& a = figure("A", {0, 0, 0}, 90.0f);
@@ -235,8 +235,8 @@ TEST_F(FigureParts, TriggerEventsComeInTheSameOrder) {
       zv::World::BuildScope scope(world());
       auto& zone = top("zone", {-2, 0.5f, 0});
       auto& box = zone.addComponent<zv::BoxCollider>();
-      box.isTrigger = true;
-      box.size = {1, 1, 3};
+      box.setIsTrigger(true);
+      box.setSize(zv::Vec3{1, 1, 3});
       zone.addComponent<EnterJournal>();
     }
     std::vector<std::string> r;
@@ -312,7 +312,7 @@ TEST_F(FigureParts, ABodyRestsOnAPartAsOnALoneCollider) {
     {
       zv::World::BuildScope scope(world());
       auto& crate = top("crate", world().find("walker.chest")->transform().position() + Vec3{0.05f, 1.5f, 0.02f});
-      crate.addComponent<zv::BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+      crate.addComponent<zv::BoxCollider>().setSize(zv::Vec3{0.3f, 0.3f, 0.3f});
       crate.addComponent<zv::Rigidbody>().mass = 2.0f;
     }
     std::vector<std::string> r;

@@ -27,20 +27,20 @@ zv::Collider& addShape(zv::GameObject& g, const ShapeSpec& s) {
   switch (s.kind) {
     case Shape::Sphere: {
       auto& c = g.addComponent<zv::SphereCollider>();
-      c.radius = s.size;
+      c.setRadius(s.size);
       return c;
     }
     case Shape::Capsule: {
       auto& c = g.addComponent<zv::CapsuleCollider>();
-      c.radius = s.size;
-      c.height = s.height;
-      c.direction = s.direction;
+      c.setRadius(s.size);
+      c.setHeight(s.height);
+      c.setDirection(s.direction);
       return c;
     }
     case Shape::Box: break;
   }
   auto& c = g.addComponent<zv::BoxCollider>();
-  c.size = Vec3(s.size);
+  c.setSize(Vec3(s.size));
   return c;
 }
 
@@ -62,10 +62,10 @@ TEST_P(TriggerTouch, EnterFollowsTheShapesNotTheirBoxes) {
   {
     zv::World::BuildScope scope(world());
     auto& zone = object("zone", {0, 0, 0});
-    addShape(zone, c.zone).isTrigger = true;
+    addShape(zone, c.zone).setIsTrigger(true);
     zone.addComponent<TriggerLog>();
     mover = &object("mover", {20, 0, 0});
-    addShape(*mover, c.mover).isTrigger = c.moverIsTrigger;
+    addShape(*mover, c.mover).setIsTrigger(c.moverIsTrigger);
     mover->addComponent<TriggerLog>();
   }
   steps(2);
@@ -116,14 +116,14 @@ class Figures : public PhysicsFixture {
     zv::World::BuildScope scope(world());
     auto& root = object(name, at);
     auto& t = root.addComponent<zv::CapsuleCollider>();
-    t.isTrigger = true;
-    t.radius = 0.3f;
-    t.height = 1.8f;
-    t.center = {0, 1.0f, 0};
+    t.setIsTrigger(true);
+    t.setRadius(0.3f);
+    t.setHeight(1.8f);
+    t.setCenter({0, 1.0f, 0});
     root.addComponent<TriggerLog>();
     auto limb = [&](const std::string& part, const Vec3& local, zv::GameObject& parent, Shape kind) {
       auto& g = object(name + "." + part, parent.transform().transformPoint(local), &parent);
-      if (kind == Shape::Box) g.addComponent<zv::BoxCollider>().size = {0.35f, 0.25f, 0.25f};
+      if (kind == Shape::Box) g.addComponent<zv::BoxCollider>().setSize({0.35f, 0.25f, 0.25f});
       else addShape(g, {Shape::Capsule, 0.08f, 0.7f, 1});
       g.addComponent<TriggerLog>();
       return &g;

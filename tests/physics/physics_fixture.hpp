@@ -40,8 +40,8 @@ class PhysicsFixture : public zvtest::HeadlessFixture {
     zv::World::BuildScope scope(world());
     zv::GameObject& g = object(name, pos);
     auto& c = g.addComponent<zv::BoxCollider>();
-    c.size = size;
-    c.isTrigger = trigger;
+    c.setSize(size);
+    c.setIsTrigger(trigger);
     return c;
   }
 
@@ -49,8 +49,8 @@ class PhysicsFixture : public zvtest::HeadlessFixture {
     zv::World::BuildScope scope(world());
     zv::GameObject& g = object(name, pos);
     auto& c = g.addComponent<zv::SphereCollider>();
-    c.radius = radius;
-    c.isTrigger = trigger;
+    c.setRadius(radius);
+    c.setIsTrigger(trigger);
     return c;
   }
 

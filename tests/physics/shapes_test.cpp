@@ -41,14 +41,14 @@ TEST_F(ShapesTest, TrianglesFaceOutwardAndBoundsFitThePlacedShape) {
   g.transform().setLocalScale({2, 1, 1});
 
   auto& b = g.addComponent<zv::BoxCollider>();
-  b.size = {1, 2, 3};
-  b.center = {0, 1, 0};
+  b.setSize({1, 2, 3});
+  b.setCenter({0, 1, 0});
   auto& s = g.addComponent<zv::SphereCollider>();
-  s.radius = 0.5f;
+  s.setRadius(0.5f);
   auto& c = g.addComponent<zv::CapsuleCollider>();
-  c.radius = 0.25f;
-  c.height = 2.0f;
-  c.direction = 0;  // along the scaled x: 4 long, 0.25 thick
+  c.setRadius(0.25f);
+  c.setHeight(2.0f);
+  c.setDirection(0);  // along the scaled x: 4 long, 0.25 thick
 
   // Turned 90 degrees about y, local x runs along world -z.
   struct Case {
@@ -98,13 +98,13 @@ TEST_F(ShapesTest, ShapeKeyFollowsEachShapingField) {
     std::function<void(bool)> set;  // true: changed, false: back as it was
   };
   const Case cases[] = {
-      {"box size", &box, [&](bool on) { box.size.y = on ? 2.0f : 1.0f; }},
-      {"box centre", &box, [&](bool on) { box.center.z = on ? 0.5f : 0.0f; }},
-      {"box trigger", &box, [&](bool on) { box.isTrigger = on; }},
-      {"sphere radius", &ball, [&](bool on) { ball.radius = on ? 0.7f : 0.5f; }},
-      {"capsule height", &cap, [&](bool on) { cap.height = on ? 3.0f : 2.0f; }},
-      {"capsule axis", &cap, [&](bool on) { cap.direction = on ? 2 : 1; }},
-      {"capsule radius", &cap, [&](bool on) { cap.radius = on ? 0.2f : 0.5f; }},
+      {"box size", &box, [&](bool on) { box.setSize({1.0f, on ? 2.0f : 1.0f, 1.0f}); }},
+      {"box centre", &box, [&](bool on) { box.setCenter({0.0f, 0.0f, on ? 0.5f : 0.0f}); }},
+      {"box trigger", &box, [&](bool on) { box.setIsTrigger(on); }},
+      {"sphere radius", &ball, [&](bool on) { ball.setRadius(on ? 0.7f : 0.5f); }},
+      {"capsule height", &cap, [&](bool on) { cap.setHeight(on ? 3.0f : 2.0f); }},
+      {"capsule axis", &cap, [&](bool on) { cap.setDirection(on ? 2 : 1); }},
+      {"capsule radius", &cap, [&](bool on) { cap.setRadius(on ? 0.2f : 0.5f); }},
       {"mesh", &mesh, [&](bool on) {
          if (on) mesh.setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
        }},
@@ -140,18 +140,35 @@ TEST_F(ShapesTest, AStaticColliderChangedAfterStandingStillIsSeenByTheNextQuery)
   auto addCap = [](zv::GameObject& g) { g.addComponent<zv::CapsuleCollider>(); };
   const Case cases[] = {
       {"object moved", 0.8f, 0, true, addBox, [](zv::GameObject& g) { g.transform().setPosition({0.8f, 0, 5}); }},
-      {"box size", 0.8f, 0, true, addBox, [&](zv::GameObject& g) { boxOf(g).size.x = 2.0f; }},
-      {"box centre", 0.8f, 0, true, addBox, [&](zv::GameObject& g) { boxOf(g).center.x = 0.6f; }},
-      {"box made a trigger", 0, 0, false, addBox, [&](zv::GameObject& g) { boxOf(g).isTrigger = true; }},
+      {"box size", 0.8f, 0, true, addBox, [&](zv::GameObject& g) { boxOf(g).setSize({2.0f, 1.0f, 1.0f}); }},
+      {"box centre", 0.8f, 0, true, addBox, [&](zv::GameObject& g) { boxOf(g).setCenter({0.6f, 0.0f, 0.0f}); }},
+      {"box made a trigger", 0, 0, false, addBox, [&](zv::GameObject& g) { boxOf(g).setIsTrigger(true); }},
       {"sphere radius", 0.8f, 0, true, [](zv::GameObject& g) { g.addComponent<zv::SphereCollider>(); },
-       [](zv::GameObject& g) { g.getComponent<zv::SphereCollider>()->radius = 1.0f; }},
-      {"capsule height", 0, 1.3f, true, addCap, [&](zv::GameObject& g) { capOf(g).height = 3.0f; }},
-      {"capsule axis", 0.8f, 0, true, addCap, [&](zv::GameObject& g) { capOf(g).direction = 0; }},
-      {"capsule radius", 0.8f, 0, true, addCap, [&](zv::GameObject& g) { capOf(g).radius = 1.0f; }},
+       [](zv::GameObject& g) { g.getComponent<zv::SphereCollider>()->setRadius(1.0f); }},
+      {"capsule height", 0, 1.3f, true, addCap, [&](zv::GameObject& g) { capOf(g).setHeight(3.0f); }},
+      {"capsule axis", 0.8f, 0, true, addCap, [&](zv::GameObject& g) { capOf(g).setDirection(0); }},
+      {"capsule radius", 0.8f, 0, true, addCap, [&](zv::GameObject& g) { capOf(g).setRadius(1.0f); }},
       {"character radius", 0.8f, 0, true, [](zv::GameObject& g) { g.addComponent<zv::CharacterController>(); },
-       [](zv::GameObject& g) { g.getComponent<zv::CharacterController>()->radius = 1.0f; }},
+       [](zv::GameObject& g) { g.getComponent<zv::CharacterController>()->setRadius(1.0f); }},
       {"character height", 0, 1.3f, true, [](zv::GameObject& g) { g.addComponent<zv::CharacterController>(); },
-       [](zv::GameObject& g) { g.getComponent<zv::CharacterController>()->height = 3.0f; }},
+       [](zv::GameObject& g) { g.getComponent<zv::CharacterController>()->setHeight(3.0f); }},
+      // Scripts and the inspector write fields by name.
+      {"box size by name", 0.8f, 0, true, addBox,
+       [&](zv::GameObject& g) {
+         zv::BoxCollider& b = boxOf(g);
+         ASSERT_TRUE(b.classInfo().findField("size")->set(b, zv::Value{zv::Vec3(2.0f, 1.0f, 1.0f)}));
+       }},
+      // The collider sits on a part whose parent moves: nothing wrote the
+      // part itself.
+      {"parent moved", 0.8f, 0, true,
+       [&](zv::GameObject& g) { world().create("part", &g).addComponent<zv::BoxCollider>(); },
+       [](zv::GameObject& g) { g.transform().setPosition({0.8f, 0, 5}); }},
+      {"parent moved twice", 0.8f, 0, true,
+       [&](zv::GameObject& g) { world().create("part", &g).addComponent<zv::BoxCollider>(); },
+       [](zv::GameObject& g) {
+         g.transform().setPosition({3.0f, 0, 5});
+         g.transform().setPosition({0.8f, 0, 5});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);

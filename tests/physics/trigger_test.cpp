@@ -33,12 +33,12 @@ class TriggerCrossing : public PhysicsFixture, public ::testing::WithParamInterf
   void build() {
     zv::World::BuildScope scope(world());
     auto& zone = object("zone", {0, 0, 0});
-    zone.addComponent<zv::SphereCollider>().isTrigger = true;
+    zone.addComponent<zv::SphereCollider>().setIsTrigger(true);
     zone.addComponent<TriggerLog>();
     mover = &object("mover", {-5, 0, 0});
     auto& cap = mover->addComponent<zv::CapsuleCollider>();
-    cap.radius = 0.3f;
-    cap.height = 2.0f;
+    cap.setRadius(0.3f);
+    cap.setHeight(2.0f);
     if (GetParam() == Mover::KinematicBody) {
       body = &mover->addComponent<zv::Rigidbody>();
       body->isKinematic = true;
@@ -129,16 +129,16 @@ TEST_P(FastBullet, CrossingAThinPersonInOneStep) {
     zv::World::BuildScope scope(world());
     auto& person = object("person", {0, 0, 8});
     auto& cap = person.addComponent<zv::CapsuleCollider>();
-    cap.radius = 0.2f;  // 0.4 across, against 15.8 flown per step
-    cap.height = 1.8f;
-    cap.isTrigger = c.personIsTrigger;
+    cap.setRadius(0.2f);  // 0.4 across, against 15.8 flown per step
+    cap.setHeight(1.8f);
+    cap.setIsTrigger(c.personIsTrigger);
     person.addComponent<TriggerLog>();
 
     auto& bullet = object("bullet", {0, 0, 0});
     bullet.setTag("Bullet");
     auto& s = bullet.addComponent<zv::SphereCollider>();
-    s.radius = 0.05f;
-    s.isTrigger = c.bulletIsTrigger;
+    s.setRadius(0.05f);
+    s.setIsTrigger(c.bulletIsTrigger);
     auto& rb = bullet.addComponent<zv::Rigidbody>();
     rb.useGravity = false;
     rb.collisionDetection = c.detection;
@@ -176,11 +176,11 @@ TEST_F(TriggerTest, ChildTriggerOfABodyAlsoTellsTheBodysObject) {
     car.addComponent<TriggerLog>();
     auto& shell = object("shell", {0, 0, 8}, &car);
     auto& b = shell.addComponent<zv::BoxCollider>();
-    b.size = {2, 1, 0.5f};
-    b.isTrigger = true;
+    b.setSize({2, 1, 0.5f});
+    b.setIsTrigger(true);
     shell.addComponent<TriggerLog>();
     auto& bullet = object("bullet", {0, 0, 0});
-    bullet.addComponent<zv::SphereCollider>().radius = 0.05f;
+    bullet.addComponent<zv::SphereCollider>().setRadius(0.05f);
     auto& rb = bullet.addComponent<zv::Rigidbody>();
     rb.useGravity = false;
     rb.collisionDetection = zv::CollisionDetection::Continuous;
@@ -225,10 +225,10 @@ TEST_F(TriggerTest, ABodyComingAndGoingDecidesWhetherItsPartsMeet) {
     zv::World::BuildScope scope(world());
     cart = &object("cart", {0, 0, 0});
     auto& seat = object("seat", {0, 0, 0}, cart);
-    seat.addComponent<zv::SphereCollider>().isTrigger = true;
+    seat.addComponent<zv::SphereCollider>().setIsTrigger(true);
     seat.addComponent<TriggerLog>();
     rider = &object("rider", {5, 0, 0}, cart);
-    rider->addComponent<zv::SphereCollider>().isTrigger = true;
+    rider->addComponent<zv::SphereCollider>().setIsTrigger(true);
   }
   auto& saw = world().find("seat")->getComponent<TriggerLog>()->seen;
   steps(1);
@@ -270,7 +270,7 @@ TEST_F(TriggerTest, KinematicFastMoverIsSweptFromWhereTheStepBegan) {
   {
     zv::World::BuildScope scope(world());
     auto& car = object("car", {0, 0, 0});
-    car.addComponent<zv::BoxCollider>().size = {1, 1, 1};
+    car.addComponent<zv::BoxCollider>().setSize({1, 1, 1});
     rb = &car.addComponent<zv::Rigidbody>();
     rb->isKinematic = true;
     rb->collisionDetection = zv::CollisionDetection::Continuous;

@@ -429,3 +429,34 @@ TEST_F(Lifecycle, DeferredContentIsMadeOnceWhenItsObjectFirstComesOnOrWhenAllIsA
   EXPECT_EQ(taken(), "") << "made switched off: nothing wakes";
   EXPECT_FALSE(zv::DeferredContent::makeAll(w())) << "nothing left to make";
 }
+
+// Objects and parts that go in one frame leave every list at its end; what
+// stays keeps its creation order (the first "Twin" made is the one found).
+TEST_F(Lifecycle, WhatGoesInAFrameLeavesEveryListAndTheRestKeepTheirOrder) {
+  make("Twin").label = "first";
+  zv::GameObject& second = make("Twin").gameObject();
+  zv::GameObject& third = make("Twin").gameObject();
+  zv::GameObject& keeper = w().create("Keeper");
+  for (const char* l : {"p1", "p2", "p3"}) keeper.addComponent<LifeProbe>().label = l;
+  zv::GameObject& child = make("Child", &keeper).gameObject();
+  engine->step(kStep);
+  const size_t before = w().componentCount();
+
+  zv::GameObject& first = *w().findAny("Twin");
+  w().destroy(first);
+  w().destroy(*keeper.getComponents<LifeProbe>()[1]);
+  w().destroy(child);
+  engine->step(kStep);
+
+  EXPECT_EQ(w().findAny("Twin"), &second);
+  EXPECT_EQ(w().componentCount(), before - 3);
+  std::vector<std::string> labels;
+  for (LifeProbe* p : keeper.getComponents<LifeProbe>()) labels.push_back(p->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"p1", "p3"}));
+  EXPECT_TRUE(keeper.children().empty());
+  std::vector<zv::GameObject*> order;
+  for (auto& o : w().objects()) order.push_back(o.get());
+  EXPECT_EQ(order, (std::vector<zv::GameObject*>{&second, &third, &keeper}));
+  EXPECT_EQ(frame(), "Twin:fixedUpdate Twin:fixedUpdate Keeper:fixedUpdate Keeper:fixedUpdate Twin:update Twin:update "
+                     "Keeper:update Keeper:update Twin:onGui Twin:onGui Keeper:onGui Keeper:onGui");
+}

@@ -136,3 +136,22 @@ TEST_F(Scenes, ABackgroundLoadRunsTheOldSceneUntilItSwitches) {
 }
 
 }  // namespace
+
+// A part of a survivor destroyed at once, then a load in the same frame: the
+// new scene lets go of it at its end of frame, its lists never name it again.
+TEST_F(Scenes, ASurvivorsPartDestroyedRightBeforeALoadIsGoneInTheNewScene) {
+  zv::Ref<zv::GameObject> keeper(w().findAny("Keeper"));
+  auto& extra = keeper->addComponent<SceneProbe>();
+  engine->step(1.0f / 60.0f);
+  ASSERT_EQ(keeper->components().size(), 2u);
+  w().destroyImmediate(extra);
+  ASSERT_TRUE(engine->scenes().loadNow("scene_test_second"));
+  engine->step(1.0f / 60.0f);
+  ASSERT_TRUE(keeper);
+  EXPECT_EQ(keeper->components().size(), 1u);
+  EXPECT_EQ(w().findObjectsOfType<SceneProbe>(true).size(), 3u) << "the keeper's, its child's and Other's";
+  SceneProbe* kept = keeper->getComponent<SceneProbe>();
+  const int before = kept->updates;
+  engine->step(1.0f / 60.0f);
+  EXPECT_EQ(kept->updates, before + 1);
+}

@@ -3,6 +3,8 @@
 // Euler angles read back in [0, 360).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/math/math.hpp"
 #include "platform/object/world.hpp"
 #include "support/headless_fixture.hpp"
@@ -95,6 +97,59 @@ TEST_F(Transforms, EveryMoveReachesTheChildrenReadSinceThePreviousOne) {
   for (zv::GameObject* g = tip; g != bone; g = g->parent()) g->transform().setLocalPosition({0, 1, 0});
   bone->transform().setLocalEulerAngles({0, 0, 90});  // +y turns to -x
   expectNear(tip->transform().position(), {-5, 0, 0});
+}
+
+// What the physics world leans on to read only what moved: a watched
+// transform goes on its world's list once however often it or a parent moves,
+// comes back after the list is taken, and an object that goes away leaves an
+// empty entry, never a dangling one.
+TEST_F(Transforms, AWatchedTransformIsListedOnceForEveryMoveAbove) {
+  struct Heard : zv::TransformWatch {
+    int times = 0;
+    void transformMoved() override { ++times; }
+  };
+  zv::GameObject& grand = w().create("G");
+  zv::GameObject& parent = w().create("P", &grand);
+  zv::GameObject& child = w().create("C", &parent);
+  zv::GameObject& gone = w().create("Gone", &parent);
+  Heard onChild, onGone;
+  child.transform().addWatch(onChild);
+  gone.transform().addWatch(onGone);
+  std::vector<zv::Transform*> moved;
+  auto take = [&] {
+    w().takeMovedWatched(moved);
+    for (zv::Transform* t : moved)
+      if (t) t->tellWatches();
+  };
+  (void)child.transform().position();
+  (void)gone.transform().position();
+  grand.transform().setPosition({1, 0, 0});
+  parent.transform().setLocalPosition({0, 1, 0});
+  (void)grand.transform().position();  // a read of a parent between the moves
+  grand.transform().setPosition({2, 0, 0});
+  take();
+  EXPECT_EQ(moved.size(), 2u);
+  EXPECT_EQ(onChild.times, 1);
+  expectNear(child.transform().position(), {2, 1, 0});
+  (void)gone.transform().version();  // a watch reads what it was told of
+
+  parent.transform().setLocalPosition({0, 2, 0});
+  w().destroyImmediate(gone);
+  w().runEndOfFrame(0.0);  // the object is freed
+  take();
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[0], &child.transform());
+  EXPECT_EQ(moved[1], nullptr);
+  EXPECT_EQ(onChild.times, 2);
+  EXPECT_EQ(onGone.times, 1);
+  EXPECT_EQ(onGone.watched(), nullptr);
+
+  // An unwatched transform is never listed.
+  child.transform().removeWatch(onChild);
+  (void)child.transform().position();
+  grand.transform().setPosition({3, 0, 0});
+  take();
+  EXPECT_TRUE(moved.empty());
 }
 
 TEST_F(Transforms, ReparentingKeepsTheWorldPoseUnlessToldOtherwise) {

@@ -28,7 +28,7 @@ class RifleFixture : public zvtest::HeadlessFixture {
     g.setTag(tag);
     g.transform().setPosition(pos);
     auto& c = g.addComponent<zv::BoxCollider>();
-    c.size = size;
+    c.setSize(size);
     return c;
   }
 };

@@ -36,10 +36,16 @@ void runAll(std::vector<Ref<T>>& list) {
 
 }  // namespace
 
-void AnimationSystem::add(Animation& a) { addOnce(animations_, a); }
-void AnimationSystem::remove(Animation& a) { dropOne(animations_, a); }
-void AnimationSystem::add(Animator& a) { addOnce(animators_, a); }
-void AnimationSystem::remove(Animator& a) { dropOne(animators_, a); }
+void AnimationSystem::add(Animation& a) { if (!closing_) addOnce(animations_, a); }
+void AnimationSystem::remove(Animation& a) { if (!closing_) dropOne(animations_, a); }
+void AnimationSystem::add(Animator& a) { if (!closing_) addOnce(animators_, a); }
+void AnimationSystem::remove(Animator& a) { if (!closing_) dropOne(animators_, a); }
+
+void AnimationSystem::worldClosing() {
+  closing_ = true;
+  animations_.clear();
+  animators_.clear();
+}
 
 void AnimationSystem::lateUpdate(float) {
   runAll(animations_);

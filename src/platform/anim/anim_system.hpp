@@ -27,11 +27,15 @@ class AnimationSystem : public SceneSystem {
   void add(Animator& a);
   void remove(Animator& a);
   size_t playerCount() const { return animations_.size() + animators_.size(); }
+  // Lets go of both lists at once: the players leave after this without each
+  // one being looked for.
+  void worldClosing() override;
 
  private:
   World& world_;
   std::vector<Ref<Animation>> animations_;
   std::vector<Ref<Animator>> animators_;
+  bool closing_ = false;
 };
 
 // True when some renderer under `obj` lies in the main camera's view, or when

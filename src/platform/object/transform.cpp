@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/world.hpp"
 
 namespace zv {
 
@@ -21,7 +22,39 @@ void Transform::markDirty() {
   if (dirty_) return;
   dirty_ = true;
   version_ = ++gTransformVersion;
+  if (watches_ && movedSlot_ == kNotListed) owner_.world().noteMoved(*this);
   for (GameObject* c : owner_.children()) c->transform().markDirty();
+}
+
+Transform::~Transform() {
+  if (movedSlot_ != kNotListed) owner_.world().forgetMoved(*this);
+  while (watches_) removeWatch(*watches_);
+}
+
+void Transform::tellWatches() {
+  for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->transformMoved();
+}
+
+TransformWatch::~TransformWatch() { Transform::removeWatch(*this); }
+
+void Transform::addWatch(TransformWatch& w) {
+  if (w.watched_ == this) return;
+  removeWatch(w);
+  w.watched_ = this;
+  w.nextWatch_ = watches_;
+  watches_ = &w;
+}
+
+void Transform::removeWatch(TransformWatch& w) {
+  Transform* t = w.watched_;
+  if (!t) return;
+  for (TransformWatch** p = &t->watches_; *p; p = &(*p)->nextWatch_)
+    if (*p == &w) {
+      *p = w.nextWatch_;
+      break;
+    }
+  w.watched_ = nullptr;
+  w.nextWatch_ = nullptr;
 }
 
 void Transform::refresh() const {

@@ -8,10 +8,38 @@
 namespace zv {
 
 class GameObject;
+class Transform;
+
+// Hears when the world pose of a transform may have changed (it, or one of
+// its parents, was written or moved to other parents). The physics world
+// keeps one per collider, so a step reads only the colliders that moved and
+// never visits the level's standing geometry. A write only notes the
+// transform on its World's list (World::takeMovedWatched); the watches hear
+// of it when the list's reader hands it on, so a walker's write does not
+// reach into the physics world's records for every limb it moves.
+class TransformWatch {
+ public:
+  virtual void transformMoved() = 0;
+  const Transform* watched() const { return watched_; }
+
+ protected:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+  ~TransformWatch();
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformWatch* nextWatch_ = nullptr;
+};
 
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
+  ~Transform();
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return owner_; }
   Transform* parent() const;
@@ -61,6 +89,13 @@ class Transform {
   // version() equals it exactly while nothing above or here has moved.
   unsigned peekVersion() const { return version_; }
 
+  // A watch hears of every change of the version from now on; one watch
+  // watches one transform at a time (adding it here takes it off another).
+  void addWatch(TransformWatch& w);
+  static void removeWatch(TransformWatch& w);
+  // Tells every watch of this transform that it moved.
+  void tellWatches();
+
  private:
   friend class GameObject;
   void markDirty();
@@ -74,6 +109,10 @@ class Transform {
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable unsigned version_ = 1;
+  TransformWatch* watches_ = nullptr;
+  friend class World;
+  static constexpr unsigned kNotListed = ~0u;
+  unsigned movedSlot_ = kNotListed;  // place on the World's list of watched transforms that moved
 };
 
 }  // namespace zv

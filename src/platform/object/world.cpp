@@ -210,6 +210,10 @@ void World::destroyNow(Component& c) {
   --liveComponents_;
   ++componentsVersion_;
   garbage_ = true;
+  if (!sweeping_) {
+    deadComponents_.push_back(&c);
+    componentOwners_.push_back(c.owner_);
+  }
 }
 
 void World::destroyNow(GameObject& obj) {
@@ -229,6 +233,7 @@ void World::destroyNow(GameObject& obj) {
   obj.markDestroyed();
   stopSequencesOn(obj);
   garbage_ = true;
+  if (!sweeping_) deadObjects_.push_back(&obj);
 }
 
 void World::runStarts() {
@@ -281,18 +286,73 @@ void World::runEndOfFrame(double gameTime) {
   collectGarbage();
 }
 
+namespace {
+
+template <class T>
+void sortUnique(std::vector<T*>& v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+}  // namespace
+
 void World::collectGarbage() {
   if (!garbage_) return;
   garbage_ = false;
-  auto gone = [](Component* c) { return c->destroyed_; };
-  std::erase_if(components_, gone);
-  std::erase_if(fixedUpdaters_, gone);
-  std::erase_if(updaters_, gone);
-  std::erase_if(guiUsers_, gone);
-  for (auto& o : objects_)
-    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  // When most of the world went (it is closing), each entry's own flag is
+  // read in one walk; otherwise the lists are cleared of exactly what went,
+  // in one pass each and keeping creation order, and of the objects only
+  // those that lost a component have their own lists looked at.
+  const bool most = sweeping_ || deadComponents_.size() * 4 > components_.size();
+  if (most) {
+    auto gone = [](Component* c) { return c->destroyed_; };
+    std::erase_if(components_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(guiUsers_, gone);
+    for (auto& o : objects_)
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  } else {
+    sortUnique(deadComponents_);
+    sortUnique(componentOwners_);
+    sortUnique(deadObjects_);
+    auto gone = [this](Component* c) {
+      return std::binary_search(deadComponents_.begin(), deadComponents_.end(), c);
+    };
+    std::erase_if(components_, gone);
+    std::erase_if(fixedUpdaters_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(guiUsers_, gone);
+    for (GameObject* o : componentOwners_)
+      if (o->world_ == this)
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    if (!deadObjects_.empty())
+      std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
+        return std::binary_search(deadObjects_.begin(), deadObjects_.end(), o.get());
+      });
+  }
+  deadComponents_.clear();
+  componentOwners_.clear();
+  deadObjects_.clear();
   ++findEpoch_;
+}
+
+void World::noteMoved(Transform& t) {
+  t.movedSlot_ = static_cast<unsigned>(movedWatched_.size());
+  movedWatched_.push_back(&t);
+}
+
+void World::forgetMoved(Transform& t) {
+  movedWatched_[t.movedSlot_] = nullptr;
+  t.movedSlot_ = Transform::kNotListed;
+}
+
+void World::takeMovedWatched(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(movedWatched_);
+  for (Transform* t : out)
+    if (t) t->movedSlot_ = Transform::kNotListed;
 }
 
 void World::handOverSurvivors(World& next) {
@@ -311,6 +371,7 @@ void World::handOverSurvivors(World& next) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
     next.objects_.push_back(std::move(*it));
     objects_.erase(it);
+    if (g->transform_.movedSlot_ != Transform::kNotListed) forgetMoved(g->transform_);
     g->world_ = &next;
     for (auto& c : g->components_) {
       std::erase(components_, c.get());
@@ -322,6 +383,12 @@ void World::handOverSurvivors(World& next) {
       next.addToHookLists(c.get());
       ++next.liveComponents_;
       if (!c->started_ && c->enabled_) next.pendingStart_.emplace_back(c.get());
+      // One destroyed this frame goes at the new world's end of frame.
+      if (c->destroyed_) {
+        next.deadComponents_.push_back(c.get());
+        next.componentOwners_.push_back(g);
+        next.garbage_ = true;
+      }
     }
   }
   // A delayed destroy of a survivor still comes, in the new scene.
@@ -332,11 +399,14 @@ void World::handOverSurvivors(World& next) {
 }
 
 void World::clear() {
+  // Everything goes: nothing is noted one by one, the end walks it all once.
+  sweeping_ = true;
   for (auto* r : roots()) destroyNow(*r);
   destroyQueue_.clear();
   pendingStart_.clear();
   pendingWake_.clear();
   collectGarbage();
+  sweeping_ = false;
 }
 
 }  // namespace zv

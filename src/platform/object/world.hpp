@@ -90,6 +90,11 @@ class World {
   void broadcastPause(bool paused);
   void broadcastFocus(bool focused);
 
+  // The watched transforms (see TransformWatch) that moved since the last
+  // take, each once, in the order they first moved. Entries may be null
+  // (objects that went away). The list is handed over and starts again.
+  void takeMovedWatched(std::vector<Transform*>& out);
+
   // Moves the objects that survive loads into `next` (scene loads).
   void handOverSurvivors(World& next);
   // Destroys everything now (scene unload, shutdown).
@@ -98,6 +103,10 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
+  void noteMoved(Transform& t);
+  void forgetMoved(Transform& t);
+  std::vector<Transform*> movedWatched_;
   void registerComponent(Component* c);
   void activate(Component& c);        // object became active: awake/onEnable
   void deactivate(Component& c);      // object became inactive: onDisable
@@ -136,7 +145,13 @@ class World {
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> pendingWake_;  // made inside a build scope
   int buildDepth_ = 0;
+  // What went since the last end of frame: the lists are cleared of exactly
+  // these, in one pass each, without reading every object that stays.
   bool garbage_ = false;
+  std::vector<GameObject*> deadObjects_;
+  std::vector<Component*> deadComponents_;
+  std::vector<GameObject*> componentOwners_;  // objects that lost one of those
+  bool sweeping_ = false;                     // clear(): everything goes
 
   struct DelayedDestroy {
     Ref<GameObject> obj;

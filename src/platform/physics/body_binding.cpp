@@ -6,7 +6,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/engine.hpp"
 #include "platform/object/world.hpp"
@@ -65,7 +67,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   c.shapeFrame(p, q, s);
   cb.shape = c.makeShape(s);
   cb.shapeKey = c.shapeKey();
-  cb.keepShapeBytes();
+  cb.reshape = false;
   cb.transform = &c.transform();
   cb.scale = s;
   cb.mesh = dynamic_cast<MeshCollider*>(&c);
@@ -359,6 +361,7 @@ void PhysicsWorld::Impl::dropJoint(JointBinding& jb) {
 // ---- building what was enabled -------------------------------------------
 
 void PhysicsWorld::Impl::flush() {
+  closeBodyHoles();
   for (int guard = 0; dirty && guard < 8; ++guard) {
     dirty = false;
     std::vector<Ref<Rigidbody>> bodiesNow;
@@ -419,55 +422,86 @@ void PhysicsWorld::Impl::closeColliderHoles() {
   if (colliderHoles == 0) return;
   colliderHoles = 0;
   std::erase(colliders, nullptr);
-  for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+  std::fill(changedBits.begin(), changedBits.end(), 0);
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    colliders[i]->slot = i;
+    if (colliders[i]->queued) changedBits[i >> 6] |= uint64_t{1} << (i & 63);
+  }
+}
+
+void PhysicsWorld::Impl::markChanged(ColliderBinding& cb) {
+  if (cb.queued) return;
+  cb.queued = true;
+  const size_t word = cb.slot >> 6;
+  if (word >= changedBits.size()) changedBits.resize(word + 1, 0);
+  changedBits[word] |= uint64_t{1} << (cb.slot & 63);
+  anyChanged = true;
+}
+
+void ColliderBinding::transformMoved() {
+  if (world && !queued) world->impl_->markChanged(*this);
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderBinding& cb, bool inStep) {
+  if (!cb.inWorld || !cb.object) return;
+  Collider& c = *cb.collider;
+  if (cb.reshape) {
+    cb.reshape = false;
+    if (c.shapeKey() != cb.shapeKey) {
+      removeStandalone(cb);
+      if (joinsCompound(c) && c.attachedRigidbody()) queue(c);
+      else placeStandalone(cb);
+      return;
+    }
+  }
+  unsigned v = cb.transform->version();
+  if (v == cb.version) return;
+  cb.version = v;
+  if (lineageOf(c.gameObject()) != cb.lineage) {
+    // Under other parents now: a pair the filter turned down as one
+    // object tree may count from now on, so the broadphase looks again.
+    removeStandalone(cb);
+    placeStandalone(cb);
+    return;
+  }
+  Vec3 p, s;
+  Quat q;
+  c.shapeFrame(p, q, s);
+  if (glm::any(glm::greaterThan(glm::abs(s - cb.scale), Vec3(1e-5f)))) {
+    cb.moved = true;
+    removeStandalone(cb);
+    placeStandalone(cb);
+    return;
+  }
+  if (!cb.moved) {
+    startMoving(cb, toBt(p, q));
+    return;
+  }
+  cb.object->setWorldTransform(toBt(p, q));
+  // The step refreshes the boxes of everything awake by itself.
+  if (cb.figure) partMoved(cb);
+  else if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
 }
 
 void PhysicsWorld::Impl::sync(bool inStep) {
   flush();
   closeColliderHoles();
-  for (ColliderBinding* cb : colliders) {
-    if (!cb->inWorld || !cb->object) continue;
-    Collider& c = *cb->collider;
-    // Most of these are the city's static boxes: both checks are read from
-    // copies kept beside the binding, without working the key out or
-    // bringing the matrix up to date.
-    if (!cb->sameShapeBytes()) {
-      if (c.shapeKey() != cb->shapeKey) {
-        removeStandalone(*cb);
-        if (joinsCompound(c) && c.attachedRigidbody()) queue(c);
-        else placeStandalone(*cb);
-        continue;
+  self.world_.takeMovedWatched(movedScratch);
+  for (Transform* t : movedScratch)
+    if (t) t->tellWatches();
+  // Only colliders whose object moved or whose shape was set since the last
+  // sync, in the order they were added (which is the order their memory
+  // lies in): the city's standing boxes are never visited.
+  if (anyChanged) {
+    anyChanged = false;
+    for (size_t word = 0; word < changedBits.size(); ++word) {
+      // Placing a collider again only reads poses: no bit of this list is set meanwhile.
+      for (uint64_t bits = std::exchange(changedBits[word], 0); bits; bits &= bits - 1) {
+        ColliderBinding* cb = colliders[(word << 6) | static_cast<size_t>(std::countr_zero(bits))];
+        cb->queued = false;
+        syncCollider(*cb, inStep);
       }
-      cb->keepShapeBytes();
     }
-    if (cb->transform->peekVersion() == cb->version) continue;
-    unsigned v = c.transform().version();
-    if (v == cb->version) continue;
-    cb->version = v;
-    if (lineageOf(c.gameObject()) != cb->lineage) {
-      // Under other parents now: a pair the filter turned down as one
-      // object tree may count from now on, so the broadphase looks again.
-      removeStandalone(*cb);
-      placeStandalone(*cb);
-      continue;
-    }
-    Vec3 p, s;
-    Quat q;
-    c.shapeFrame(p, q, s);
-    if (glm::any(glm::greaterThan(glm::abs(s - cb->scale), Vec3(1e-5f)))) {
-      cb->moved = true;
-      removeStandalone(*cb);
-      placeStandalone(*cb);
-      continue;
-    }
-    if (!cb->moved) {
-      startMoving(*cb, toBt(p, q));
-      continue;
-    }
-    cb->object->setWorldTransform(toBt(p, q));
-    // The step refreshes the boxes of everything awake by itself.
-    if (cb->figure) partMoved(*cb);
-    else if (!inStep || !cb->object->isActive()) dyn.updateSingleAabb(cb->object.get());
   }
   for (BodyBinding* bb : bodies) {
     if (bb->pending || !bb->body) continue;
@@ -551,6 +585,7 @@ void PhysicsWorld::Impl::ensureSynced() {
 void PhysicsWorld::Impl::writeBack() {
   if (orderDirty) {
     std::stable_sort(bodies.begin(), bodies.end(), [](BodyBinding* a, BodyBinding* b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
     orderDirty = false;
   }
   for (BodyBinding* bb : bodies) {

@@ -11,8 +11,10 @@ namespace zv {
 
 ZV_REGISTER_AS(zv::CharacterController, "CharacterController") {
   b.base<Collider>();
-  b.field("radius", &CharacterController::radius);
-  b.field("height", &CharacterController::height);
+  b.property<float>("radius", [](const CharacterController& c) { return c.radius; },
+                    [](CharacterController& c, float r) { c.setRadius(r); });
+  b.property<float>("height", [](const CharacterController& c) { return c.height; },
+                    [](CharacterController& c, float h) { c.setHeight(h); });
   b.field("slopeLimit", &CharacterController::slopeLimit);
   b.field("stepOffset", &CharacterController::stepOffset);
   b.field("skinWidth", &CharacterController::skinWidth);

@@ -11,8 +11,10 @@ namespace zv {
 class CharacterController : public Collider {
   ZV_COMPONENT(CharacterController)
  public:
-  float radius = 0.5f;
-  float height = 2.0f;      // total, half-spheres included, along the object's up
+  const float& radius = radius_;
+  const float& height = height_;  // total, half-spheres included, along the object's up
+  void setRadius(float r) { setShapeField(radius_, r); }
+  void setHeight(float h) { setShapeField(height_, h); }
   float slopeLimit = 45.0f; // degrees: steeper surfaces are walls
   float stepOffset = 0.3f;  // world units
   float skinWidth = 0.08f;  // gap kept from surfaces
@@ -35,9 +37,10 @@ class CharacterController : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
-  ShapeBytes shapeBytes() const override { return {&radius, sizeof radius + sizeof height}; }
 
  private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
   bool grounded_ = false;
   int flags_ = collision_flags::kNone;
   Vec3 velocity_{0.0f};

@@ -88,8 +88,10 @@ void appendCapsule(std::vector<Vec3>& verts, std::vector<int>& indices, float ra
 // ---- Collider ---------------------------------------------------------------
 
 ZV_REGISTER_AS(zv::Collider, "Collider") {
-  b.field("isTrigger", &Collider::isTrigger);
-  b.field("center", &Collider::center);
+  b.property<bool>("isTrigger", [](const Collider& c) { return c.isTrigger; },
+                   [](Collider& c, bool on) { c.setIsTrigger(on); });
+  b.property<Vec3>("center", [](const Collider& c) { return c.center; },
+                   [](Collider& c, const Vec3& v) { c.setCenter(v); });
   b.field("navArea", &Collider::navArea);
 }
 
@@ -103,6 +105,15 @@ void Collider::onDisable() {
 }
 
 void Collider::onDestroy() { onDisable(); }
+
+void Collider::setIsTrigger(bool on) { setShapeField(isTrigger_, on); }
+void Collider::setCenter(const Vec3& c) { setShapeField(center_, c); }
+
+void Collider::shapeChanged() {
+  if (!binding_ || !binding_->world) return;
+  binding_->reshape = true;
+  binding_->world->colliderChanged(*this);
+}
 
 size_t Collider::shapeKey() const { return mix(mix(0, center), static_cast<size_t>(isTrigger)); }
 
@@ -162,7 +173,8 @@ bool Collider::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hi
 
 ZV_REGISTER_AS(zv::BoxCollider, "BoxCollider") {
   b.base<Collider>();
-  b.field("size", &BoxCollider::size);
+  b.property<Vec3>("size", [](const BoxCollider& c) { return c.size; },
+                   [](BoxCollider& c, const Vec3& v) { c.setSize(v); });
 }
 
 size_t BoxCollider::shapeKey() const { return mix(Collider::shapeKey(), size); }
@@ -201,7 +213,8 @@ void BoxCollider::appendTriangles(std::vector<Vec3>& verts, std::vector<int>& in
 
 ZV_REGISTER_AS(zv::SphereCollider, "SphereCollider") {
   b.base<Collider>();
-  b.field("radius", &SphereCollider::radius);
+  b.property<float>("radius", [](const SphereCollider& c) { return c.radius; },
+                    [](SphereCollider& c, float r) { c.setRadius(r); });
 }
 
 size_t SphereCollider::shapeKey() const { return mix(Collider::shapeKey(), radius); }
@@ -222,9 +235,12 @@ void SphereCollider::appendTriangles(std::vector<Vec3>& verts, std::vector<int>&
 
 ZV_REGISTER_AS(zv::CapsuleCollider, "CapsuleCollider") {
   b.base<Collider>();
-  b.field("radius", &CapsuleCollider::radius);
-  b.field("height", &CapsuleCollider::height);
-  b.field("direction", &CapsuleCollider::direction);
+  b.property<float>("radius", [](const CapsuleCollider& c) { return c.radius; },
+                    [](CapsuleCollider& c, float r) { c.setRadius(r); });
+  b.property<float>("height", [](const CapsuleCollider& c) { return c.height; },
+                    [](CapsuleCollider& c, float h) { c.setHeight(h); });
+  b.property<int>("direction", [](const CapsuleCollider& c) { return c.direction; },
+                  [](CapsuleCollider& c, int axis) { c.setDirection(axis); });
 }
 
 size_t CapsuleCollider::shapeKey() const {
@@ -313,6 +329,7 @@ void MeshCollider::setMesh(std::vector<Vec3> vertices, std::vector<int> indices,
   indices_ = std::move(clean);
   uvs_ = uvs.size() == vertices_.size() ? std::move(uvs) : std::vector<Vec2>{};
   ++revision_;
+  shapeChanged();
 }
 
 size_t MeshCollider::shapeKey() const { return mix(Collider::shapeKey(), revision_); }

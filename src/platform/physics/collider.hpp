@@ -2,6 +2,9 @@
 // on an object (or below an object) that carries a Rigidbody is part of that
 // body; one without a body is static, or kinematic once code or a navigation
 // agent moves its object (poses are read from Transform::version()).
+// The fields that shape a collider are read as members and written through
+// their setters: a setter tells the physics world, so the next step or query
+// sees the new shape while colliders that nobody changes are never looked at.
 // A disabled collider, or one on an inactive object, takes no ray hits and
 // raises no trigger events.
 #pragma once
@@ -31,8 +34,10 @@ class Collider : public Component {
   ~Collider() override;
 
   // Triggers take part in overlaps and queries but never push bodies.
-  bool isTrigger = false;
-  Vec3 center{0.0f};  // local offset of the shape, in the object's space
+  const bool& isTrigger = isTrigger_;
+  const Vec3& center = center_;  // local offset of the shape, in the object's space
+  void setIsTrigger(bool on);
+  void setCenter(const Vec3& c);
   NavArea navArea = NavArea::None;
   // One of the parts of an articulated figure (a limb on a bone). The solid
   // parts under one top object that no body carries share one broadphase
@@ -60,43 +65,53 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const = 0;
   // Changes whenever a field that shapes the collider changes.
   virtual size_t shapeKey() const;
-  // Where the fields of the class's own that feed shapeKey lie, as one run of
-  // bytes (at most 16): while they and the base fields read as before, the
-  // key cannot have changed. A class that adds fields to its key names them
-  // here too.
-  struct ShapeBytes {
-    const void* data = nullptr;
-    size_t size = 0;
-  };
-  virtual ShapeBytes shapeBytes() const { return {}; }
   ColliderBinding* binding() const { return binding_.get(); }
   // The shape's own frame in the world (object pose plus `center`, without
   // scale) and the object's absolute scale.
   void shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const;
 
+ protected:
+  // Every setter of a field behind shapeKey ends here.
+  void shapeChanged();
+  // Writes a shape field, telling the physics world when it really changed.
+  template <class T>
+  void setShapeField(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    shapeChanged();
+  }
+
  private:
   friend class PhysicsWorld;
+  bool isTrigger_ = false;
+  Vec3 center_{0.0f};
   std::unique_ptr<ColliderBinding> binding_;
 };
 
 class BoxCollider : public Collider {
   ZV_COMPONENT(BoxCollider)
  public:
-  Vec3 size{1.0f};  // local size before the object's scale
+  const Vec3& size = size_;  // local size before the object's scale
+  void setSize(const Vec3& s) { setShapeField(size_, s); }
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
-  ShapeBytes shapeBytes() const override { return {&size, sizeof size}; }
+
+ private:
+  Vec3 size_{1.0f};
 };
 
 class SphereCollider : public Collider {
   ZV_COMPONENT(SphereCollider)
  public:
-  float radius = 0.5f;  // scaled by the object's largest absolute scale
+  const float& radius = radius_;  // scaled by the object's largest absolute scale
+  void setRadius(float r) { setShapeField(radius_, r); }
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
-  ShapeBytes shapeBytes() const override { return {&radius, sizeof radius}; }
+
+ private:
+  float radius_ = 0.5f;
 };
 
 // A capsule along one local axis: 0 = x, 1 = y (default), 2 = z. `height`
@@ -104,13 +119,20 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
   ZV_COMPONENT(CapsuleCollider)
  public:
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = 1;
+  const float& radius = radius_;
+  const float& height = height_;
+  const int& direction = direction_;
+  void setRadius(float r) { setShapeField(radius_, r); }
+  void setHeight(float h) { setShapeField(height_, h); }
+  void setDirection(int axis) { setShapeField(direction_, axis); }
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
-  ShapeBytes shapeBytes() const override { return {&radius, sizeof radius + sizeof height + sizeof direction}; }
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
 };
 
 // A triangle mesh in the object's local space, for static level geometry.
@@ -134,7 +156,6 @@ class MeshCollider : public Collider {
   void appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const override;
   std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
   size_t shapeKey() const override;
-  ShapeBytes shapeBytes() const override { return {&revision_, sizeof revision_}; }
 
  private:
   struct MeshData;

@@ -29,21 +29,21 @@ FigurePairAlgorithm::~FigurePairAlgorithm() {
 }
 
 void FigurePairAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
-  for (btCollisionAlgorithm* a : children_)
-    if (a) a->getAllContactManifolds(manifolds);
+  for (Part& p : children_)
+    if (p.algorithm) p.algorithm->getAllContactManifolds(manifolds);
 }
 
 void FigurePairAlgorithm::drop(size_t i) {
-  if (i >= children_.size() || !children_[i]) return;
-  children_[i]->~btCollisionAlgorithm();
-  m_dispatcher->freeCollisionAlgorithm(children_[i]);
-  children_[i] = nullptr;
+  if (i >= children_.size() || !children_[i].algorithm) return;
+  children_[i].algorithm->~btCollisionAlgorithm();
+  m_dispatcher->freeCollisionAlgorithm(children_[i].algorithm);
+  children_[i].algorithm = nullptr;
 }
 
 void FigurePairAlgorithm::partLeft(size_t i, size_t last) {
   drop(i);
   if (i >= children_.size()) return;
-  children_[i] = last < children_.size() ? children_[last] : nullptr;
+  children_[i] = last < children_.size() ? children_[last] : Part{};
   if (last < children_.size()) children_.resize(last);
 }
 

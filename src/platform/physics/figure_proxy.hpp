@@ -54,20 +54,32 @@ class FigurePairAlgorithm : public btCollisionAlgorithm {
   }
   void getAllContactManifolds(btManifoldArray& manifolds) override;
 
-  // The algorithm kept for the part in slot `i` of the figure (null until
-  // one is needed).
-  btCollisionAlgorithm*& slot(size_t i) {
-    if (i >= children_.size()) children_.resize(i + 1, nullptr);
-    return children_[i];
+  // What the pair keeps for one part: its algorithm, and the answers of the
+  // pair rules for it, which hold while no body comes or goes, the part has
+  // not started to move and the other object keeps its group and flags (any
+  // other change places the part or the object anew).
+  struct Part {
+    btCollisionAlgorithm* algorithm = nullptr;
+    unsigned epoch = 0;  // the world's body count of changes they were found for; 0: none
+    int otherGroup = 0;
+    int otherFlags = 0;
+    bool moved = false;
+    bool wants = false;       // the part would have had a pair of its own
+    signed char counts = -1;  // may raise trigger events: -1 not asked yet, 0 or 1
+  };
+  // Slots for every part of the figure (pointers into them hold until the
+  // figure's parts change).
+  void fit(size_t parts) {
+    if (children_.size() < parts) children_.resize(parts);
   }
-  bool has(size_t i) const { return i < children_.size() && children_[i]; }
-  void drop(size_t i);
+  Part& part(size_t i) { return children_[i]; }
+  void drop(size_t i);  // frees the part's algorithm, if any
   // The part in slot `i` left; the last part (slot `last`) takes its place.
   void partLeft(size_t i, size_t last);
 
  private:
   FigureProxy* figure_;
-  std::vector<btCollisionAlgorithm*> children_;  // by the parts' slots
+  std::vector<Part> children_;  // by the parts' slots
 };
 
 struct FigureProxy {

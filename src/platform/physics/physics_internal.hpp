@@ -4,7 +4,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,36 +28,19 @@ inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(
 // Which kind of binding a Bullet object's user pointer holds.
 enum class BindingKind : int { Collider = 1, Body = 2, Figure = 3 };
 
-struct ColliderBinding {
+struct ColliderBinding : TransformWatch {
   Collider* collider = nullptr;
   PhysicsWorld* world = nullptr;  // set while registered
   uint32_t id = 0;                // fresh on each registration; names trigger pairs
   size_t slot = 0;                // place in the world's registration-ordered list
   std::unique_ptr<btCollisionShape> shape;
   size_t shapeKey = 0;
-  // The bytes of the fields behind shapeKey as they were when it was taken
-  // (see Collider::shapeBytes): while they read the same, sync need not
-  // work the key out again.
-  const void* shapeData = nullptr;
-  size_t shapeSize = 0;
-  unsigned char shapeCopy[16] = {};
-  Vec3 centerCopy{0.0f};
-  bool triggerCopy = false;
+  // Marked to be read again at the next sync: its object moved or a shape
+  // field was set.
+  bool queued = false;
+  bool reshape = false;  // a shape field was set since the shape was built
+  void transformMoved() override;
   const Transform* transform = nullptr;  // of the collider's object
-  void keepShapeBytes() {
-    const Collider::ShapeBytes b = collider->shapeBytes();
-    shapeData = b.data;
-    shapeSize = b.size <= sizeof shapeCopy ? b.size : 0;
-    if (shapeSize) std::memcpy(shapeCopy, shapeData, shapeSize);
-    std::memcpy(&centerCopy, &collider->center, sizeof centerCopy);
-    triggerCopy = collider->isTrigger;
-  }
-  // False when a field may have changed the shape (the key then decides).
-  bool sameShapeBytes() const {
-    return shapeSize && collider->isTrigger == triggerCopy &&
-           std::memcmp(&collider->center, &centerCopy, sizeof centerCopy) == 0 &&
-           std::memcmp(shapeData, shapeCopy, shapeSize) == 0;
-  }
   Vec3 scale{1.0f};
   // A collider on its own (static, moved by code, trigger, mesh, character).
   std::unique_ptr<btCollisionObject> object;
@@ -120,6 +102,7 @@ struct BodyBinding {
   Quat targetRot{1, 0, 0, 0};
   bool writeTarget = false;  // a kinematic target was taken this step
   std::vector<Joint*> joints;  // joints that use this body (either side)
+  size_t slot = 0;             // place in the world's list of bodies
 };
 
 struct JointBinding {
@@ -129,6 +112,7 @@ struct JointBinding {
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;
   bool pending = false;
+  size_t slot = 0;  // place in the world's list of joints
 };
 
 }  // namespace zv

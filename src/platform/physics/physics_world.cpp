@@ -2,13 +2,14 @@
 // step itself (read poses, simulate, write back, hand out trigger events),
 // and the colliders, bodies and joints that come and go. The rest of the
 // world lives beside it: body_binding.cpp, trigger_events.cpp,
-// physics_queries.cpp and character_mover.cpp.
+// physics_queries.cpp, character_mover.cpp and figure_proxy.cpp.
 #include "platform/physics/physics_world.hpp"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
 
+#include "platform/base/assert.hpp"
 #include "platform/object/world.hpp"
 #include "platform/physics/physics_world_impl.hpp"
 
@@ -40,11 +41,13 @@ PhysicsWorld::~PhysicsWorld() {
   std::vector<Rigidbody*> movedBodies;
   std::vector<Joint*> movedJoints;
   for (JointBinding* jb : m.joints) {
+    if (!jb) continue;
     m.dropJoint(*jb);
     jb->world = nullptr;
     if (&jb->joint->gameObject().world() != &world_) movedJoints.push_back(jb->joint);
   }
   for (BodyBinding* bb : m.bodies) {
+    if (!bb) continue;
     if (bb->inWorld) m.dyn.removeRigidBody(bb->body.get());
     bb->inWorld = false;
     bb->world = nullptr;
@@ -56,6 +59,8 @@ PhysicsWorld::~PhysicsWorld() {
   for (ColliderBinding* cb : m.colliders) {
     if (!cb) continue;
     m.removeStandalone(*cb);
+    Transform::removeWatch(*cb);
+    cb->queued = false;
     cb->world = nullptr;
     cb->body = nullptr;
     cb->childIndex = -1;
@@ -74,7 +79,7 @@ Vec3 PhysicsWorld::gravity() const { return fromBt(impl_->dyn.getGravity()); }
 void PhysicsWorld::setGravity(const Vec3& g) {
   impl_->dyn.setGravity(toBt(g));
   for (BodyBinding* bb : impl_->bodies)
-    if (bb->body && bb->useGravity && !bb->isKinematic) {
+    if (bb && bb->body && bb->useGravity && !bb->isKinematic) {
       bb->body->setGravity(toBt(g));
       bb->body->activate(true);
     }
@@ -99,6 +104,7 @@ void PhysicsWorld::physicsStep(float dt) {
   Impl& m = *impl_;
   m.sync(true);
   m.dispatcher.touching.clear();
+  m.dispatcher.bodyEpoch = m.bodyEpoch;
   m.dyn.stepSimulation(dt, 0, dt);
   ++m.stepCount;
   m.writeBack();
@@ -110,6 +116,7 @@ void PhysicsWorld::physicsStep(float dt) {
 // it is in: one by one, a crowd of thousands of limbs leaves in quadratic
 // time. When the whole world goes, the pairs go first, each by its own key.
 void PhysicsWorld::worldClosing() {
+  impl_->closing = true;
   btOverlappingPairCache& cache = *impl_->broadphase.getOverlappingPairCache();
   btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
   while (pairs.size() > 0) {
@@ -131,16 +138,28 @@ void PhysicsWorld::addCollider(Collider& c) {
   cb.id = impl_->nextId++;
   cb.moved = false;
   cb.slot = impl_->colliders.size();
+  cb.queued = false;
+  cb.reshape = false;
   impl_->colliders.push_back(&cb);
+  c.transform().addWatch(cb);
   impl_->queue(c);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+  ColliderBinding* cb = c.binding_.get();
+  if (cb && cb->world == this) impl_->markChanged(*cb);
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
   ColliderBinding* cb = c.binding_.get();
   if (!cb || cb->world != this) return;
-  impl_->detach(*cb, true);
+  // A closing world's bodies are not rebuilt as each of their parts leaves.
+  impl_->detach(*cb, !impl_->closing);
   cb->world = nullptr;
   cb->pending = false;
+  Transform::removeWatch(*cb);
+  if (cb->queued) impl_->changedBits[cb->slot >> 6] &= ~(uint64_t{1} << (cb->slot & 63));
+  cb->queued = false;
   impl_->colliders[cb->slot] = nullptr;
   ++impl_->colliderHoles;
 }
@@ -153,6 +172,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
   bb.rb = &rb;
   bb.world = this;
   bb.pending = true;
+  bb.slot = impl_->bodies.size();
   impl_->bodies.push_back(&bb);
   impl_->pendingBodies.emplace_back(&rb);
   impl_->dirty = true;
@@ -169,7 +189,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     JointBinding* jb = j->binding();
     if (!jb) continue;
     m.dropJoint(*jb);
-    if (jb->world) {
+    if (jb->world && !m.closing) {
       jb->pending = true;
       m.pendingJoints.emplace_back(j);
     }
@@ -185,7 +205,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     ColliderBinding& cb = *c->binding();
     cb.body = nullptr;
     cb.childIndex = -1;
-    if (cb.world) m.queue(*c);
+    if (cb.world && !m.closing) m.queue(*c);
   }
   bb->children.clear();
   bb->body.reset();
@@ -194,7 +214,16 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
   bb->pending = false;
   bb->rebuild = false;
   bb->hasTargetPos = bb->hasTargetRot = false;
-  std::erase(m.bodies, bb);
+  ZV_ASSERT(bb->slot < m.bodies.size() && m.bodies[bb->slot] == bb, "a body's slot names another body");
+  m.bodies[bb->slot] = nullptr;
+  ++m.bodyHoles;
+}
+
+void PhysicsWorld::Impl::closeBodyHoles() {
+  if (bodyHoles == 0) return;
+  bodyHoles = 0;
+  std::erase(bodies, nullptr);
+  for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->slot = i;
 }
 
 void PhysicsWorld::addJoint(Joint& j) {
@@ -204,6 +233,14 @@ void PhysicsWorld::addJoint(Joint& j) {
   jb.joint = &j;
   jb.world = this;
   jb.pending = true;
+  // Only this file walks the joints: their holes are closed once they are
+  // half the list.
+  if (impl_->jointHoles * 2 > impl_->joints.size()) {
+    impl_->jointHoles = 0;
+    std::erase(impl_->joints, nullptr);
+    for (size_t i = 0; i < impl_->joints.size(); ++i) impl_->joints[i]->slot = i;
+  }
+  jb.slot = impl_->joints.size();
   impl_->joints.push_back(&jb);
   impl_->pendingJoints.emplace_back(&j);
 }
@@ -214,7 +251,9 @@ void PhysicsWorld::removeJoint(Joint& j) {
   impl_->dropJoint(*jb);
   jb->world = nullptr;
   jb->pending = false;
-  std::erase(impl_->joints, jb);
+  ZV_ASSERT(jb->slot < impl_->joints.size() && impl_->joints[jb->slot] == jb, "a joint's slot names another joint");
+  impl_->joints[jb->slot] = nullptr;
+  ++impl_->jointHoles;
 }
 
 }  // namespace zv

@@ -27,6 +27,7 @@ class Collider;
 class Rigidbody;
 class Joint;
 class CharacterController;
+struct ColliderBinding;
 
 class PhysicsWorld : public SceneSystem {
  public:
@@ -89,6 +90,9 @@ class PhysicsWorld : public SceneSystem {
   void applyBodySettings(Rigidbody& rb);
   // Moves a character capsule; see CharacterController::move.
   int moveCharacter(CharacterController& cc, const Vec3& motion, bool& grounded);
+  // A collider's shape fields or its object's pose changed: the next step or
+  // query reads it again. Colliders nobody changes are never read.
+  void colliderChanged(Collider& c);
   size_t colliderCount() const;
   // Raw access for benchmarks and engine code; game code uses the queries.
   btDiscreteDynamicsWorld& bulletWorld();
@@ -96,6 +100,7 @@ class PhysicsWorld : public SceneSystem {
   struct Impl;
 
  private:
+  friend struct ColliderBinding;
   World& world_;
   std::unique_ptr<Impl> impl_;
 };

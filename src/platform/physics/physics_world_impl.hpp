@@ -183,9 +183,11 @@ struct Dispatcher : btCollisionDispatcher {
     const btCollisionObject* a;
     const btCollisionObject* b;
     btBroadphasePair* pair;  // valid until the pair cache next changes; null for a figure's part
+    signed char* counts;     // a figure's part: where its pair keeps the answer of counts()
   };
   std::vector<Touch> touching;
   long pass = 0;
+  unsigned bodyEpoch = 0;  // the world's, as the step began
   std::vector<Core> cores;  // of this pass, by ColliderBinding::coreIndex
 
   void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
@@ -241,8 +243,22 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderBinding*> colliders;
   size_t colliderHoles = 0;
   void closeColliderHoles();
+  // Colliders to read again at the next sync, one bit per place in
+  // `colliders`.
+  std::vector<uint64_t> changedBits;
+  bool anyChanged = false;
+  std::vector<Transform*> movedScratch;  // the world's moved transforms, handed over at each sync
+  void markChanged(ColliderBinding& cb);
+  // Bodies and joints keep their order too (bodies are rebuilt and written
+  // back in it): a removed one leaves a hole, closed in one pass before the
+  // list is next walked.
   std::vector<BodyBinding*> bodies;
+  size_t bodyHoles = 0;
+  void closeBodyHoles();
   std::vector<JointBinding*> joints;
+  size_t jointHoles = 0;
+  // The world is closing: what leaves now need not be looked for or rebuilt.
+  bool closing = false;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<Ref<Joint>> pendingJoints;
@@ -276,6 +292,7 @@ struct PhysicsWorld::Impl {
   void flush();
   // Reads the poses code gave the objects (and, in a step, kinematic targets).
   void sync(bool inStep);
+  void syncCollider(ColliderBinding& cb, bool inStep);
   void ensureSynced();
   // Writes dynamic bodies back to their transforms after the step.
   void writeBack();

@@ -2,7 +2,9 @@
 // overlap test for pairs with a trigger, and after each step the pairs of
 // colliders that began to touch (from contacts and from the sweeps of fast
 // bodies, told apart from those still touching by the touch ledger), handed
-// to the components of both objects once per meeting.
+// to the components of both objects once per meeting. A figure's pair runs
+// the same near phase for each part its box reaches (figure_proxy.hpp).
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -114,7 +116,7 @@ namespace {
 // One pair's near phase; `memo` is the broadphase pair that may keep the
 // answer of counts() (null for the pair of a figure's part).
 void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info,
-              btBroadphasePair* memo) {
+              btBroadphasePair* memo, signed char* partCounts = nullptr) {
   auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   auto& dispatcher = static_cast<Dispatcher&>(d);
@@ -130,8 +132,11 @@ void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatch
   const Core& cb = dispatcher.cores[static_cast<size_t>(ib)];
   if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
   if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
-  dispatcher.touching.push_back({a, b, memo});
+  dispatcher.touching.push_back({a, b, memo, partCounts});
 }
+
+// The dispatcher's pool hands out blocks the size of its largest algorithm.
+static_assert(sizeof(FigurePairAlgorithm) <= sizeof(btConvexConvexAlgorithm));
 
 // A figure's pair: each part its box reaches gets the near phase its own
 // pair would have had, in the same order of the two objects (by broadphase
@@ -149,13 +154,25 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
     pair.m_algorithm = new (d.allocateCollisionAlgorithm(sizeof(FigurePairAlgorithm))) FigurePairAlgorithm(ci, f);
   }
   auto& kept = static_cast<FigurePairAlgorithm&>(*pair.m_algorithm);
+  kept.fit(f.parts.size());
+  const unsigned epoch = static_cast<Dispatcher&>(d).bodyEpoch;
   // The other object's box as the broadphase holds it, with the margin a
   // moving box keeps: a part inside it would have had a pair of its own.
   const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
   const btVector3 lo = otherProxy.m_aabbMin - margin, hi = otherProxy.m_aabbMax + margin;
   for (ColliderBinding* part : f.parts) {
     const auto slot = static_cast<size_t>(part->figureSlot);
-    if (!TestAabbAgainstAabb2(f.lo[slot], f.hi[slot], lo, hi) || !PairFilter::partWants(*part, other)) {
+    FigurePairAlgorithm::Part& state = kept.part(slot);
+    if (state.epoch != epoch || state.moved != part->moved || state.otherGroup != otherProxy.m_collisionFilterGroup ||
+        state.otherFlags != other->getCollisionFlags()) {
+      state.epoch = epoch;
+      state.moved = part->moved;
+      state.otherGroup = otherProxy.m_collisionFilterGroup;
+      state.otherFlags = other->getCollisionFlags();
+      state.wants = PairFilter::partWants(*part, other);
+      state.counts = -1;
+    }
+    if (!state.wants || !TestAabbAgainstAabb2(f.lo[slot], f.hi[slot], lo, hi)) {
       kept.drop(slot);
       continue;
     }
@@ -163,9 +180,9 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
     partProxy.m_clientObject = part->object.get();
     partProxy.m_uniqueId = part->uid;
     btBroadphasePair sub(partProxy, otherProxy);  // ordered by number, as the pair cache orders
-    sub.m_algorithm = kept.has(slot) ? kept.slot(slot) : nullptr;
-    nearPair(sub, d, info, nullptr);
-    if (sub.m_algorithm) kept.slot(slot) = sub.m_algorithm;
+    sub.m_algorithm = state.algorithm;
+    nearPair(sub, d, info, nullptr, &state.counts);
+    state.algorithm = sub.m_algorithm;
   }
 }
 
@@ -234,7 +251,8 @@ void PhysicsWorld::Impl::collectFromManifolds() {
     const auto memo = t.pair ? reinterpret_cast<uintptr_t>(t.pair->m_internalInfo1) : 0;
     bool yes;
     if (!t.pair) {
-      yes = counts(a, b);
+      if (*t.counts < 0) *t.counts = counts(a, b);
+      yes = *t.counts;
     } else if (memo >> 1 == bodyEpoch) {
       yes = memo & 1;
     } else {

@@ -87,15 +87,24 @@ void RenderSystem::render() {
   e.service<GlRenderer>().render(*this, stats_);
 }
 
-void RenderSystem::add(Camera* c) { addOnce(cameras_, c); }
-void RenderSystem::remove(Camera* c) { removeFrom(cameras_, c); }
-void RenderSystem::add(Light* l) { addOnce(lights_, l); }
-void RenderSystem::remove(Light* l) { removeFrom(lights_, l); }
-void RenderSystem::add(MeshRenderer* m) { addOnce(meshes_, m); }
-void RenderSystem::remove(MeshRenderer* m) { removeFrom(meshes_, m); }
-void RenderSystem::add(LineRenderer* l) { addOnce(lines_, l); }
-void RenderSystem::remove(LineRenderer* l) { removeFrom(lines_, l); }
-void RenderSystem::add(ParticleEmitter* p) { addOnce(emitters_, p); }
-void RenderSystem::remove(ParticleEmitter* p) { removeFrom(emitters_, p); }
+void RenderSystem::worldClosing() {
+  closing_ = true;
+  cameras_.clear();
+  lights_.clear();
+  meshes_.clear();
+  lines_.clear();
+  emitters_.clear();
+}
+
+void RenderSystem::add(Camera* c) { if (!closing_) addOnce(cameras_, c); }
+void RenderSystem::remove(Camera* c) { if (!closing_) removeFrom(cameras_, c); }
+void RenderSystem::add(Light* l) { if (!closing_) addOnce(lights_, l); }
+void RenderSystem::remove(Light* l) { if (!closing_) removeFrom(lights_, l); }
+void RenderSystem::add(MeshRenderer* m) { if (!closing_) addOnce(meshes_, m); }
+void RenderSystem::remove(MeshRenderer* m) { if (!closing_) removeFrom(meshes_, m); }
+void RenderSystem::add(LineRenderer* l) { if (!closing_) addOnce(lines_, l); }
+void RenderSystem::remove(LineRenderer* l) { if (!closing_) removeFrom(lines_, l); }
+void RenderSystem::add(ParticleEmitter* p) { if (!closing_) addOnce(emitters_, p); }
+void RenderSystem::remove(ParticleEmitter* p) { if (!closing_) removeFrom(emitters_, p); }
 
 }  // namespace zv

@@ -93,6 +93,9 @@ class RenderSystem : public SceneSystem {
 
   void render() override;
   int order() const override { return -100; }  // 3D before any UI
+  // Lets go of every list at once: the world's objects leave after this
+  // without each one being looked for.
+  void worldClosing() override;
 
   // Components add and remove themselves as they are enabled and disabled.
   void add(Camera* c);
@@ -116,6 +119,7 @@ class RenderSystem : public SceneSystem {
   std::vector<MeshRenderer*> meshes_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleEmitter*> emitters_;
+  bool closing_ = false;
 };
 
 // The render system of a world, made on first use.

@@ -216,8 +216,8 @@ class CityBuilder {
   }
   zv::BoxCollider& boxCollider(GameObject& g, const Vec3& center, const Vec3& size, zv::NavArea area) {
     auto& c = g.addComponent<zv::BoxCollider>();
-    c.center = center;
-    c.size = size;
+    c.setCenter(center);
+    c.setSize(size);
     c.navArea = area;
     return c;
   }

@@ -20,8 +20,8 @@ zv::PrefabRef bombBlast() {
     zv::GameObject& volume = w.create("BlastVolume", &fire);
     volume.setTag(std::string(tags::Blast_L7));
     auto& sphere = volume.addComponent<zv::SphereCollider>();
-    sphere.isTrigger = true;
-    sphere.radius = 7.0f;
+    sphere.setIsTrigger(true);
+    sphere.setRadius(7.0f);
     return fire;
   });
   return blast;
@@ -46,9 +46,9 @@ void buildMission7(MissionKit& kit) {
   zv::GameObject& zone = kit.world.create("FinishZone_L7", &kit.group);
   zone.transform().setPosition(goal);
   auto& box = zone.addComponent<zv::BoxCollider>();
-  box.isTrigger = true;
-  box.size = {8.0f, 3.0f, 8.0f};
-  box.center = {0.0f, 1.5f, 0.0f};
+  box.setIsTrigger(true);
+  box.setSize({8.0f, 3.0f, 8.0f});
+  box.setCenter({0.0f, 1.5f, 0.0f});
   zone.addComponent<GameHandler>();
 
   zv::HumanoidLook look = looks::bystander(kit.rng);

@@ -133,9 +133,9 @@ void MissionKit::quietFinishZone(const zv::Vec3& at) {
   zone.transform().setPosition(at);
   zone.addComponent<GameHandler>();
   zv::BoxCollider& volume = zone.addComponent<zv::BoxCollider>();
-  volume.isTrigger = true;
-  volume.size = {8.0f, 4.0f, 8.0f};
-  volume.center = {0.0f, 2.0f, 0.0f};
+  volume.setIsTrigger(true);
+  volume.setSize({8.0f, 4.0f, 8.0f});
+  volume.setCenter({0.0f, 2.0f, 0.0f});
 }
 
 void MissionKit::introFocus(const zv::Vec3& at) {
@@ -150,15 +150,15 @@ void MissionKit::flight(const zv::Vec3& lookAt) {
   fp.transform().setPosition(site.flightPoint);
   fp.transform().setRotation(zv::lookRotation(lookAt - site.flightPoint));
   auto& end = fp.addComponent<zv::SphereCollider>();
-  end.isTrigger = true;
-  end.radius = 1.5f;
+  end.setIsTrigger(true);
+  end.setRadius(1.5f);
 
   zv::GameObject& fpr = world.create("HandOverPoint", &group);
   fpr.setTag(tags::fpr(mission));
   fpr.transform().setPosition(site.handOverPoint);
   auto& hand = fpr.addComponent<zv::SphereCollider>();
-  hand.isTrigger = true;
-  hand.radius = 4.0f;
+  hand.setIsTrigger(true);
+  hand.setRadius(4.0f);
 
   zv::GameObject& start = world.create(kCameraStartName, &group);
   start.transform().setPosition(site.flightStart);
