@@ -61,6 +61,7 @@ void GlRenderer::Impl::drawMerged(RenderStats* stats) {
     setConstantInstance(d);
     glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(m.vertices.size()));
     first += static_cast<GLint>(m.vertices.size());
+    drew(m.triangles);
     if (stats) {
       ++stats->drawCalls;
       stats->objectsDrawn += m.objects;
@@ -100,6 +101,7 @@ void GlRenderer::Impl::drawBatches(const RenderSettings& s, RenderStats* stats) 
       stats->objectsDrawn += static_cast<int>(b.items.size());
       stats->triangles += b.triangles * static_cast<long>(b.items.size());
     }
+    drew(b.triangles * static_cast<long>(b.items.size()));
   }
   glBindVertexArray(0);
 }

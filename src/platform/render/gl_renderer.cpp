@@ -120,7 +120,9 @@ bool GlRenderer::Impl::init() {
   glBindVertexArray(0);
   ready = true;
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  engine.log().info(std::string("renderer: ") + (r ? r : "?"));
+  const std::string name = r ? r : "?";
+  softwareRaster = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+  engine.log().info("renderer: " + name);
   return true;
 }
 

@@ -98,6 +98,18 @@ struct GlRenderer::Impl {
   bool ready = false;
   bool failed = false;
   bool es = false;
+  // A software rasteriser (Mesa's llvmpipe, softpipe) keeps every triangle
+  // of a pass binned in memory until the pass is handed over: for a view
+  // over the whole city that is tens of megabytes. It gets the pass in parts
+  // of about kFlushEvery triangles; a GPU gets it whole.
+  bool softwareRaster = false;
+  static constexpr long kFlushEvery = 20000;
+  long trianglesSinceFlush = 0;
+  void drew(long triangles) {
+    if (!softwareRaster || (trianglesSinceFlush += triangles) < kFlushEvery) return;
+    glFlush();
+    trianglesSinceFlush = 0;
+  }
   GLuint meshProg = 0, shadowProg = 0, skyProg = 0, spriteProg = 0;
   GLuint emptyVao = 0;
   GLuint instanceVbo = 0;
