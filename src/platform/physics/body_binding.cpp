@@ -104,11 +104,15 @@ void PhysicsWorld::Impl::startMoving(ColliderBinding& cb, const btTransform& wt)
   if (cb.figure) return startMovingPart(cb, wt);
   btCollisionObject& o = *cb.object;
   cb.moved = true;
+  o.setWorldTransform(wt);
+  o.setInterpolationWorldTransform(wt);
+  switchToMoving(o);
+}
+
+void PhysicsWorld::Impl::switchToMoving(btCollisionObject& o) {
   o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                       btCollisionObject::CF_KINEMATIC_OBJECT);
   o.forceActivationState(DISABLE_DEACTIVATION);
-  o.setWorldTransform(wt);
-  o.setInterpolationWorldTransform(wt);
   auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
   proxy->m_collisionFilterGroup = kMovingGroup;
   proxy->m_collisionFilterMask = kAllGroups;

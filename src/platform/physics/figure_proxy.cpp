@@ -185,27 +185,10 @@ void PhysicsWorld::Impl::refreshFigures(bool inStep) {
       f->inWorld = true;
       continue;
     }
-    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
     if (f->moving && o.isStaticObject()) {
       // The first part that moves makes the whole figure a moving object,
       // switched over where it is (as a lone collider is).
-      o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                          btCollisionObject::CF_KINEMATIC_OBJECT);
-      o.forceActivationState(DISABLE_DEACTIVATION);
-      proxy->m_collisionFilterGroup = kMovingGroup;
-      proxy->m_collisionFilterMask = kAllGroups;
-      dyn.updateSingleAabb(&o);
-      struct Meet : btDbvt::ICollide {
-        btDbvtProxy* self = nullptr;
-        btOverlappingPairCache* cache = nullptr;
-        void Process(const btDbvtNode* n) override {
-          auto* other = static_cast<btDbvtProxy*>(n->data);
-          if (other != self) cache->addOverlappingPair(self, other);
-        }
-      } meet;
-      meet.self = proxy;
-      meet.cache = broadphase.getOverlappingPairCache();
-      for (btDbvt& set : broadphase.m_sets) set.collideTV(set.m_root, proxy->leaf->volume, meet);
+      switchToMoving(o);
       continue;
     }
     // The step refreshes the boxes of everything awake by itself.

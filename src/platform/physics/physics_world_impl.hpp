@@ -277,6 +277,8 @@ struct PhysicsWorld::Impl {
   // Standalone colliders (static, moved by code, trigger, mesh, character).
   void placeStandalone(ColliderBinding& cb);
   void startMoving(ColliderBinding& cb, const btTransform& wt);
+  // A static object becomes a moving one where it stands.
+  void switchToMoving(btCollisionObject& o);
   void removeStandalone(ColliderBinding& cb);
   void detach(ColliderBinding& cb, bool rebuildNow);
   void queue(Collider& c);
