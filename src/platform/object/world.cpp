@@ -358,6 +358,8 @@ void World::takeMovedWatched(std::vector<Transform*>& out) {
 void World::handOverSurvivors(World& next) {
   ++componentsVersion_;
   ++next.componentsVersion_;
+  ++hierarchyVersion_;
+  ++next.hierarchyVersion_;
   ++findEpoch_;
   ++next.findEpoch_;
   std::vector<GameObject*> moving;

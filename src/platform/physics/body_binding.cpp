@@ -461,12 +461,17 @@ void PhysicsWorld::Impl::syncCollider(ColliderBinding& cb, bool inStep) {
   unsigned v = cb.transform->version();
   if (v == cb.version) return;
   cb.version = v;
-  if (lineageOf(c.gameObject()) != cb.lineage) {
-    // Under other parents now: a pair the filter turned down as one
-    // object tree may count from now on, so the broadphase looks again.
-    removeStandalone(cb);
-    placeStandalone(cb);
-    return;
+  // The parents are only walked again once some object of the world has
+  // changed parent since they were last found the same.
+  if (const unsigned parents = self.world_.hierarchyVersion(); cb.lineageAt != parents) {
+    if (lineageOf(c.gameObject()) != cb.lineage) {
+      // Under other parents now: a pair the filter turned down as one
+      // object tree may count from now on, so the broadphase looks again.
+      removeStandalone(cb);
+      placeStandalone(cb);
+      return;
+    }
+    cb.lineageAt = parents;
   }
   Vec3 p, s;
   Quat q;

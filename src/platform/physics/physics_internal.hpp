@@ -59,6 +59,7 @@ struct ColliderBinding : TransformWatch {
   Quat localRot{1, 0, 0, 0};
   unsigned version = 0;  // transform version last read
   size_t lineage = 0;    // the parents it sat under at that read
+  unsigned lineageAt = ~0u;  // the world's parent changes when `lineage` was last found to hold
   // attachedRigidbody() as found for `attachedLineage` and the world's body
   // count of changes `attachedEpoch`.
   Rigidbody* attached = nullptr;
