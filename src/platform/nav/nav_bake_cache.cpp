@@ -110,6 +110,24 @@ bool tileIsSound(const unsigned char* data, size_t size, int maxPolys) {
       }
     }
   }
+  // Inner neighbours are mutual and meet over the same edge, walked the other
+  // way: a ray follows these links from polygon to polygon until it leaves
+  // the mesh, and one that is led back where it came from never does.
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& p = polys[static_cast<size_t>(i)];
+    for (int j = 0; j < p.vertCount; ++j) {
+      const unsigned short nei = p.neis[j];
+      if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+      const int k = nei - 1;
+      if (k == i) return false;
+      const dtPoly& q = polys[static_cast<size_t>(k)];
+      const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+      bool back = false;
+      for (int e = 0; e < q.vertCount && !back; ++e)
+        back = q.neis[e] == i + 1 && q.verts[e] == b && q.verts[(e + 1) % q.vertCount] == a;
+      if (!back) return false;
+    }
+  }
   at += polyBytes + linkBytes;  // links are rebuilt by Detour when the tile is added
 
   for (int i = 0; i < h.detailMeshCount; ++i) {
