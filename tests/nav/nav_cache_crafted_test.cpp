@@ -121,6 +121,25 @@ TEST(NavCacheCrafted, TilesWithBadIndicesAreRefusedDespiteAGoodChecksum) {
          edit<dtBVNode>(b, l.bvTree + sizeof(dtBVNode) * static_cast<size_t>(l.h.bvNodeCount - 1),
                         [&](dtBVNode& n) { n.i = l.h.polyCount + 5; });
        }},
+      {"inner neighbour that does not point back (found by fuzzing: a ray led to and fro for ever)",
+       [](Blob& b, const TileLayout& l) {
+         auto polyAt = [&](int i) { return l.polys + sizeof(dtPoly) * static_cast<size_t>(i); };
+         for (int i = 0; i < l.h.polyCount; ++i) {
+           dtPoly p;
+           std::memcpy(&p, b.data() + polyAt(i), sizeof p);
+           for (int j = 0; j < p.vertCount; ++j)
+             if (p.neis[j] != 0 && !(p.neis[j] & DT_EXT_LINK)) {
+               edit<dtPoly>(b, polyAt(p.neis[j] - 1), [&](dtPoly& q) {
+                 for (int e = 0; e < q.vertCount; ++e)
+                   if (q.neis[e] == i + 1) q.neis[e] = 0;
+               });
+               return;
+             }
+         }
+         ADD_FAILURE() << "the tile has no inner neighbours";
+       }},
+      {"polygon that is its own neighbour",
+       [](Blob& b, const TileLayout& l) { edit<dtPoly>(b, l.polys, [](dtPoly& p) { p.neis[0] = 1; }); }},
       {"tile placed elsewhere than its record says",
        [](Blob& b, const TileLayout&) { edit<dtMeshHeader>(b, 0, [](dtMeshHeader& h) { h.x += 3; }); }},
   };
