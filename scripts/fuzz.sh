@@ -35,6 +35,9 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$build" -j "${ZV_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]/#/zv_fuzz_}" || exit 2
 
+# Inputs found by earlier runs stay where they are; only this run's count.
+stamp="$build/fuzz-started"
+touch "$stamp"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 for t in "${targets[@]}"; do
@@ -52,7 +55,7 @@ wait
 failed=0
 for t in "${targets[@]}"; do
   runs=$(grep -o "stat::number_of_executed_units: [0-9]*" "$build/fuzz-$t.log" | awk '{print $2}' | tail -n 1)
-  found=$(ls "$build/artifacts/$t" 2>/dev/null | wc -l)
+  found=$(find "$build/artifacts/$t" -type f -newer "$stamp" 2>/dev/null | wc -l)
   echo "fuzz $t: ${runs:-?} executions, $found crashing input(s)$([ "$found" -gt 0 ] && echo " in $build/artifacts/$t")"
   [ "$found" -gt 0 ] && failed=1
 done
