@@ -235,6 +235,30 @@ TEST_F(Lifecycle, ARefEmptiesWhenItsObjectGoes) {
   w().destroyImmediate(part);
   EXPECT_FALSE(pr) << "destroying a component leaves the object and its others";
   EXPECT_TRUE(po);
+  zv::Ref<LifeProbe> late(&part);
+  EXPECT_FALSE(late) << "a Ref taken after the destroy is empty";
+  EXPECT_FALSE(late.wasDestroyed());
+}
+
+// Objects that go free their place for the ones made after them: a Ref to a
+// gone object must stay empty however many newcomers take its place, and
+// the newcomers' own Refs must hold.
+TEST_F(Lifecycle, ARefToAGoneObjectStaysEmptyWhileNewObjectsTakeItsPlace) {
+  std::vector<zv::Ref<zv::GameObject>> gone;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<zv::GameObject*> made;
+    for (int i = 0; i < 50; ++i) made.push_back(&make("Round" + std::to_string(round)).gameObject());
+    std::vector<zv::Ref<zv::GameObject>> live(made.begin(), made.end());
+    for (auto& r : gone) EXPECT_FALSE(r) << "round " << round;
+    for (auto& r : live) EXPECT_TRUE(r) << "round " << round;
+    for (zv::GameObject* g : made) w().destroyImmediate(*g);
+    engine->step(kStep);
+    for (auto& r : live) {
+      EXPECT_FALSE(r) << "round " << round;
+      EXPECT_TRUE(r.wasDestroyed());
+      gone.push_back(r);
+    }
+  }
 }
 
 TEST_F(Lifecycle, FindingByNameAndTagSeesActiveObjectsOnly) {

@@ -4,29 +4,58 @@
 // to skip (`if (auto* p = ref.get())`).
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 #include "platform/base/assert.hpp"
 
 namespace zv {
 
-// Base of everything a Ref can name. The token lives as long as the object is
-// alive; destroy() drops it, which empties every Ref at once.
-class Object {
+// Every live Object holds a slot in one table of generation numbers; a Ref
+// keeps the slot and the number it saw. Destroying the object moves the
+// slot's number on, which empties every Ref to it at once, and frees the slot
+// for the next object. Nothing is allocated per object and copying a Ref is
+// copying three words: a crowd of thousands of figures builds and tears down
+// without a heap block and an atomic count behind every component.
+class LifeTable {
  public:
-  Object() : token_(std::make_shared<char>(0)) {}
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
-  virtual ~Object() = default;
-
-  bool alive() const { return token_ != nullptr; }
-  const std::shared_ptr<char>& token() const { return token_; }
-
- protected:
-  void markDestroyed() { token_.reset(); }
+  static std::uint32_t take();
+  static void retire(std::uint32_t slot);
+  static std::uint32_t generation(std::uint32_t slot) { return gens_[slot]; }
 
  private:
-  std::shared_ptr<char> token_;
+  // Plain storage that never goes away, so an object destroyed during program
+  // exit still finds its slot.
+  static inline std::uint32_t* gens_ = nullptr;
+  static inline std::uint32_t* free_ = nullptr;
+  static inline std::uint32_t size_ = 0, cap_ = 0, freeCount_ = 0;
+};
+
+// Base of everything a Ref can name. The slot is held as long as the object
+// is alive; destroy() lets it go, which empties every Ref at once.
+class Object {
+ public:
+  Object() : slot_(LifeTable::take()), gen_(LifeTable::generation(slot_)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { markDestroyed(); }
+
+  bool alive() const { return alive_; }
+  std::uint32_t lifeSlot() const { return slot_; }
+  std::uint32_t lifeGeneration() const { return gen_; }
+
+ protected:
+  void markDestroyed() {
+    if (!alive_) return;
+    alive_ = false;
+    LifeTable::retire(slot_);
+  }
+
+ private:
+  std::uint32_t slot_;
+  std::uint32_t gen_;
+  bool alive_ = true;
 };
 
 template <class T>
@@ -39,10 +68,16 @@ class Ref {
   Ref(const Ref<U>& o) { reset(o.get()); }
 
   void reset(T* p = nullptr) {
-    ptr_ = p;
-    if (p && p->alive()) token_ = p->token(); else { token_.reset(); ptr_ = nullptr; }
+    if (p && p->alive()) {
+      ptr_ = p;
+      slot_ = p->lifeSlot();
+      gen_ = p->lifeGeneration();
+    } else {
+      ptr_ = nullptr;
+      slot_ = gen_ = 0;
+    }
   }
-  T* get() const { return token_.expired() ? nullptr : ptr_; }
+  T* get() const { return ptr_ && LifeTable::generation(slot_) == gen_ ? ptr_ : nullptr; }
   T* operator->() const {
     ZV_ASSERT(get() != nullptr, "member access through an empty Ref");
     return get();
@@ -55,11 +90,12 @@ class Ref {
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
   // True if this Ref was ever set to an object that has since gone.
-  bool wasDestroyed() const { return ptr_ != nullptr && token_.expired(); }
+  bool wasDestroyed() const { return ptr_ != nullptr && LifeTable::generation(slot_) != gen_; }
 
  private:
   T* ptr_ = nullptr;
-  std::weak_ptr<char> token_;
+  std::uint32_t slot_ = 0;
+  std::uint32_t gen_ = 0;
 };
 
 }  // namespace zv
