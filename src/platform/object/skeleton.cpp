@@ -32,7 +32,6 @@ void Skeleton::bind(Transform& top) {
       s.parent_.push_back(static_cast<int>(i));
     }
   const size_t n = bones.size();
-  s.written_.assign(n, 0);
   s.moved_.assign(n, 0);
   s.report_.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
@@ -42,11 +41,7 @@ void Skeleton::bind(Transform& top) {
     if (t.watches_) ++s.watched_;
     // A bone waiting for its parents is worked out at the first pass (and,
     // as a lone transform that waits, is not listed as moved again for it).
-    if (t.dirty_) {
-      s.written_[i] = 1;
-      s.stale_ = true;
-      t.dirty_ = false;
-    }
+    if (t.dirty_) s.stale_ = true;
   }
   top.ownedSkeleton_ = std::move(owned);
 }
@@ -67,6 +62,7 @@ void Skeleton::unbind(Transform& member, bool quiet) {
   for (Transform* t : s->bones_) {
     t->skeleton_ = nullptr;
     t->bone_ = -1;
+    // Unworked poses wait as a lone transform's do: the bone and all below.
     if (quiet) t->dirty_ = true;
   }
   // Last: this lets go of the skeleton itself.
@@ -75,8 +71,11 @@ void Skeleton::unbind(Transform& member, bool quiet) {
 
 World& Skeleton::world() const { return bones_.front()->gameObject().world(); }
 
-void Skeleton::touch(int i) {
-  written_[static_cast<size_t>(i)] = 1;
+void Skeleton::touch(Transform& bone) {
+  // A bone's own flag says it was written since the last pass; a pose of
+  // twenty writes reads the skeleton only for the first.
+  if (bone.dirty_) return;
+  bone.dirty_ = true;
   if (stale_) return;
   stale_ = true;
   if (watched_ > 0 && movedSlot_ == kNotListed) world().noteMovedSkeleton(*this);
@@ -89,11 +88,11 @@ void Skeleton::update() {
   const size_t n = bones_.size();
   for (size_t i = 0; i < n; ++i) {
     const int p = parent_[i];
-    const bool hit = written_[i] || (p >= 0 && moved_[static_cast<size_t>(p)]);
-    written_[i] = 0;
+    Transform& t = *bones_[i];
+    const bool hit = t.dirty_ || (p >= 0 && moved_[static_cast<size_t>(p)]);
+    t.dirty_ = false;
     moved_[i] = hit;
     if (!hit) continue;
-    Transform& t = *bones_[i];
     t.version_ = ++gTransformVersion;
     t.compose(p >= 0 ? bones_[static_cast<size_t>(p)] : t.parent());
     if (listed && t.watches_) report_[i] = 1;

@@ -43,8 +43,8 @@ class Skeleton {
   friend class World;
   Skeleton() = default;
 
-  // Bone `i` (or what it hangs from) was written.
-  void touch(int i);
+  // The bone (or what it hangs from) was written.
+  void touch(Transform& bone);
   // Works out the world pose of every bone that moved since the last pass.
   void update();
   // The watched bones that moved since the world's list last took this
@@ -54,10 +54,10 @@ class Skeleton {
 
   std::vector<Transform*> bones_;           // parents before children; [0] owns this
   std::vector<int> parent_;                 // index of the parent bone, -1 for the top
-  std::vector<uint8_t> written_;            // written since the last pass
   std::vector<uint8_t> moved_;              // moved in the last pass (scratch)
   std::vector<uint8_t> report_;             // watched, moved since the world's list took it
-  bool stale_ = false;                      // some bone waits for the pass
+  bool stale_ = false;                      // some bone waits for the pass (a bone's
+                                            // dirty_ says it was written since)
   int watched_ = 0;                         // bones with a watch
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;         // place on the world's list of moved skeletons

@@ -20,7 +20,7 @@ Transform* Transform::parent() const {
 // already waiting: the bones of a pose written root first cost one walk of
 // the skeleton, not one walk per bone.
 void Transform::markDirty() {
-  if (skeleton_) return skeleton_->touch(bone_);
+  if (skeleton_) return skeleton_->touch(*this);
   if (dirty_) return;
   dirty_ = true;
   version_ = ++gTransformVersion;

@@ -119,8 +119,9 @@ class Transform {
   friend class World;
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;  // place on the World's list of watched transforms that moved
-  // A bone of a skeleton: the skeleton keeps the dirty state (dirty_ stays
-  // false), and the skeleton's top bone owns it.
+  // A bone of a skeleton: dirty_ then says the bone was written since the
+  // skeleton's last pass, which works out every bone below it too. The
+  // skeleton's top bone owns it.
   Skeleton* skeleton_ = nullptr;
   int bone_ = -1;
   std::unique_ptr<Skeleton> ownedSkeleton_;
