@@ -9,6 +9,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/anim/animation.hpp"
 #include "platform/object/register.hpp"
+#include "platform/object/skeleton.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/joint.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -268,6 +269,9 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
   h.showProp(HumanoidProp::Briefcase, look.briefcase);
   h.showProp(HumanoidProp::Backpack, look.backpack);
   h.showProp(HumanoidProp::Rifle, look.rifle);
+  // The bones and props move as one: the root's every step marks the
+  // skeleton once instead of each of its twenty-odd objects.
+  Skeleton::bind(armature.transform());
 
   if (player == HumanoidPlayer::StateMachine) {
     Animator& a = root.addComponent<Animator>();

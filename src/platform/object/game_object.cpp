@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/skeleton.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
@@ -44,6 +45,10 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
   if (parent == parent_ || parent == this) return;
   for (GameObject* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
+  // A skeleton's bones keep their parents: one that changes, or an object
+  // hung under a bone, turns the skeleton back into lone transforms.
+  Skeleton::unbind(transform_);
+  if (parent) Skeleton::unbind(parent->transform_);
   Vec3 pos = transform_.position();
   Quat rot = transform_.rotation();
   Vec3 scale = transform_.lossyScale();

@@ -3,11 +3,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/skeleton.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
 
-static unsigned gTransformVersion = 1;
+unsigned gTransformVersion = 1;
 
 Transform* Transform::parent() const {
   GameObject* p = owner_.parent();
@@ -19,6 +20,7 @@ Transform* Transform::parent() const {
 // already waiting: the bones of a pose written root first cost one walk of
 // the skeleton, not one walk per bone.
 void Transform::markDirty() {
+  if (skeleton_) return skeleton_->touch(*this);
   if (dirty_) return;
   dirty_ = true;
   version_ = ++gTransformVersion;
@@ -26,7 +28,10 @@ void Transform::markDirty() {
   for (GameObject* c : owner_.children()) c->transform().markDirty();
 }
 
+Transform::Transform(GameObject& owner) : owner_(owner) {}
+
 Transform::~Transform() {
+  if (skeleton_) Skeleton::unbind(*this, true);
   if (movedSlot_ != kNotListed) owner_.world().forgetMoved(*this);
   while (watches_) removeWatch(*watches_);
 }
@@ -40,6 +45,7 @@ TransformWatch::~TransformWatch() { Transform::removeWatch(*this); }
 void Transform::addWatch(TransformWatch& w) {
   if (w.watched_ == this) return;
   removeWatch(w);
+  if (skeleton_ && !watches_) ++skeleton_->watched_;
   w.watched_ = this;
   w.nextWatch_ = watches_;
   watches_ = &w;
@@ -55,18 +61,24 @@ void Transform::removeWatch(TransformWatch& w) {
     }
   w.watched_ = nullptr;
   w.nextWatch_ = nullptr;
+  if (t->skeleton_ && !t->watches_) --t->skeleton_->watched_;
 }
 
-void Transform::refresh() const {
-  if (!dirty_) return;
+void Transform::compose(const Transform* p) const {
   Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
-  if (Transform* p = parent()) {
+  if (p) {
     world_ = p->localToWorld() * local;
     worldRot_ = glm::normalize(p->rotation() * localRot_);
   } else {
     world_ = local;
     worldRot_ = localRot_;
   }
+}
+
+void Transform::refresh() const {
+  if (skeleton_) return skeleton_->update();
+  if (!dirty_) return;
+  compose(parent());
   dirty_ = false;
 }
 

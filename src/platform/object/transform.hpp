@@ -3,11 +3,14 @@
 // or one of its parents moves.
 #pragma once
 
+#include <memory>
+
 #include "platform/math/math.hpp"
 
 namespace zv {
 
 class GameObject;
+class Skeleton;
 class Transform;
 
 // Hears when the world pose of a transform may have changed (it, or one of
@@ -36,7 +39,7 @@ class TransformWatch {
 
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(owner) {}
+  explicit Transform(GameObject& owner);
   ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
@@ -93,10 +96,16 @@ class Transform {
   // Tells every watch of this transform that it moved.
   void tellWatches();
 
+  // The skeleton this transform is a bone of (see skeleton.hpp), or null.
+  const Skeleton* skeleton() const { return skeleton_; }
+
  private:
   friend class GameObject;
+  friend class Skeleton;
   void markDirty();
   void refresh() const;
+  // The world pose from the parent's (null: a root), as every read works it out.
+  void compose(const Transform* parent) const;
 
   GameObject& owner_;
   Vec3 localPos_{0.0f};
@@ -110,6 +119,12 @@ class Transform {
   friend class World;
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;  // place on the World's list of watched transforms that moved
+  // A bone of a skeleton: dirty_ then says the bone was written since the
+  // skeleton's last pass, which works out every bone below it too. The
+  // skeleton's top bone owns it.
+  Skeleton* skeleton_ = nullptr;
+  int bone_ = -1;
+  std::unique_ptr<Skeleton> ownedSkeleton_;
 };
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/object/skeleton.hpp"
 
 namespace zv {
 
@@ -17,6 +18,8 @@ World::~World() {
 
 GameObject& World::create(std::string name, GameObject* parent) {
   ++findEpoch_;
+  // Nothing hangs from a bone that the skeleton does not know of.
+  if (parent) Skeleton::unbind(parent->transform_);
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& g = *objects_.back();
   if (parent) {
@@ -218,6 +221,7 @@ void World::destroyNow(Component& c) {
 
 void World::destroyNow(GameObject& obj) {
   if (obj.destroyed_) return;
+  Skeleton::unbind(obj.transform_, sweeping_);
   ++findEpoch_;
   obj.destroyed_ = true;
   std::vector<GameObject*> kids = obj.children_;
@@ -348,11 +352,27 @@ void World::forgetMoved(Transform& t) {
   t.movedSlot_ = Transform::kNotListed;
 }
 
+void World::noteMovedSkeleton(Skeleton& s) {
+  s.movedSlot_ = static_cast<unsigned>(movedSkeletons_.size());
+  movedSkeletons_.push_back(&s);
+}
+
+void World::forgetMovedSkeleton(Skeleton& s) {
+  movedSkeletons_[s.movedSlot_] = nullptr;
+  s.movedSlot_ = Skeleton::kNotListed;
+}
+
 void World::takeMovedWatched(std::vector<Transform*>& out) {
   out.clear();
   out.swap(movedWatched_);
   for (Transform* t : out)
     if (t) t->movedSlot_ = Transform::kNotListed;
+  for (Skeleton* s : movedSkeletons_)
+    if (s) {
+      s->collectMoved(out);  // while still listed: the pass notes what it moves
+      s->movedSlot_ = Skeleton::kNotListed;
+    }
+  movedSkeletons_.clear();
 }
 
 void World::handOverSurvivors(World& next) {
@@ -369,6 +389,8 @@ void World::handOverSurvivors(World& next) {
   };
   for (auto& o : objects_)
     if (!o->destroyed_ && !o->parent_ && o->survives_) collect(o.get());
+  // A skeleton is listed on one world: its bones go over as lone transforms.
+  for (GameObject* g : moving) Skeleton::unbind(g->transform_);
   for (GameObject* g : moving) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
     next.objects_.push_back(std::move(*it));

@@ -104,9 +104,15 @@ class World {
   friend class GameObject;
   friend class Component;
   friend class Transform;
+  friend class Skeleton;
   void noteMoved(Transform& t);
   void forgetMoved(Transform& t);
   std::vector<Transform*> movedWatched_;
+  // Skeletons with a watched bone that were written since the last take:
+  // their bones are listed when the list is taken.
+  void noteMovedSkeleton(Skeleton& s);
+  void forgetMovedSkeleton(Skeleton& s);
+  std::vector<Skeleton*> movedSkeletons_;
   void registerComponent(Component* c);
   void activate(Component& c);        // object became active: awake/onEnable
   void deactivate(Component& c);      // object became inactive: onDisable

@@ -1,0 +1,111 @@
+#include "platform/object/skeleton.hpp"
+
+#include "platform/object/game_object.hpp"
+#include "platform/object/world.hpp"
+
+namespace zv {
+
+extern unsigned gTransformVersion;  // transform.cpp
+
+namespace {
+
+bool anyBound(const GameObject& g) {
+  if (g.transform().skeleton()) return true;
+  for (const GameObject* c : g.children())
+    if (anyBound(*c)) return true;
+  return false;
+}
+
+}  // namespace
+
+void Skeleton::bind(Transform& top) {
+  if (anyBound(top.gameObject())) return;
+  std::unique_ptr<Skeleton> owned(new Skeleton());
+  Skeleton& s = *owned;
+  // Parents before children: each bone's parent is already in the list.
+  std::vector<Transform*>& bones = s.bones_;
+  bones.push_back(&top);
+  s.parent_.push_back(-1);
+  for (size_t i = 0; i < bones.size(); ++i)
+    for (GameObject* c : bones[i]->gameObject().children()) {
+      bones.push_back(&c->transform());
+      s.parent_.push_back(static_cast<int>(i));
+    }
+  const size_t n = bones.size();
+  s.moved_.assign(n, 0);
+  s.report_.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    Transform& t = *bones[i];
+    t.skeleton_ = &s;
+    t.bone_ = static_cast<int>(i);
+    if (t.watches_) ++s.watched_;
+    // A bone waiting for its parents is worked out at the first pass (and,
+    // as a lone transform that waits, is not listed as moved again for it).
+    if (t.dirty_) s.stale_ = true;
+  }
+  top.ownedSkeleton_ = std::move(owned);
+}
+
+void Skeleton::unbind(Transform& member, bool quiet) {
+  Skeleton* s = member.skeleton_;
+  if (!s) return;
+  World& w = s->world();
+  if (!quiet) {
+    // Poses as they are now, and the watched bones that moved since the
+    // world's list last took them go on it one by one.
+    s->update();
+    for (size_t i = 0; i < s->bones_.size(); ++i)
+      if (s->report_[i] && s->bones_[i]->watches_ && s->bones_[i]->movedSlot_ == Transform::kNotListed)
+        w.noteMoved(*s->bones_[i]);
+  }
+  if (s->movedSlot_ != kNotListed) w.forgetMovedSkeleton(*s);
+  for (Transform* t : s->bones_) {
+    t->skeleton_ = nullptr;
+    t->bone_ = -1;
+    // Unworked poses wait as a lone transform's do: the bone and all below.
+    if (quiet) t->dirty_ = true;
+  }
+  // Last: this lets go of the skeleton itself.
+  s->bones_.front()->ownedSkeleton_.reset();
+}
+
+World& Skeleton::world() const { return bones_.front()->gameObject().world(); }
+
+void Skeleton::touch(Transform& bone) {
+  // A bone's own flag says it was written since the last pass; a pose of
+  // twenty writes reads the skeleton only for the first.
+  if (bone.dirty_) return;
+  bone.dirty_ = true;
+  if (stale_) return;
+  stale_ = true;
+  if (watched_ > 0 && movedSlot_ == kNotListed) world().noteMovedSkeleton(*this);
+}
+
+void Skeleton::update() {
+  if (!stale_) return;
+  stale_ = false;
+  const bool listed = movedSlot_ != kNotListed;
+  const size_t n = bones_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int p = parent_[i];
+    Transform& t = *bones_[i];
+    const bool hit = t.dirty_ || (p >= 0 && moved_[static_cast<size_t>(p)]);
+    t.dirty_ = false;
+    moved_[i] = hit;
+    if (!hit) continue;
+    t.version_ = ++gTransformVersion;
+    t.compose(p >= 0 ? bones_[static_cast<size_t>(p)] : t.parent());
+    if (listed && t.watches_) report_[i] = 1;
+  }
+}
+
+void Skeleton::collectMoved(std::vector<Transform*>& out) {
+  update();
+  for (size_t i = 0; i < bones_.size(); ++i)
+    if (report_[i]) {
+      report_[i] = 0;
+      if (bones_[i]->watches_) out.push_back(bones_[i]);
+    }
+}
+
+}  // namespace zv
