@@ -18,7 +18,12 @@ void CarFollowPath::update() {
   }
   const zv::Vec3 next = zv::moveTowards(p, q, speed);
   transform().setPosition(next);
-  if (zv::Rigidbody* body = getComponent<zv::Rigidbody>()) body->movePosition(next);
+  zv::Rigidbody* body = body_.get();
+  if (!body) {
+    body = getComponent<zv::Rigidbody>();
+    body_ = body;
+  }
+  if (body) body->movePosition(next);
 }
 
 ZV_REGISTER(CarFollowPath) {

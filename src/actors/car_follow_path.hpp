@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "platform/object/component.hpp"
+#include "platform/object/ref.hpp"
+
+namespace zv {
+class Rigidbody;
+}
 
 class CarFollowPath : public zv::Component {
   ZV_COMPONENT(CarFollowPath)
@@ -14,4 +19,7 @@ class CarFollowPath : public zv::Component {
   int current = 0;     // index in `target` of the point driven to
 
   void update() override;
+
+ private:
+  zv::Ref<zv::Rigidbody> body_;  // looked up again only once it went
 };

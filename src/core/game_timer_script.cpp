@@ -57,7 +57,14 @@ void GameTimerScript::update() {
   seconds = c.seconds;
   minutes = c.minutes;
   hours = c.hours;
-  setText(gametimertxt, format(c));
+  // The clock face changes once a second: it is written out only then.
+  if (c.hours != shownHours_ || c.minutes != shownMinutes_ || c.seconds != shownSeconds_ || shown_.empty()) {
+    shown_ = format(c);
+    shownHours_ = c.hours;
+    shownMinutes_ = c.minutes;
+    shownSeconds_ = c.seconds;
+  }
+  setText(gametimertxt, shown_);
 
   if (gametimer <= 0.0f) {
     gametimer = 0.0f;

@@ -34,4 +34,8 @@ class GameTimerScript : public zv::Component {
 
  private:
   zv::Ref<zv::GameObject> player_;
+  // The clock face last written out, and the time it shows.
+  std::string shown_;
+  int shownHours_ = 0, shownMinutes_ = 0;
+  float shownSeconds_ = 0.0f;
 };

@@ -84,7 +84,12 @@ void LevelCheck::showEnemiesRow(bool on) {
 }
 
 void LevelCheck::update() {
-  setText(totalenemiestxt, std::to_string(eney::shot) + "/" + std::to_string(totalenemiestoshoot));
+  if (eney::shot != shownShot_ || totalenemiestoshoot != shownToShoot_ || shownTally_.empty()) {
+    shownShot_ = eney::shot;
+    shownToShoot_ = totalenemiestoshoot;
+    shownTally_ = std::to_string(eney::shot) + "/" + std::to_string(totalenemiestoshoot);
+  }
+  setText(totalenemiestxt, shownTally_);
   // The balance changes under this screen (the won card's reward, a video's
   // coins): the top bar follows it.
   if (const int coins = keys::Coins.get(); coins != shownCoins_) {

@@ -72,4 +72,7 @@ class LevelCheck : public zv::Component {
   void showEnemiesRow(bool on);
   zv::Ref<GameTimerScript> timer_;
   int shownCoins_ = -1;  // the balance the top bar shows
+  // The tally of men down, as last written out, and the counts it shows.
+  std::string shownTally_;
+  int shownShot_ = 0, shownToShoot_ = 0;
 };

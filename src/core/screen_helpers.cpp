@@ -14,7 +14,8 @@ void showButton(const zv::Ref<zv::Button>& b, bool on) {
 }
 
 void setText(const zv::Ref<zv::Text>& label, std::string_view text) {
-  if (zv::Text* t = label.get()) t->text = std::string(text);
+  // Labels are set every frame with what they mostly already say.
+  if (zv::Text* t = label.get(); t && t->text != text) t->text.assign(text);
 }
 
 void setUiLayer(zv::GameObject* obj, bool on) {

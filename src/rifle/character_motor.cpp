@@ -13,7 +13,11 @@ ZV_REGISTER(CharacterMotor) {
 }
 
 void CharacterMotor::update() {
-  auto* cc = getComponent<zv::CharacterController>();
+  zv::CharacterController* cc = controller_.get();
+  if (!cc) {
+    cc = getComponent<zv::CharacterController>();
+    controller_ = cc;
+  }
   const float dt = zv::gameTime().deltaTime();
   if (!cc || dt <= 0.0f) {
     speed_ = 0.0f;

@@ -5,6 +5,11 @@
 #pragma once
 
 #include "platform/object/component.hpp"
+#include "platform/object/ref.hpp"
+
+namespace zv {
+class CharacterController;
+}
 
 class CharacterMotor : public zv::Component {
   ZV_COMPONENT(CharacterMotor)
@@ -21,6 +26,7 @@ class CharacterMotor : public zv::Component {
   void update() override;
 
  private:
+  zv::Ref<zv::CharacterController> controller_;  // looked up again only once it went
   float speed_ = 0.0f;
   float fall_ = 0.0f;
 };

@@ -241,6 +241,40 @@ TEST_F(UiControls, DirectWritesFollowTheControlInAndOutOfCanvases) {
   EXPECT_EQ(states.size(), 2u) << "its canvas is gone";
 }
 
+// A report's handler may tear down or build UI while the writes of the same
+// update are still being reported: a control it destroyed reports nothing,
+// one it built reports from the next frame.
+TEST_F(UiControls, AHandlerThatDestroysOrBuildsControlsMidReport) {
+  zv::Toggle* t;
+  {
+    zv::World::BuildScope scope(world());
+    t = &ui::toggle(*root, "Music", ui::Layout::at(ui::anchor::top, {0, -60}, {300, 48}), "Music", true);
+  }
+  zv::Slider& s = slider(0, 1, 1, false);  // after the toggle in the hierarchy
+  std::vector<float> values;
+  s.addListener([&](float v) { values.push_back(v); });
+  zv::Toggle* built = nullptr;
+  std::vector<bool> builtStates;
+  t->addListener([&](bool) {
+    world().destroyImmediate(s.gameObject());
+    {
+      zv::World::BuildScope scope(world());
+      built = &ui::toggle(*root, "Sound", ui::Layout::at(ui::anchor::top, {0, -120}, {300, 48}), "Sound", true);
+    }
+    built->addListener([&](bool on) { builtStates.push_back(on); });
+    built->isOn = false;
+  });
+  frame();
+  s.value = 0.0f;
+  t->isOn = false;
+  frame();
+  EXPECT_TRUE(values.empty()) << "the slider went before its turn";
+  ASSERT_NE(built, nullptr);
+  EXPECT_TRUE(builtStates.empty()) << "built during the report";
+  frame();
+  EXPECT_EQ(builtStates, std::vector<bool>{false});
+}
+
 TEST_F(UiControls, ToggleFlipsOnTapAndShowsItsMarkOnlyWhileOn) {
   zv::Toggle* t;
   {

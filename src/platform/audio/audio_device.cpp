@@ -80,10 +80,12 @@ void AudioDevice::frame() {
   for (size_t i = 0; i < sources_.size(); ++i)
     if (AudioSource* s = sources_[i].get()) s->syncVoices(listener);
   advanceSeconds(engine_.time().unscaledDeltaTime(), engine_.time().timeScale() <= 0.0f);
-  // Copy: a finished temporary object is destroyed from here.
-  auto live = sources_;
-  for (auto& r : live)
+  // Walked as they stand now: a finished temporary object is destroyed from
+  // here. The copy's storage is kept from frame to frame.
+  live_.assign(sources_.begin(), sources_.end());
+  for (auto& r : live_)
     if (AudioSource* s = r.get()) s->afterAdvance();
+  live_.clear();
 }
 
 void AudioDevice::advanceSeconds(double seconds, bool frozen) {

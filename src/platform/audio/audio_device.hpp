@@ -78,6 +78,7 @@ class AudioDevice : public EngineService {
   std::vector<float> capture_;
   std::vector<float> scratch_;
   std::vector<Ref<AudioSource>> sources_;
+  std::vector<Ref<AudioSource>> live_;  // frame(): the sources as they stood before their after-steps
   std::vector<Ref<AudioManager>> managers_;
   std::vector<Ref<AudioListener>> listeners_;
 };

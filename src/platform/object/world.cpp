@@ -266,11 +266,15 @@ void World::broadcastPause(bool paused) { ZV_FOR_RUNNING_IN(components_, onAppli
 void World::broadcastFocus(bool focused) { ZV_FOR_RUNNING_IN(components_, onApplicationFocus(focused)) }
 #undef ZV_FOR_RUNNING_IN
 
-std::vector<SceneSystem*> World::systems() const {
-  std::vector<SceneSystem*> out;
-  for (auto& [t, s] : systems_) out.push_back(s.get());
-  std::stable_sort(out.begin(), out.end(), [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
-  return out;
+const std::vector<SceneSystem*>& World::systems() const {
+  if (!systemsOrdered_) {
+    orderedSystems_.clear();
+    for (auto& [t, s] : systems_) orderedSystems_.push_back(s.get());
+    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
+                     [](SceneSystem* a, SceneSystem* b) { return a->order() < b->order(); });
+    systemsOrdered_ = true;
+  }
+  return orderedSystems_;
 }
 
 void World::runEndOfFrame(double gameTime) {

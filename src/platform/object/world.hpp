@@ -79,7 +79,9 @@ class World {
   // Per-scene systems, made on first use.
   template <class S> S& system();
   template <class S> S* findSystem() const;
-  std::vector<SceneSystem*> systems() const;
+  // The systems in their order. The list is kept between calls: a system
+  // made while it is being walked joins at the next call, not in that walk.
+  const std::vector<SceneSystem*>& systems() const;
 
   // The loop's steps (Engine::step in platform/engine/engine.cpp).
   void runStarts();
@@ -168,6 +170,8 @@ class World {
   double now_ = 0.0;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+  mutable std::vector<SceneSystem*> orderedSystems_;
+  mutable bool systemsOrdered_ = false;
 };
 
 template <class T>
@@ -193,6 +197,7 @@ S& World::system() {
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
   systems_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  systemsOrdered_ = false;
   return ref;
 }
 

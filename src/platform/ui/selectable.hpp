@@ -41,6 +41,9 @@ class Selectable : public Component {
   // Called by the UI system at the start of each UI update (value controls
   // report direct writes here).
   virtual void refresh() {}
+  // Whether refresh does anything for this kind of control: the UI system
+  // keeps only these in its per-frame list.
+  virtual bool refreshes() const { return false; }
 
   void awake() override;
   void onDisable() override;

@@ -49,6 +49,7 @@ class Slider : public Selectable {
   // Raises onValueChanged if `value` was written directly since the last
   // notification; puts fill and handle where the value is.
   void refresh() override;
+  bool refreshes() const override { return true; }
 
   void awake() override;
   void pointerDown(Vec2 pos) override;

@@ -26,6 +26,7 @@ class Toggle : public Selectable {
   bool activate() override;
   void pointerUp(Vec2 pos, bool over) override;
   void refresh() override;
+  bool refreshes() const override { return true; }
   void awake() override;
 
  private:

@@ -205,21 +205,24 @@ void UiSystem::earlyUpdate() {
       if (Canvas* c = r.get(); c && &c->world() == &world_ && isRootCanvas(*c))
         walkAll(c->gameObject(), [&](GameObject& g) {
           for (auto& comp : g.components())
-            if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive()) controls_.emplace_back(s);
+            if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive() && s->refreshes())
+              controls_.emplace_back(s);
         });
     controlsKnown_ = true;
     controlsComponents_ = world_.componentsVersion();
     controlsHierarchy_ = world_.hierarchyVersion();
     controlsCanvases_ = canvasesVersion_;
   }
-  // A copy: a handler may build or destroy UI, which gathers the list afresh.
-  std::vector<Ref<Selectable>> controls = controls_;
-  for (auto& r : controls)
-    if (Selectable* s = r.get()) s->refresh();
+  // Only the top of this update gathers the list, so a handler that builds or
+  // destroys UI leaves it as it is until the next frame; its Refs read empty
+  // for controls that went.
+  for (size_t i = 0; i < controls_.size(); ++i)
+    if (Selectable* s = controls_[i].get()) s->refresh();
 
   std::erase_if(pointers_, [](const auto& kv) { return kv.second.ended; });
   Input& in = world_.engine().input();
-  std::vector<int> seen;
+  std::vector<int>& seen = seenFingers_;
+  seen.clear();
   for (const Touch& t : in.touches()) {
     seen.push_back(t.fingerId);
     switch (t.phase) {

@@ -74,13 +74,15 @@ class UiSystem : public SceneSystem {
   World& world_;
   std::vector<Ref<Canvas>> canvases_;
   unsigned canvasesVersion_ = 0;
-  // Every control under this scene's root canvases, in hierarchy order, as of
+  // Every control under this scene's root canvases that reports direct
+  // writes (sliders, toggles), in hierarchy order, as of
   // the versions beside it: found again only when components, parents or
   // canvases change, not by a walk of the whole UI each frame.
   std::vector<Ref<Selectable>> controls_;
   unsigned controlsComponents_ = 0, controlsHierarchy_ = 0, controlsCanvases_ = 0;
   bool controlsKnown_ = false;
   std::map<int, Pointer> pointers_;  // by finger id; the mouse is -1 when it is not a touch
+  std::vector<int> seenFingers_;     // this update's fingers, kept to spare an allocation a frame
 };
 
 // For game code (touch look, touch pads): whether a screen point (pixels,

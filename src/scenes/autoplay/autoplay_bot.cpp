@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/game_keys.hpp"
 #include "core/missions.hpp"
@@ -54,6 +55,12 @@ const zv::GameObject* taggedOwner(const zv::GameObject* g) {
   return nullptr;
 }
 
+// ZV_BOT_DEBUG in the environment traces the bot's phases and aim on stderr.
+bool botDebug() {
+  static const bool on = std::getenv("ZV_BOT_DEBUG") != nullptr;
+  return on;
+}
+
 bool isPersonTag(const std::string& tag) { return tag == tags::other || tag.starts_with(tags::TargetPrefix); }
 
 }  // namespace
@@ -77,13 +84,45 @@ void AutoplayBot::start() {
   startedAt_ = phaseStart_;
 }
 
-bool AutoplayBot::visible(const std::string& path) const {
-  const zv::GameObject* g = world().findPath(path);
+namespace {
+
+// Whether `g` still stands at `path` ("/Root/Child/..."), by the names of
+// it and its parents.
+bool standsAt(const zv::GameObject& g, std::string_view path) {
+  const zv::GameObject* at = &g;
+  while (at) {
+    const size_t cut = path.rfind('/');
+    if (cut == std::string_view::npos || path.substr(cut + 1) != at->name()) return false;
+    path = path.substr(0, cut);
+    at = at->parent();
+  }
+  return path.empty();
+}
+
+}  // namespace
+
+zv::GameObject* AutoplayBot::byPath(const char* path) {
+  // The screens the bot watches are built once with the scene: each is
+  // looked up again only once the one found before went or moved.
+  for (auto& [p, ref] : byPath_)
+    if (p == path) {
+      if (zv::GameObject* g = ref.get(); g && standsAt(*g, path)) return g;
+      zv::GameObject* g = world().findPath(path);
+      ref = g;
+      return g;
+    }
+  zv::GameObject* g = world().findPath(path);
+  byPath_.emplace_back(path, zv::Ref<zv::GameObject>(g));
+  return g;
+}
+
+bool AutoplayBot::visible(const char* path) {
+  const zv::GameObject* g = byPath(path);
   return g && g->activeInHierarchy();
 }
 
-void AutoplayBot::tap(const std::string& path) {
-  zv::GameObject* g = world().findPath(path);
+void AutoplayBot::tap(const char* path) {
+  zv::GameObject* g = byPath(path);
   if (!g || tapFinger_ >= 0) return;
   tapAt_ = zv::uiScreenRect(*g).center();
   zv::input().touchDown(kTapFinger, tapAt_);
@@ -223,7 +262,11 @@ float AutoplayBot::steer(zv::Camera& cam, const zv::Vec3& dir) {
   const float epitch = pitchOf(dir) - pitchOf(fwd);
   const float err = std::sqrt(eyaw * eyaw + epitch * epitch);
 
-  zv::GameObject* rig = world().find(names::Player);
+  zv::GameObject* rig = rig_.get();
+  if (!rig || !rig->activeInHierarchy() || rig->name() != names::Player) {
+    rig = world().find(names::Player);
+    rig_ = rig;
+  }
   FPSController* look = rig ? rig->getComponent<FPSController>() : nullptr;
   FPSInputControllerMobile* pad = rig ? rig->getComponent<FPSInputControllerMobile>() : nullptr;
   if (!look || !pad) return err;
@@ -312,7 +355,7 @@ void AutoplayBot::update() {
   if (now - startedAt_ > giveUpAfter) return finish(false, "the bot gave up");
 
   auto enter = [&](Phase p) {
-    if (std::getenv("ZV_BOT_DEBUG")) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, zv::gameTime().frameCount());
+    if (botDebug()) std::fprintf(stderr, "phase %d at %.1f frame %ld\n", int(p), now, zv::gameTime().frameCount());
     phase_ = p;
     phaseStart_ = now;
   };
@@ -386,7 +429,7 @@ void AutoplayBot::update() {
       }
       const zv::Vec3 dir = zv::normalized(point - cam->transform().position());
       const float err = steer(*cam, dir);
-      if (std::getenv("ZV_BOT_DEBUG") && (zv::gameTime().frameCount() % 20) == 0)
+      if (botDebug() && (zv::gameTime().frameCount() % 20) == 0)
         std::fprintf(stderr, "aim t=%.1f err=%.3f fov=%.1f clear=%d target=%s\n", now, err, cam->fieldOfView,
                      int(lineClear(*cam, *t, point)), t->name().c_str());
       const float dist = zv::distance(cam->transform().position(), point);

@@ -59,8 +59,9 @@ class AutoplayBot : public zv::Component {
  private:
   enum class Phase { Intro, Briefing, Turn, Scope, Zoom, Breath, Aim, AfterShot, Waiting, Result };
 
-  void tap(const std::string& path);
-  bool visible(const std::string& path) const;
+  void tap(const char* path);
+  bool visible(const char* path);
+  zv::GameObject* byPath(const char* path);
   zv::GameObject* pickTarget();
   // The armed man (a body with hit points) to shoot next; none when all are down.
   zv::GameObject* pickArmedMan();
@@ -88,6 +89,9 @@ class AutoplayBot : public zv::Component {
   int tapFinger_ = -1;
   zv::Vec2 tapAt_{0.0f};
   zv::Ref<zv::GameObject> target_;
+  // What the bot found by path or name, kept while it still stands there.
+  std::vector<std::pair<const char*, zv::Ref<zv::GameObject>>> byPath_;
+  zv::Ref<zv::GameObject> rig_;
   // Every armed man of the scene, active or not, in the scene's order; found
   // again only when components come or go.
   std::vector<zv::Ref<DamageManager>> armedMen_;

@@ -51,7 +51,12 @@ zv::Image& buildChaseBadge(MissionScreens& s) {
 
 void ShowWithPanel::update() {
   zv::GameObject* p = panel.get();
-  if (zv::Canvas* c = getComponent<zv::Canvas>()) c->setEnabled(p && p->activeInHierarchy());
+  zv::Canvas* c = canvas_.get();
+  if (!c) {
+    c = getComponent<zv::Canvas>();
+    canvas_ = c;
+  }
+  if (c) c->setEnabled(p && p->activeInHierarchy());
 }
 
 ZV_REGISTER(ShowWithPanel) { b.field("panel", &ShowWithPanel::panel); }
@@ -65,8 +70,8 @@ void MiniMapView::update() {
     transform().setPosition({at.x, at.y + height, at.z});
     if (zv::GameObject* m = playerMarker.get()) m->transform().setPosition({at.x, at.y + 2.0f, at.z});
     // The map turns with the rifle's heading so "up" on it is where the player looks.
-    float yaw = p->transform().eulerAngles().y;
-    if (zv::Camera* head = p->getComponentInChildren<zv::Camera>()) yaw = head->transform().eulerAngles().y;
+    const zv::Camera* head = p->getComponentInChildren<zv::Camera>();
+    const float yaw = (head ? head->transform() : p->transform()).eulerAngles().y;
     transform().setRotation(zv::fromEuler(90.0f, yaw, 0.0f));
   }
   if (zv::GameObject* m = targetMarker.get()) {

@@ -9,6 +9,7 @@
 
 namespace zv {
 class Camera;
+class Canvas;
 class GameObject;
 class Image;
 class RawImage;
@@ -28,6 +29,9 @@ class ShowWithPanel : public zv::Component {
  public:
   zv::Ref<zv::GameObject> panel;
   void update() override;
+
+ private:
+  zv::Ref<zv::Canvas> canvas_;  // looked up again only once it went
 };
 
 // Keeps the top-down map camera over the rig, the markers on the player and
