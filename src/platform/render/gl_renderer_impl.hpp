@@ -186,6 +186,18 @@ struct GlRenderer::Impl {
     return d;
   }
   void uploadInstances(const std::vector<gl::InstanceData>& items);
+  // Points the bound vertex array's per-object attributes at the instance
+  // buffer from its record `first` on.
+  void pointInstances(size_t first);
+  // Indices [0, count) of a mesh bound with its vertex array: for the first
+  // `instances` records of the instance buffer, or with no instancing (0) for
+  // the object in the constant attributes. A software rasteriser gets them
+  // in parts of whole objects, or of one object's triangles where it alone
+  // is larger than a part, so that no single call bins more than kFlushEvery
+  // triangles; the triangles and their order are the same.
+  void drawIndexed(const gl::GpuMesh& g, GLsizei count, long instances);
+  // Vertices [first, first + count) of the bound merged stream, likewise.
+  void drawArrays(GLint first, GLsizei count);
   static void setConstantInstance(const gl::InstanceData& d);
 
   // ---- gl_shadow_pass.cpp: the sun's shadow map -------------------------------
