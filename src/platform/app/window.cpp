@@ -5,6 +5,10 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -40,6 +44,20 @@ void requestContext(bool es) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+// glibc serves blocks from 128 kB up with maps of their own, given back
+// when freed, but raises that bound to the size of every such block freed,
+// up to 32 MB: once the first few are freed (a mission's meshes let go on
+// the CPU once they are on the GPU, the driver's scratch) the big blocks of
+// the GL driver and of mesh building come from the heap, whose pages stay
+// with the game when they are freed. A software driver keeps its textures,
+// buffers and binned triangles there, which made over 10 MB of a mission's
+// peak. A fixed bound keeps every big block in a map of its own.
+void keepBigBlocksMapped() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::string& why, GlApi api) {
@@ -53,6 +71,7 @@ std::unique_ptr<Window> Window::open(const std::filesystem::path& dataDir, std::
     return nullptr;
   }
 #endif
+  keepBigBlocksMapped();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     why = SDL_GetError();
     return nullptr;

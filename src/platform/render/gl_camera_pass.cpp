@@ -59,9 +59,8 @@ void GlRenderer::Impl::drawMerged(RenderStats* stats) {
     d.emissive = m.emissive;
     d.params = m.params;
     setConstantInstance(d);
-    glDrawArrays(GL_TRIANGLES, first, static_cast<GLsizei>(m.vertices.size()));
+    drawArrays(first, static_cast<GLsizei>(m.vertices.size()));
     first += static_cast<GLint>(m.vertices.size());
-    drew(m.triangles);
     if (stats) {
       ++stats->drawCalls;
       stats->objectsDrawn += m.objects;
@@ -84,16 +83,18 @@ void GlRenderer::Impl::drawBatches(const RenderSettings& s, RenderStats* stats) 
   for (auto& [id, b] : batches) {
     if (b.items.empty() || mergeable(s, b)) continue;
     glBindVertexArray(b.gpu->vao);
+    // The figures count a batch's calls as a GPU gets them, whatever parts
+    // a software rasteriser gets them in.
     if (instancing) {
       uploadInstances(b.items);
       setInstanceArrays(true);
-      glDrawElementsInstanced(GL_TRIANGLES, b.count, b.gpu->indexType, nullptr, static_cast<GLsizei>(b.items.size()));
+      drawIndexed(*b.gpu, b.count, static_cast<long>(b.items.size()));
       if (stats) ++stats->drawCalls;
     } else {
       setInstanceArrays(false);
       for (const InstanceData& d : b.items) {
         setConstantInstance(d);
-        glDrawElements(GL_TRIANGLES, b.count, b.gpu->indexType, nullptr);
+        drawIndexed(*b.gpu, b.count, 0);
       }
       if (stats) stats->drawCalls += static_cast<int>(b.items.size());
     }
@@ -101,7 +102,6 @@ void GlRenderer::Impl::drawBatches(const RenderSettings& s, RenderStats* stats) 
       stats->objectsDrawn += static_cast<int>(b.items.size());
       stats->triangles += b.triangles * static_cast<long>(b.items.size());
     }
-    drew(b.triangles * static_cast<long>(b.items.size()));
   }
   glBindVertexArray(0);
 }

@@ -36,6 +36,7 @@ GlRenderer::Impl::~Impl() {
   glDeleteVertexArrays(1, &emptyVao);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
   if (shadowTex) glDeleteTextures(1, &shadowTex);
+  for (GLsync f : partsInFlight) glDeleteSync(f);
 }
 
 void GlRenderer::Impl::freeTarget(GpuTarget& t) {

@@ -99,16 +99,27 @@ struct GlRenderer::Impl {
   bool failed = false;
   bool es = false;
   // A software rasteriser (Mesa's llvmpipe, softpipe) keeps every triangle
-  // of a pass binned in memory until the pass is handed over: for a view
-  // over the whole city that is tens of megabytes. It gets the pass in parts
-  // of about kFlushEvery triangles; a GPU gets it whole.
+  // of a pass binned in memory, half a kilobyte or more each, until the pass
+  // is handed over: for a view over the whole city that is tens of
+  // megabytes. It gets the pass in parts of about kFlushEvery triangles, and
+  // while its threads draw one part the next is binned. It would go on
+  // binning part after part while they fall behind (on a busy machine a
+  // whole frame's parts sit in memory at once), so no more than kPartsAhead
+  // parts wait for them. A GPU gets the pass whole.
   bool softwareRaster = false;
-  static constexpr long kFlushEvery = 20000;
+  static constexpr long kFlushEvery = 5000;
+  static constexpr size_t kPartsAhead = 2;
   long trianglesSinceFlush = 0;
+  std::vector<GLsync> partsInFlight;  // oldest first
   void drew(long triangles) {
     if (!softwareRaster || (trianglesSinceFlush += triangles) < kFlushEvery) return;
-    glFlush();
     trianglesSinceFlush = 0;
+    partsInFlight.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+    glFlush();
+    if (partsInFlight.size() <= kPartsAhead) return;
+    glClientWaitSync(partsInFlight.front(), GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+    glDeleteSync(partsInFlight.front());
+    partsInFlight.erase(partsInFlight.begin());
   }
   GLuint meshProg = 0, shadowProg = 0, skyProg = 0, spriteProg = 0;
   GLuint emptyVao = 0;
@@ -175,6 +186,18 @@ struct GlRenderer::Impl {
     return d;
   }
   void uploadInstances(const std::vector<gl::InstanceData>& items);
+  // Points the bound vertex array's per-object attributes at the instance
+  // buffer from its record `first` on.
+  void pointInstances(size_t first);
+  // Indices [0, count) of a mesh bound with its vertex array: for the first
+  // `instances` records of the instance buffer, or with no instancing (0) for
+  // the object in the constant attributes. A software rasteriser gets them
+  // in parts of whole objects, or of one object's triangles where it alone
+  // is larger than a part, so that no single call bins more than kFlushEvery
+  // triangles; the triangles and their order are the same.
+  void drawIndexed(const gl::GpuMesh& g, GLsizei count, long instances);
+  // Vertices [first, first + count) of the bound merged stream, likewise.
+  void drawArrays(GLint first, GLsizei count);
   static void setConstantInstance(const gl::InstanceData& d);
 
   // ---- gl_shadow_pass.cpp: the sun's shadow map -------------------------------

@@ -56,11 +56,8 @@ const GpuMesh* GlRenderer::Impl::gpuMesh(const MeshRef& mesh) {
   }
   // The per-object attributes come from the instance buffer when drawing
   // instanced and from constant attribute values otherwise.
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  for (GLuint i = 0; i < 7; ++i) {
-    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(sizeof(Vec4) * i));
-    glVertexAttribDivisor(3 + i, 1);
-  }
+  pointInstances(0);
+  for (GLuint i = 0; i < 7; ++i) glVertexAttribDivisor(3 + i, 1);
   glBindVertexArray(0);
   mesh->releaseVertices();
   return &meshes.emplace(mesh->id(), std::move(g)).first->second;
@@ -134,6 +131,46 @@ void GlRenderer::Impl::uploadInstances(const std::vector<InstanceData>& items) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), items.data());
+}
+
+void GlRenderer::Impl::pointInstances(size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const size_t base = first * sizeof(InstanceData);
+  for (GLuint i = 0; i < 7; ++i)
+    glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + sizeof(Vec4) * i));
+}
+
+void GlRenderer::Impl::drawIndexed(const GpuMesh& g, GLsizei count, long instances) {
+  const long objects = std::max(instances, 1L);
+  long perPart = objects;
+  GLsizei run = count;
+  if (softwareRaster) {
+    perPart = std::max(1L, kFlushEvery / std::max(static_cast<long>(count / 3), 1L));
+    run = static_cast<GLsizei>(std::min<long>(count, kFlushEvery * 3));
+  }
+  const uintptr_t indexBytes = g.indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+  for (long first = 0; first < objects; first += perPart) {
+    const long k = std::min(perPart, objects - first);
+    if (instances > 0 && perPart < objects) pointInstances(static_cast<size_t>(first));
+    for (GLsizei at = 0; at < count; at += run) {
+      const GLsizei n = std::min(run, count - at);
+      const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(at) * indexBytes);
+      if (instances > 0) glDrawElementsInstanced(GL_TRIANGLES, n, g.indexType, offset, static_cast<GLsizei>(k));
+      else glDrawElements(GL_TRIANGLES, n, g.indexType, offset);
+      drew(static_cast<long>(n / 3) * k);
+    }
+  }
+  if (instances > 0 && perPart < objects) pointInstances(0);
+}
+
+void GlRenderer::Impl::drawArrays(GLint first, GLsizei count) {
+  const GLsizei run = softwareRaster ? static_cast<GLsizei>(kFlushEvery * 3) : count;
+  for (GLsizei at = 0; at < count; at += run) {
+    const GLsizei n = std::min(run, count - at);
+    glDrawArrays(GL_TRIANGLES, first + at, n);
+    drew(n / 3);
+  }
 }
 
 void GlRenderer::Impl::setConstantInstance(const InstanceData& d) {
