@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.hpp"
+#include "platform/object/class_info.hpp"
 #include "platform/object/world.hpp"
 #include "platform/ui/canvas.hpp"
 #include "platform/ui/graphic.hpp"
@@ -204,9 +205,11 @@ void UiSystem::earlyUpdate() {
     for (auto& r : canvases_)
       if (Canvas* c = r.get(); c && &c->world() == &world_ && isRootCanvas(*c))
         walkAll(c->gameObject(), [&](GameObject& g) {
+          // By the registered class, not a cast: most of a screen is labels
+          // and images, and a failed cast costs a walk of type names.
           for (auto& comp : g.components())
-            if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->alive() && s->refreshes())
-              controls_.emplace_back(s);
+            if (comp->alive() && comp->classInfo().isA(Selectable::staticClass()))
+              if (auto* s = static_cast<Selectable*>(comp.get()); s->refreshes()) controls_.emplace_back(s);
         });
     controlsKnown_ = true;
     controlsComponents_ = world_.componentsVersion();
