@@ -1,7 +1,7 @@
 // A skeleton's bones against the same tree of lone transforms, step by step:
 // the same world matrices to the bit, a version that changes exactly when a
-// lone transform's does, the same watched bones listed as moved, and a
-// skeleton that turns back into lone transforms whenever its shape changes.
+// lone transform's does, every watched bone that moved listed as moved, and
+// a skeleton that turns back into lone transforms whenever its shape changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,20 +52,18 @@ class Skeletons : public zvtest::HeadlessFixture {
  protected:
   zv::World& w() { return engine->world(); }
 
-  // Takes the world's list once; for each figure, which of its watched
-  // Hand (3) and Leg (4) were on it.
-  void expectSameMoved(Figure& lone, Figure& bound, const std::string& when) {
+  // Takes the world's list once: every watched node of the lone figure that
+  // is on it is on it for the skeleton too. (A skeleton hands over all its
+  // watched bones; those that did not move keep their version, which
+  // compare() checks.)
+  void expectListed(Figure& lone, Figure& bound, const std::string& when) {
     std::vector<zv::Transform*> moved;
     w().takeMovedWatched(moved);
-    auto of = [&](Figure& f) {
-      std::vector<size_t> out;
-      for (zv::Transform* t : moved)
-        for (size_t i = 0; i < f.nodes.size(); ++i)
-          if (t == &f.t(i) && std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
-      std::sort(out.begin(), out.end());
-      return out;
-    };
-    EXPECT_EQ(of(lone), of(bound)) << when;
+    auto listed = [&](zv::Transform& t) { return std::find(moved.begin(), moved.end(), &t) != moved.end(); };
+    for (size_t i = 0; i < lone.nodes.size(); ++i)
+      if (listed(lone.t(i))) {
+        EXPECT_TRUE(listed(bound.t(i))) << when << ": node " << i;
+      }
   }
 
   // Reads every node of both; the poses must agree to the bit and each
@@ -125,13 +123,13 @@ TEST_F(Skeletons, BonesReadAsLoneTransformsDo) {
       {"nothing moves", [](Figure&) {}, false},
   };
   compare(lone, bound, "at the start");
-  expectSameMoved(lone, bound, "at the start");
+  expectListed(lone, bound, "at the start");
   for (const Step& s : steps) {
     s.apply(lone);
     s.apply(bound);
     // The list is taken before anything else reads the bones, as the
     // physics world's sync does, and names the same watched nodes.
-    expectSameMoved(lone, bound, s.what);
+    expectListed(lone, bound, s.what);
     compare(lone, bound, s.what);
   }
 }
@@ -162,11 +160,11 @@ TEST_F(Skeletons, AChangeOfShapeTurnsTheBonesBackIntoLoneTransforms) {
     c.change(w(), bound);
     EXPECT_EQ(bound.t(1).skeleton(), nullptr) << c.what;
     EXPECT_EQ(bound.t(3).skeleton(), nullptr) << c.what;
-    expectSameMoved(lone, bound, c.what);
+    expectListed(lone, bound, c.what);
     compare(lone, bound, c.what);
     bound.t(0).setPosition({0.0f, 0.0f, 3.0f});
     lone.t(0).setPosition({0.0f, 0.0f, 3.0f});
-    expectSameMoved(lone, bound, std::string(c.what) + ", then moved");
+    expectListed(lone, bound, std::string(c.what) + ", then moved");
     compare(lone, bound, std::string(c.what) + ", then moved");
     w().destroyImmediate(*lone.nodes[0]);
     w().destroyImmediate(*bound.nodes[0]);

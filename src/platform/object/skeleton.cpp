@@ -33,7 +33,6 @@ void Skeleton::bind(Transform& top) {
     }
   const size_t n = bones.size();
   s.moved_.assign(n, 0);
-  s.report_.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     Transform& t = *bones[i];
     t.skeleton_ = &s;
@@ -51,12 +50,12 @@ void Skeleton::unbind(Transform& member, bool quiet) {
   if (!s) return;
   World& w = s->world();
   if (!quiet) {
-    // Poses as they are now, and the watched bones that moved since the
-    // world's list last took them go on it one by one.
+    // Poses as they are now; a skeleton listed as moved hands its watched
+    // bones to the world's list one by one.
     s->update();
-    for (size_t i = 0; i < s->bones_.size(); ++i)
-      if (s->report_[i] && s->bones_[i]->watches_ && s->bones_[i]->movedSlot_ == Transform::kNotListed)
-        w.noteMoved(*s->bones_[i]);
+    if (s->movedSlot_ != kNotListed)
+      for (Transform* t : s->bones_)
+        if (t->watches_ && t->movedSlot_ == Transform::kNotListed) w.noteMoved(*t);
   }
   if (s->movedSlot_ != kNotListed) w.forgetMovedSkeleton(*s);
   for (Transform* t : s->bones_) {
@@ -84,7 +83,6 @@ void Skeleton::touch(Transform& bone) {
 void Skeleton::update() {
   if (!stale_) return;
   stale_ = false;
-  const bool listed = movedSlot_ != kNotListed;
   const size_t n = bones_.size();
   for (size_t i = 0; i < n; ++i) {
     const int p = parent_[i];
@@ -95,17 +93,16 @@ void Skeleton::update() {
     if (!hit) continue;
     t.version_ = ++gTransformVersion;
     t.compose(p >= 0 ? bones_[static_cast<size_t>(p)] : t.parent());
-    if (listed && t.watches_) report_[i] = 1;
   }
 }
 
+// Every watched bone, not only those below the bones written: the pass is
+// left to the first read, which a watch makes of each bone it is told of
+// (reading the bones of one figure one after the other, while they are near
+// at hand), and a bone that did not move reads its old version.
 void Skeleton::collectMoved(std::vector<Transform*>& out) {
-  update();
-  for (size_t i = 0; i < bones_.size(); ++i)
-    if (report_[i]) {
-      report_[i] = 0;
-      if (bones_[i]->watches_) out.push_back(bones_[i]);
-    }
+  for (Transform* t : bones_)
+    if (t->watches_) out.push_back(t);
 }
 
 }  // namespace zv

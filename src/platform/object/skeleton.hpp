@@ -5,8 +5,9 @@
 // that moved up to date in one pass down the list, with the same arithmetic
 // as a lone transform, so game code, colliders and hit rules read exactly the
 // values they always read. Each bone keeps its own version, bumped only when
-// it or a bone above it moved, and watched bones go on their world's moved
-// list as the lone transforms do (World::takeMovedWatched).
+// it or a bone above it moved. A written skeleton goes on its world's moved
+// list once and hands over all its watched bones when the list is taken
+// (World::takeMovedWatched); a watch then reads the version to tell.
 //
 // The skeleton holds while its shape holds: any change of parents in or into
 // it (a bone moved elsewhere, an object made under a bone), a bone destroyed,
@@ -47,15 +48,13 @@ class Skeleton {
   void touch(Transform& bone);
   // Works out the world pose of every bone that moved since the last pass.
   void update();
-  // The watched bones that moved since the world's list last took this
-  // skeleton (works the poses out first).
+  // The watched bones, for the world's list of moved transforms.
   void collectMoved(std::vector<Transform*>& out);
   World& world() const;
 
   std::vector<Transform*> bones_;           // parents before children; [0] owns this
   std::vector<int> parent_;                 // index of the parent bone, -1 for the top
   std::vector<uint8_t> moved_;              // moved in the last pass (scratch)
-  std::vector<uint8_t> report_;             // watched, moved since the world's list took it
   bool stale_ = false;                      // some bone waits for the pass (a bone's
                                             // dirty_ says it was written since)
   int watched_ = 0;                         // bones with a watch

@@ -373,8 +373,8 @@ void World::takeMovedWatched(std::vector<Transform*>& out) {
     if (t) t->movedSlot_ = Transform::kNotListed;
   for (Skeleton* s : movedSkeletons_)
     if (s) {
-      s->collectMoved(out);  // while still listed: the pass notes what it moves
       s->movedSlot_ = Skeleton::kNotListed;
+      s->collectMoved(out);
     }
   movedSkeletons_.clear();
 }

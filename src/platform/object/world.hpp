@@ -93,8 +93,10 @@ class World {
   void broadcastFocus(bool focused);
 
   // The watched transforms (see TransformWatch) that moved since the last
-  // take, each once, in the order they first moved. Entries may be null
-  // (objects that went away). The list is handed over and starts again.
+  // take, each once, in the order they first moved; then the watched bones
+  // of each skeleton (skeleton.hpp) written since, all of them, moved or not
+  // (a watch tells by the version). Entries may be null (objects that went
+  // away). The list is handed over and starts again.
   void takeMovedWatched(std::vector<Transform*>& out);
 
   // Moves the objects that survive loads into `next` (scene loads).
