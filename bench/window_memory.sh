@@ -28,10 +28,13 @@ for b in "${bins[@]}"; do
   anonW=$(value anonymous_kb "$w"); anonH=$(value anonymous_kb "$h")
   heapW=$(value heap_in_use_kb "$w"); heapH=$(value heap_in_use_kb "$h")
   driver=$((libs + anonW - anonH))
-  out[$b]="$peak $((peak - driver)) $driver $libs $((heapW - heapH)) $((anonW - anonH - heapW + heapH)) $heapH $(value mesh_data_kb "$w") $(value memory_peak_kb "$h")"
+  out[$b]="$peak $((peak - driver)) $driver $libs $((anonW - anonH)) $((heapW - heapH)) $heapH $(value mesh_data_kb "$w") $(value memory_peak_kb "$h")"
 done
 
-labels=("window peak" "  game" "  GL driver" "    its libraries" "    its heap" "    its other maps" "game heap (headless)"
+# The heap figures are what malloc handed out, big blocks counted whole
+# (mapped blocks whose pages were never touched take no memory): they tell
+# how much of the driver's resident anonymous memory is its heap, not more.
+labels=("window peak" "  game" "  GL driver" "    its libraries" "    its anonymous memory" "window heap beyond headless" "game heap (headless)"
         "mesh triangles on the CPU" "headless peak")
 printf '%-28s' "MB"
 for b in "${bins[@]}"; do printf ' %14s' "$(basename "$(dirname "$b")")"; done
