@@ -51,10 +51,14 @@ void requestContext(bool es) {
 // the GL driver and of mesh building come from the heap, whose pages stay
 // with the game when they are freed. A software driver keeps its textures,
 // buffers and binned triangles there, which made over 10 MB of a mission's
-// peak. A fixed bound keeps every big block in a map of its own.
+// peak. A fixed bound keeps every big block in a map of its own. It is 4 MB,
+// not the 128 kB glibc starts at: a software driver takes and frees blocks
+// of a few hundred kilobytes every frame, and from maps of their own each
+// would be faulted in again every frame (a quarter more of the frame's time
+// on the CPU, for 1-2 MB less at the peak).
 void keepBigBlocksMapped() {
 #if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 
