@@ -202,6 +202,73 @@ struct Dispatcher : btCollisionDispatcher {
 // quick overlap test of shape_overlap.hpp, the rest Bullet's own contacts.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
+// Bullet's world, minus two walks of every object each step: the boxes of
+// the objects that are awake and the saved poses of kinematic bodies. The
+// city's thousands of standing boxes are static and asleep, and stay so
+// until our code switches one to moving (Bullet never wakes a static
+// object), so each walk goes over a list of the others instead, in the
+// world's order, worked out again after any object comes or goes or is
+// switched. The test for each object on the list is Bullet's own.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // Call after changing the flags or activation of an object in the world.
+  void objectSwitched() { listed_ = false; }
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
+    for (btCollisionObject* o : awake())
+      if (o->isActive()) updateSingleAabb(o);
+  }
+  void saveKinematicState(btScalar timeStep) override {
+    for (btCollisionObject* o : awake()) {
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+    }
+  }
+
+ private:
+  static bool staysAsleep(const btCollisionObject& o) {
+    return !btRigidBody::upcast(&o) && (o.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) &&
+           o.getActivationState() == ISLAND_SLEEPING;
+  }
+  const std::vector<btCollisionObject*>& awake() {
+    if (!listed_) {
+      awake_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i)
+        if (!staysAsleep(*m_collisionObjects[i])) awake_.push_back(m_collisionObjects[i]);
+      listed_ = true;
+    }
+    return awake_;
+  }
+
+  std::vector<btCollisionObject*> awake_;  // every object but the static sleepers, in the world's order
+  bool listed_ = false;
+};
+
 // Two colliders that began to touch this step, one of them a trigger.
 struct Pair {
   uint64_t key;
@@ -236,7 +303,7 @@ struct PhysicsWorld::Impl {
   phys::Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+  phys::DynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
 
   // Registration order; a removed collider leaves a hole that the next sync
   // closes, so a teardown of thousands of colliders is not quadratic.
