@@ -342,4 +342,25 @@ TEST_F(BodyTest, BodiesAndJointsLeaveInAnyOrderAndTheRestFallOn) {
   }
 }
 
+// The step walks only the objects that may be awake: static boxes that come
+// and go around a falling body (and shuffle the world's order of objects)
+// must leave it landing and resting as on a floor that was always there.
+TEST_F(BodyTest, StaticBoxesAddedAndRemovedMidFallStillCatchTheBody) {
+  auto& ball = sphere("ball", {0, 8, 0}, 0.5f);
+  auto& rb = ball.gameObject().addComponent<zv::Rigidbody>();
+  std::vector<zv::GameObject*> decoys;
+  for (int i = 0; i < 6; ++i) decoys.push_back(&box("decoy" + std::to_string(i), {30.0f + 3.0f * i, 0, 0}, {1, 1, 1}).gameObject());
+  steps(10);
+  box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  world().destroyImmediate(*decoys[0]);
+  world().destroyImmediate(*decoys[3]);
+  steps(5);
+  box("late", {-30, 0, 0}, {1, 1, 1});
+  world().destroyImmediate(*decoys[5]);
+  steps(200);
+  EXPECT_NEAR(rb.transform().position().y, 0.5f, 0.05f);
+  EXPECT_LT(zv::length(rb.velocity()), 0.05f);
+  EXPECT_NEAR(rb.transform().position().x, 0.0f, 0.05f);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "platform/engine/engine.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
@@ -45,6 +47,18 @@ void placeExtents(const NavMeshAgent& a, float out[3]) {
   out[1] = std::max(2.0f, a.height);
   out[2] = h;
 }
+
+// The Detour mesh of the newest bake, kept for the next world that loads
+// the same key (a mission played again, the next mission in the same city):
+// joining hundreds of tiles to their neighbours again costs a frame of its
+// own. Nobody writes to a mesh once its tiles are in; queries and crowds
+// only read it.
+struct SharedMesh {
+  uint64_t key = 0;
+  std::shared_ptr<dtNavMesh> mesh;
+};
+std::mutex gSharedMeshMutex;
+SharedMesh gSharedMesh;
 
 }  // namespace
 
@@ -103,7 +117,18 @@ const NavBakeReport& NavWorld::bake() {
   for (NavMeshAgent* a : agents_) a->slot_ = -1;
   crowd_.reset();
   query_.reset();
-  mesh_ = makeDetourMesh(data, &log);
+  mesh_.reset();
+  if (!data.tiles.empty()) {
+    // A bake built just now gets a mesh of its own: the caches missed or
+    // were emptied, and whoever emptied them wants everything made anew.
+    std::lock_guard lock(gSharedMeshMutex);
+    if (r.source != NavBakeSource::Built && gSharedMesh.mesh && gSharedMesh.key == r.key) {
+      mesh_ = gSharedMesh.mesh;
+    } else {
+      mesh_ = makeDetourMesh(data, &log);
+      gSharedMesh = {r.key, mesh_};
+    }
+  }
   if (mesh_) {
     query_.reset(dtAllocNavMeshQuery());
     if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes))) {

@@ -95,7 +95,7 @@ class NavWorld : public SceneSystem {
   NavInput extra_;
   bool baked_ = false;
   NavBakeReport report_;
-  NavMeshPtr mesh_;
+  std::shared_ptr<dtNavMesh> mesh_;  // shared with later worlds that load the same bake
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   int capacity_ = 0;

@@ -113,6 +113,7 @@ void PhysicsWorld::Impl::switchToMoving(btCollisionObject& o) {
   o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                       btCollisionObject::CF_KINEMATIC_OBJECT);
   o.forceActivationState(DISABLE_DEACTIVATION);
+  dyn.objectSwitched();
   auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
   proxy->m_collisionFilterGroup = kMovingGroup;
   proxy->m_collisionFilterMask = kAllGroups;

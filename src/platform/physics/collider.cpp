@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/object/register.hpp"
@@ -126,10 +127,17 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const {
+  // Read every moved collider before each step: the matrix is brought up to
+  // date once and read for both the point and the scale.
   const Transform& t = transform();
-  position = t.transformPoint(center);
+  const Mat4& m = t.localToWorld();
+  position = Vec3(m * Vec4(center, 1.0f));
+  const auto axis = [&m](int i) {
+    const Vec3 a(m[i]);
+    return std::sqrt(glm::dot(a, a));
+  };
+  scale = glm::abs(Vec3(axis(0), axis(1), axis(2)));
   rotation = t.rotation();
-  scale = glm::abs(t.lossyScale());
 }
 
 Aabb Collider::bounds() const {

@@ -4,6 +4,7 @@
 // it. Only this folder includes it (it brings in Bullet).
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -202,6 +203,129 @@ struct Dispatcher : btCollisionDispatcher {
 // quick overlap test of shape_overlap.hpp, the rest Bullet's own contacts.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info);
 
+// Bullet's world, minus two walks of every object each step: the boxes of
+// the objects that are awake and the saved poses of kinematic bodies. The
+// city's thousands of standing boxes are static and asleep, and stay so
+// until our code switches one to moving (Bullet never wakes a static
+// object), so each walk goes over a list of the others instead, in the
+// world's order, worked out again after any object comes or goes or is
+// switched. The test for each object on the list is Bullet's own.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    // Ours in place of the island manager Bullet made (and frees the same way).
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(Islands), 16)) Islands(*this);
+  }
+
+  // Call after changing the flags or activation of an object in the world.
+  void objectSwitched() { listed_ = false; }
+
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+  }
+  void addRigidBody(btRigidBody* b) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addRigidBody(b);
+  }
+  void addRigidBody(btRigidBody* b, int group, int mask) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::addRigidBody(b, group, mask);
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    listed_ = false;
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+
+  void updateAabbs() override {
+    if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
+    for (btCollisionObject* o : awake())
+      if (o->isActive()) updateSingleAabb(o);
+  }
+  void saveKinematicState(btScalar timeStep) override {
+    for (btCollisionObject* o : awake()) {
+      btRigidBody* body = btRigidBody::upcast(o);
+      if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+        body->saveKinematicState(timeStep);
+    }
+  }
+
+  // Every object but the static sleepers, in the world's order.
+  const std::vector<btCollisionObject*>& awake() {
+    if (!listed_) {
+      awake_.clear();
+      for (int i = 0; i < m_collisionObjects.size(); ++i)
+        if (!staysAsleep(*m_collisionObjects[i])) awake_.push_back(m_collisionObjects[i]);
+      listed_ = true;
+      ++listing_;
+    }
+    return awake_;
+  }
+
+ private:
+  // Bullet's islands start each step by marking every object and end it by
+  // tagging every object. A static sleeper always gets the same marks (no
+  // island, no companion, a whole step's hit fraction), so once it has had
+  // them, only the step after the list changed walks the whole world again.
+  class Islands : public btSimulationIslandManager {
+   public:
+    explicit Islands(DynamicsWorld& w) : world_(w) {}
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      const std::vector<btCollisionObject*>& awake = world_.awake();
+      whole_ = world_.listing_ != marked_;
+      if (whole_) return btSimulationIslandManager::updateActivationState(colWorld, dispatcher);
+      int index = 0;
+      for (btCollisionObject* o : awake) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(btScalar(1.));
+      }
+      initUnionFind(index);
+      findUnions(dispatcher, colWorld);
+    }
+    void storeIslandActivationState(btCollisionWorld* colWorld) override {
+      if (whole_) {
+        btSimulationIslandManager::storeIslandActivationState(colWorld);
+        marked_ = world_.listing_;
+        return;
+      }
+      int index = 0;
+      for (btCollisionObject* o : world_.awake()) {
+        if (!o->isStaticOrKinematicObject()) {
+          o->setIslandTag(getUnionFind().find(index));
+          getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+          o->setCompanionId(-1);
+          ++index;
+        } else {
+          o->setIslandTag(-1);
+          o->setCompanionId(-2);
+        }
+      }
+    }
+
+   private:
+    DynamicsWorld& world_;
+    unsigned marked_ = 0;  // the listing whose sleepers have had their marks
+    bool whole_ = true;
+  };
+
+  static bool staysAsleep(const btCollisionObject& o) {
+    return !btRigidBody::upcast(&o) && (o.getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT) &&
+           o.getActivationState() == ISLAND_SLEEPING;
+  }
+  std::vector<btCollisionObject*> awake_;
+  bool listed_ = false;
+  unsigned listing_ = 1;  // counts the times the list was worked out
+};
+
 // Two colliders that began to touch this step, one of them a trigger.
 struct Pair {
   uint64_t key;
@@ -236,7 +360,7 @@ struct PhysicsWorld::Impl {
   phys::Dispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
+  phys::DynamicsWorld dyn{&dispatcher, &broadphase, &solver, &config};
 
   // Registration order; a removed collider leaves a hole that the next sync
   // closes, so a teardown of thousands of colliders is not quadratic.

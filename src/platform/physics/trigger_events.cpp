@@ -160,9 +160,16 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
   // moving box keeps: a part inside it would have had a pair of its own.
   const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
   const btVector3 lo = otherProxy.m_aabbMin - margin, hi = otherProxy.m_aabbMax + margin;
-  for (ColliderBinding* part : f.parts) {
-    const auto slot = static_cast<size_t>(part->figureSlot);
+  // Most parts are nowhere near the other object: their boxes, which lie
+  // side by side in the figure, are tested before the part itself is read.
+  // A part's slot is its place in the figure's list.
+  for (size_t slot = 0; slot < f.parts.size(); ++slot) {
     FigurePairAlgorithm::Part& state = kept.part(slot);
+    if (!TestAabbAgainstAabb2(f.lo[slot], f.hi[slot], lo, hi)) {
+      if (state.algorithm) kept.drop(slot);
+      continue;
+    }
+    ColliderBinding* part = f.parts[slot];
     if (state.epoch != epoch || state.moved != part->moved || state.otherGroup != otherProxy.m_collisionFilterGroup ||
         state.otherFlags != other->getCollisionFlags()) {
       state.epoch = epoch;
@@ -172,8 +179,8 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
       state.wants = PairFilter::partWants(*part, other);
       state.counts = -1;
     }
-    if (!state.wants || !TestAabbAgainstAabb2(f.lo[slot], f.hi[slot], lo, hi)) {
-      kept.drop(slot);
+    if (!state.wants) {
+      if (state.algorithm) kept.drop(slot);
       continue;
     }
     btBroadphaseProxy partProxy;
