@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/transform.hpp"
 
 namespace zv {
 
@@ -81,13 +82,15 @@ int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].bone == bone) return static_cast<int>(i);
   GameObject* obj = bone.empty() ? &root : root.findDescendant(bone);
-  if (!obj) return -1;
+  if (!obj || !obj->alive()) return -1;
   Slot s;
   s.bone = bone;
-  s.obj = obj;
-  s.restPos = obj->transform().localPosition();
-  s.restRot = obj->transform().localRotation();
-  s.restScale = obj->transform().localScale();
+  s.tr = &obj->transform();
+  s.life = obj->lifeSlot();
+  s.gen = obj->lifeGeneration();
+  s.restPos = s.tr->localPosition();
+  s.restRot = s.tr->localRotation();
+  s.restScale = s.tr->localScale();
   slots_.push_back(std::move(s));
   return static_cast<int>(slots_.size()) - 1;
 }
@@ -102,12 +105,12 @@ void PoseMixer::bind(GameObject& root, ClipLayer& layer) {
 void PoseMixer::reset() { slots_.clear(); }
 
 void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
-  for (auto& s : slots_) {
-    s.accPos = Vec3(0.0f);
-    s.accRot = Vec4(0.0f);
-    s.accScale = Vec3(0.0f);
-    s.wPos = s.wRot = s.wScale = 0.0f;
+  if (++pass_ == 0) {
+    // Wrapped round: no slot may look as if this pass had reached it.
+    for (auto& s : slots_) s.pass = 0;
+    pass_ = 1;
   }
+  const unsigned pass = pass_;
   bool any = false;
   for (auto& l : layers) {
     if (!l.clip || l.weight <= 0.0f) continue;
@@ -115,16 +118,26 @@ void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
     // frame while it weighs something (a cross-fade away from it).
     if (!l.playing && !l.finished) continue;
     bind(root, l);
-    const float t = l.clip->localTime(l.time);
+    const AnimClip& clip = *l.clip;
+    const float t = clip.localTime(l.time);
     const float w = l.weight;
-    for (size_t i = 0; i < l.slots.size(); ++i) {
+    const size_t n = std::min(l.slots.size(), clip.tracks.size());
+    for (size_t i = 0; i < n; ++i) {
       if (l.slots[i] < 0) continue;
       Slot& s = slots_[static_cast<size_t>(l.slots[i])];
-      BoneSample b = l.clip->sample(i, t);
-      if (b.hasPosition) { s.accPos += b.position * w; s.wPos += w; }
-      if (b.hasScale) { s.accScale += b.scale * w; s.wScale += w; }
-      if (b.hasRotation) {
-        Vec4 q(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
+      if (s.pass != pass) {
+        s.pass = pass;
+        s.accPos = Vec3(0.0f);
+        s.accRot = Vec4(0.0f);
+        s.accScale = Vec3(0.0f);
+        s.wPos = s.wRot = s.wScale = 0.0f;
+      }
+      const BoneTrack& tk = clip.tracks[i];
+      if (!tk.position.empty()) { s.accPos += clipcurve::sampleVec(tk.position, t) * w; s.wPos += w; }
+      if (!tk.scale.empty()) { s.accScale += clipcurve::sampleVec(tk.scale, t) * w; s.wScale += w; }
+      if (!tk.rotation.empty()) {
+        const Quat r = clipcurve::sampleQuat(tk.rotation, t);
+        Vec4 q(r.x, r.y, r.z, r.w);
         if (s.wRot > 0.0f && glm::dot(s.accRot, q) < 0.0f) q = -q;
         s.accRot += q * w;
         s.wRot += w;
@@ -133,17 +146,22 @@ void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
     }
   }
   if (!any) return;
+  // Slot order, as the bones were first bound: the writes reach the world in
+  // the same order whichever layers weigh in.
   for (auto& s : slots_) {
-    GameObject* obj = s.obj.get();
-    if (!obj) continue;
-    Transform& tr = obj->transform();
+    if (s.pass != pass || LifeTable::generation(s.life) != s.gen) continue;
+    Vec3 p, sc;
+    Quat q;
+    const Vec3* pp = nullptr;
+    const Quat* pq = nullptr;
+    const Vec3* ps = nullptr;
     if (s.wPos > 0.0f) {
-      Vec3 p = s.wPos >= 1.0f ? s.accPos / s.wPos : s.accPos + s.restPos * (1.0f - s.wPos);
-      if (p != tr.localPosition()) tr.setLocalPosition(p);
+      p = s.wPos >= 1.0f ? s.accPos / s.wPos : s.accPos + s.restPos * (1.0f - s.wPos);
+      pp = &p;
     }
     if (s.wScale > 0.0f) {
-      Vec3 sc = s.wScale >= 1.0f ? s.accScale / s.wScale : s.accScale + s.restScale * (1.0f - s.wScale);
-      if (sc != tr.localScale()) tr.setLocalScale(sc);
+      sc = s.wScale >= 1.0f ? s.accScale / s.wScale : s.accScale + s.restScale * (1.0f - s.wScale);
+      ps = &sc;
     }
     if (s.wRot > 0.0f) {
       Vec4 acc = s.accRot;
@@ -155,10 +173,11 @@ void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
       float len = glm::length(acc);
       if (len > 1e-6f) {
         acc /= len;
-        Quat q(acc.w, acc.x, acc.y, acc.z);
-        if (q != tr.localRotation()) tr.setLocalRotation(q);
+        q = Quat(acc.w, acc.x, acc.y, acc.z);
+        pq = &q;
       }
     }
+    if (pp || pq || ps) s.tr->setLocalPose(pp, pq, ps);
   }
 }
 

@@ -5,6 +5,7 @@
 // with its rest pose (the pose it had when first bound) for the remainder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace zv {
 
 class GameObject;
+class Transform;
 
 struct ClipLayer {
   std::string name;
@@ -49,10 +51,15 @@ class PoseMixer {
  private:
   struct Slot {
     std::string bone;
-    Ref<GameObject> obj;
+    // The bone's transform, good while the bone object's life slot still
+    // holds the generation it had when bound (as a Ref would check).
+    Transform* tr = nullptr;
+    std::uint32_t life = 0, gen = 0;
     Vec3 restPos{0.0f};
     Quat restRot{1, 0, 0, 0};
     Vec3 restScale{1.0f};
+    // Sums of this apply's samples; only good while `pass` is the mixer's.
+    unsigned pass = 0;
     Vec3 accPos{0.0f};
     Vec4 accRot{0.0f};
     Vec3 accScale{0.0f};
@@ -60,6 +67,7 @@ class PoseMixer {
   };
   int slotFor(GameObject& root, const std::string& bone);
   std::vector<Slot> slots_;
+  unsigned pass_ = 0;  // numbers the applies: a slot no layer reaches is not cleared
 };
 
 // Advances a layer by `dt` clip seconds (after the speeds): time, fades,

@@ -92,6 +92,17 @@ unsigned Transform::version() const {
 void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; markDirty(); }
 void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); markDirty(); }
 void Transform::setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
+bool Transform::setLocalPose(const Vec3* p, const Quat* q, const Vec3* s) {
+  bool changed = false;
+  if (p && *p != localPos_) { localPos_ = *p; changed = true; }
+  if (q) {
+    const Quat n = glm::normalize(*q);
+    if (n != localRot_) { localRot_ = n; changed = true; }
+  }
+  if (s && *s != localScale_) { localScale_ = *s; changed = true; }
+  if (changed) markDirty();
+  return changed;
+}
 Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(fromEuler(d)); }
 

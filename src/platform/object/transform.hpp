@@ -54,6 +54,11 @@ class Transform {
   void setLocalPosition(const Vec3& p);
   void setLocalRotation(const Quat& q);
   void setLocalScale(const Vec3& s);
+  // Writes the parts given (null: left alone) that differ from the local
+  // pose, the rotation normalized as setLocalRotation stores it, and marks
+  // the transform once for all of them. Nothing is marked when every part
+  // given already holds its value. True when something changed.
+  bool setLocalPose(const Vec3* p, const Quat* q, const Vec3* s);
   Vec3 localEulerAngles() const;  // degrees in [0, 360)
   void setLocalEulerAngles(const Vec3& degrees);
 
