@@ -77,6 +77,7 @@ void Animator::setController(AnimatorControllerRef c) {
 void Animator::ensureStarted() {
   if (!controller || layersFor_ == controller.get()) return;
   layersFor_ = controller.get();
+  mixer_.settle();  // a waiting pose reads the layers it was made with
   layers_.clear();
   pendingExit_.clear();
   current_ = -1;

@@ -78,6 +78,8 @@ void advanceLayer(ClipLayer& l, float dt, std::vector<std::string>* fired) {
   }
 }
 
+PoseMixer::~PoseMixer() { settle(); }
+
 int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].bone == bone) return static_cast<int>(i);
@@ -91,6 +93,13 @@ int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
   s.restPos = s.tr->localPosition();
   s.restRot = s.tr->localRotation();
   s.restScale = s.tr->localScale();
+  const Skeleton* sk = s.tr->skeleton();
+  if (slots_.empty()) {
+    oneSkeleton_ = sk != nullptr;
+    skeletonId_ = sk ? sk->id() : 0;
+  } else if (!sk || sk->id() != skeletonId_) {
+    oneSkeleton_ = false;
+  }
   slots_.push_back(std::move(s));
   return static_cast<int>(slots_.size()) - 1;
 }
@@ -102,25 +111,103 @@ void PoseMixer::bind(GameObject& root, ClipLayer& layer) {
   layer.bound = true;
 }
 
-void PoseMixer::reset() { slots_.clear(); }
+void PoseMixer::reset() {
+  settle();
+  slots_.clear();
+  oneSkeleton_ = false;
+  skeletonId_ = 0;
+}
+
+void PoseMixer::settle() {
+  if (!waitingOn_) return;
+  waitingOn_->cancelPose(*this);
+  writePose();
+}
+
+void PoseMixer::writePose() {
+  waitingOn_ = nullptr;
+  std::vector<LayerPose> poses;
+  poses.swap(waiting_);
+  write(*waitingLayers_, poses);
+  poses.clear();
+  if (waiting_.empty()) waiting_.swap(poses);  // keeps the buffer
+}
+
+void PoseMixer::dropPose() {
+  waitingOn_ = nullptr;
+  waiting_.clear();
+}
+
+Skeleton* PoseMixer::lazySkeleton() {
+  if (!oneSkeleton_ || slots_.empty()) return nullptr;
+  // Skeletons only ever come apart whole, and a bone destroyed takes its
+  // skeleton with it: the first bone still in the skeleton bound with the
+  // slots means every slot's bone is.
+  const Slot& first = slots_.front();
+  if (LifeTable::generation(first.life) != first.gen) return nullptr;
+  Skeleton* sk = first.tr->skeleton();
+  if (!sk || sk->id() != skeletonId_ || sk->watched()) return nullptr;
+  return sk;
+}
 
 void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
+  // Bound first (binding reads rest poses, which writes a waiting pose).
+  next_.clear();
+  bool any = false;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    ClipLayer& l = layers[i];
+    if (!l.clip || l.weight <= 0.0f) continue;
+    // A once clip that ran out is no longer playing but still shows its last
+    // frame while it weighs something (a cross-fade away from it).
+    if (!l.playing && !l.finished) continue;
+    bind(root, l);
+    next_.push_back({i, l.clip->localTime(l.time), l.weight});
+    if (!any) {
+      const size_t n = std::min(l.slots.size(), l.clip->tracks.size());
+      for (size_t k = 0; k < n && !any; ++k) any = l.slots[k] >= 0;
+    }
+  }
+  // Nothing to write: whatever waits still stands.
+  if (!any) return;
+  if (Skeleton* sk = lazySkeleton()) {
+    if (waitingOn_) {
+      // A waiting pose is written over whole when every layer it had is in
+      // this one too (a layer's tracks reach the same bones each time).
+      bool covered = waitingLayers_ == &layers;
+      for (size_t i = 0; covered && i < waiting_.size(); ++i) {
+        bool found = false;
+        for (const LayerPose& p : next_) found = found || p.layer == waiting_[i].layer;
+        covered = found;
+      }
+      if (!covered) settle();
+    }
+    waiting_.swap(next_);
+    waitingLayers_ = &layers;
+    if (!waitingOn_) {
+      sk->deferPose(*this);
+      waitingOn_ = sk;
+    }
+    return;
+  }
+  settle();
+  write(layers, next_);
+}
+
+void PoseMixer::write(const std::vector<ClipLayer>& layers, const std::vector<LayerPose>& poses) {
   if (++pass_ == 0) {
     // Wrapped round: no slot may look as if this pass had reached it.
     for (auto& s : slots_) s.pass = 0;
     pass_ = 1;
   }
   const unsigned pass = pass_;
-  bool any = false;
-  for (auto& l : layers) {
-    if (!l.clip || l.weight <= 0.0f) continue;
-    // A once clip that ran out is no longer playing but still shows its last
-    // frame while it weighs something (a cross-fade away from it).
-    if (!l.playing && !l.finished) continue;
-    bind(root, l);
+  // The bones lie all over the heap; asking for them now lets the sampling
+  // below hide the wait instead of every write stalling on its bone.
+  for (const auto& s : slots_) __builtin_prefetch(s.tr, 1);
+  for (const LayerPose& lp : poses) {
+    const ClipLayer& l = layers[lp.layer];
     const AnimClip& clip = *l.clip;
-    const float t = clip.localTime(l.time);
-    const float w = l.weight;
+    const float t = lp.time;
+    const float w = lp.weight;
     const size_t n = std::min(l.slots.size(), clip.tracks.size());
     for (size_t i = 0; i < n; ++i) {
       if (l.slots[i] < 0) continue;
@@ -142,10 +229,8 @@ void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
         s.accRot += q * w;
         s.wRot += w;
       }
-      any = true;
     }
   }
-  if (!any) return;
   // Slot order, as the bones were first bound: the writes reach the world in
   // the same order whichever layers weigh in.
   for (auto& s : slots_) {

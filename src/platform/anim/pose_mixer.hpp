@@ -11,6 +11,7 @@
 
 #include "platform/anim/anim_clip.hpp"
 #include "platform/object/ref.hpp"
+#include "platform/object/skeleton.hpp"
 
 namespace zv {
 
@@ -38,15 +39,32 @@ struct ClipLayer {
   void restart();
 };
 
-class PoseMixer {
+// A figure that nothing reads (its bones are one skeleton without watched
+// bones, and no one asks for a bone) does not have its pose written each
+// frame: the mixer keeps the layers' times and weights of its last apply and
+// leaves them with the skeleton, which has the pose written, with the same
+// arithmetic, the moment a bone is read or written (skeleton.hpp). A newer
+// apply that covers every layer of the waiting one replaces it unwritten;
+// otherwise the older pose is written first. The layers' clips and bindings
+// must hold while a pose waits: whoever changes them calls settle() first.
+class PoseMixer : private PendingPose {
  public:
+  PoseMixer() = default;
+  PoseMixer(const PoseMixer&) = delete;
+  PoseMixer& operator=(const PoseMixer&) = delete;
+  ~PoseMixer();
+
   // Resolves the layer's bone names under `root` (once per layer).
   void bind(GameObject& root, ClipLayer& layer);
-  // Writes the blend of every layer with a weight above 0.
+  // Poses the blend of every layer with a weight above 0 (written now, or
+  // left for the first read as above).
   void apply(GameObject& root, std::vector<ClipLayer>& layers);
+  // Writes a pose that waits, now.
+  void settle();
   // Forgets bindings and rest poses (bones were rebuilt).
   void reset();
   size_t boneCount() const { return slots_.size(); }
+  bool posePending() const { return waitingOn_ != nullptr; }
 
  private:
   struct Slot {
@@ -58,16 +76,35 @@ class PoseMixer {
     Vec3 restPos{0.0f};
     Quat restRot{1, 0, 0, 0};
     Vec3 restScale{1.0f};
-    // Sums of this apply's samples; only good while `pass` is the mixer's.
+    // Sums of this pass's samples; only good while `pass` is the mixer's.
     unsigned pass = 0;
     Vec3 accPos{0.0f};
     Vec4 accRot{0.0f};
     Vec3 accScale{0.0f};
     float wPos = 0.0f, wRot = 0.0f, wScale = 0.0f;
   };
+  // A layer as one apply saw it.
+  struct LayerPose {
+    size_t layer;
+    float time;  // within the clip
+    float weight;
+  };
   int slotFor(GameObject& root, const std::string& bone);
+  // The skeleton to leave the pose with, or null when it must be written now.
+  Skeleton* lazySkeleton();
+  void write(const std::vector<ClipLayer>& layers, const std::vector<LayerPose>& poses);
+  void writePose() override;
+  void dropPose() override;
+
   std::vector<Slot> slots_;
-  unsigned pass_ = 0;  // numbers the applies: a slot no layer reaches is not cleared
+  unsigned pass_ = 0;  // numbers the passes: a slot no layer reaches is not cleared
+  // Every slot is a bone of the skeleton numbered skeletonId_ (while it lasts).
+  bool oneSkeleton_ = false;
+  std::uint64_t skeletonId_ = 0;
+  std::vector<LayerPose> next_;     // this apply's layers (scratch)
+  std::vector<LayerPose> waiting_;  // the pose left with waitingOn_
+  const std::vector<ClipLayer>* waitingLayers_ = nullptr;
+  Skeleton* waitingOn_ = nullptr;
 };
 
 // Advances a layer by `dt` clip seconds (after the speeds): time, fades,

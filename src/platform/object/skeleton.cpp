@@ -20,8 +20,10 @@ bool anyBound(const GameObject& g) {
 
 void Skeleton::bind(Transform& top) {
   if (anyBound(top.gameObject())) return;
+  static std::uint64_t lastId = 0;
   std::unique_ptr<Skeleton> owned(new Skeleton());
   Skeleton& s = *owned;
+  s.id_ = ++lastId;
   // Parents before children: each bone's parent is already in the list.
   std::vector<Transform*>& bones = s.bones_;
   bones.push_back(&top);
@@ -49,6 +51,13 @@ void Skeleton::unbind(Transform& member, bool quiet) {
   Skeleton* s = member.skeleton_;
   if (!s) return;
   World& w = s->world();
+  // A pose still waiting goes in first, as if written when it was made;
+  // bones going away unread drop it.
+  if (PendingPose* p = s->pending_) {
+    s->pending_ = nullptr;
+    if (quiet) p->dropPose();
+    else p->writePose();
+  }
   if (!quiet) {
     // Poses as they are now; a skeleton listed as moved hands its watched
     // bones to the world's list one by one.
@@ -80,7 +89,20 @@ void Skeleton::touch(Transform& bone) {
   if (watched_ > 0 && movedSlot_ == kNotListed) world().noteMovedSkeleton(*this);
 }
 
+void Skeleton::deferPose(PendingPose& p) {
+  if (pending_ == &p) return;
+  settle();
+  pending_ = &p;
+}
+
+void Skeleton::writePending() {
+  PendingPose* p = pending_;
+  pending_ = nullptr;
+  p->writePose();
+}
+
 void Skeleton::update() {
+  settle();
   if (!stale_) return;
   stale_ = false;
   const size_t n = bones_.size();

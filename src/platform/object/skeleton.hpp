@@ -24,6 +24,23 @@ namespace zv {
 class Transform;
 class World;
 
+// A pose worked out for a skeleton but not yet written into its bones (the
+// pose mixer's, while nothing reads the figure). The skeleton calls
+// writePose the moment anything could tell: the first read or write of any
+// bone (local or world), a watch added to a bone, or a change of its shape.
+// Only one pose waits on a skeleton at a time; a second one first writes the
+// one before, so writes land in the order they were made.
+class PendingPose {
+ public:
+  // The skeleton has already let go of the pose when these are called.
+  virtual void writePose() = 0;
+  virtual void dropPose() = 0;  // the bones are going away unread
+
+ protected:
+  PendingPose() = default;
+  ~PendingPose() = default;
+};
+
 class Skeleton {
  public:
   // Makes `top` and everything under it one skeleton. Nothing happens when
@@ -35,6 +52,22 @@ class Skeleton {
 
   size_t boneCount() const { return bones_.size(); }
   const Transform& top() const { return *bones_.front(); }
+  // Never the same for two skeletons, however short-lived.
+  std::uint64_t id() const { return id_; }
+  // Some bone has a watch (a collider): its writes must reach the world now.
+  bool watched() const { return watched_ > 0; }
+
+  // Leaves `p` to be written when the bones are next read or written; a
+  // pose of another waiting is written first.
+  void deferPose(PendingPose& p);
+  // Takes `p` back (it writes itself now, or goes away) if it waits here.
+  void cancelPose(PendingPose& p) {
+    if (pending_ == &p) pending_ = nullptr;
+  }
+  // Writes a pose that waits, before a bone is read or written.
+  void settle() {
+    if (pending_) writePending();
+  }
 
   Skeleton(const Skeleton&) = delete;
   Skeleton& operator=(const Skeleton&) = delete;
@@ -51,6 +84,7 @@ class Skeleton {
   // The watched bones, for the world's list of moved transforms.
   void collectMoved(std::vector<Transform*>& out);
   World& world() const;
+  void writePending();
 
   std::vector<Transform*> bones_;           // parents before children; [0] owns this
   std::vector<int> parent_;                 // index of the parent bone, -1 for the top
@@ -58,6 +92,8 @@ class Skeleton {
   bool stale_ = false;                      // some bone waits for the pass (a bone's
                                             // dirty_ says it was written since)
   int watched_ = 0;                         // bones with a watch
+  PendingPose* pending_ = nullptr;          // a pose not yet written (see PendingPose)
+  std::uint64_t id_ = 0;
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;         // place on the world's list of moved skeletons
 };
