@@ -114,6 +114,7 @@ void PoseMixer::bind(GameObject& root, ClipLayer& layer) {
 void PoseMixer::reset() {
   settle();
   slots_.clear();
+  skeleton_ = nullptr;
   oneSkeleton_ = false;
   skeletonId_ = 0;
 }
@@ -140,14 +141,23 @@ void PoseMixer::dropPose() {
 
 Skeleton* PoseMixer::lazySkeleton() {
   if (!oneSkeleton_ || slots_.empty()) return nullptr;
+  if (skeleton_ && LifeTable::generation(skeletonLife_) == skeletonGen_) return skeletonLazy_ ? skeleton_ : nullptr;
+  skeleton_ = nullptr;
   // Skeletons only ever come apart whole, and a bone destroyed takes its
   // skeleton with it: the first bone still in the skeleton bound with the
   // slots means every slot's bone is.
   const Slot& first = slots_.front();
   if (LifeTable::generation(first.life) != first.gen) return nullptr;
   Skeleton* sk = first.tr->skeleton();
-  if (!sk || sk->id() != skeletonId_ || sk->watched()) return nullptr;
-  return sk;
+  if (!sk || sk->id() != skeletonId_) {
+    oneSkeleton_ = false;  // that skeleton is gone; its bones stay lone
+    return nullptr;
+  }
+  skeleton_ = sk;
+  skeletonLife_ = sk->lifeSlot();
+  skeletonGen_ = sk->lifeGeneration();
+  skeletonLazy_ = !sk->watched();
+  return skeletonLazy_ ? sk : nullptr;
 }
 
 void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {

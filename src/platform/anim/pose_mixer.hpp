@@ -101,6 +101,11 @@ class PoseMixer : private PendingPose {
   // Every slot is a bone of the skeleton numbered skeletonId_ (while it lasts).
   bool oneSkeleton_ = false;
   std::uint64_t skeletonId_ = 0;
+  // The skeleton last found, and whether it could wait, good while its life
+  // number holds (it moves on when the skeleton goes or its watches turn).
+  Skeleton* skeleton_ = nullptr;
+  std::uint32_t skeletonLife_ = 0, skeletonGen_ = 0;
+  bool skeletonLazy_ = false;
   std::vector<LayerPose> next_;     // this apply's layers (scratch)
   std::vector<LayerPose> waiting_;  // the pose left with waitingOn_
   const std::vector<ClipLayer>* waitingLayers_ = nullptr;

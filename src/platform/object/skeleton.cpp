@@ -1,6 +1,7 @@
 #include "platform/object/skeleton.hpp"
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/ref.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
@@ -17,6 +18,19 @@ bool anyBound(const GameObject& g) {
 }
 
 }  // namespace
+
+Skeleton::Skeleton() : life_(LifeTable::take()), lifeGen_(LifeTable::generation(life_)) {}
+
+Skeleton::~Skeleton() { LifeTable::retire(life_); }
+
+void Skeleton::countWatched(int delta) {
+  const bool before = watched_ > 0;
+  watched_ += delta;
+  if ((watched_ > 0) == before) return;
+  LifeTable::retire(life_);
+  life_ = LifeTable::take();
+  lifeGen_ = LifeTable::generation(life_);
+}
 
 void Skeleton::bind(Transform& top) {
   if (anyBound(top.gameObject())) return;

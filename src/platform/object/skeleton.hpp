@@ -56,6 +56,12 @@ class Skeleton {
   std::uint64_t id() const { return id_; }
   // Some bone has a watch (a collider): its writes must reach the world now.
   bool watched() const { return watched_ > 0; }
+  // A place in the life table (ref.hpp) whose number moves on when the
+  // skeleton goes and whenever watched() turns: one who saw the number
+  // still there knows, without reaching for the skeleton, that it lives
+  // and is watched or not as it was.
+  std::uint32_t lifeSlot() const { return life_; }
+  std::uint32_t lifeGeneration() const { return lifeGen_; }
 
   // Leaves `p` to be written when the bones are next read or written; a
   // pose of another waiting is written first.
@@ -71,11 +77,13 @@ class Skeleton {
 
   Skeleton(const Skeleton&) = delete;
   Skeleton& operator=(const Skeleton&) = delete;
+  ~Skeleton();
 
  private:
   friend class Transform;
   friend class World;
-  Skeleton() = default;
+  Skeleton();
+  void countWatched(int delta);  // a bone gained (+1) or lost (-1) its watches
 
   // The bone (or what it hangs from) was written.
   void touch(Transform& bone);
@@ -94,6 +102,7 @@ class Skeleton {
   int watched_ = 0;                         // bones with a watch
   PendingPose* pending_ = nullptr;          // a pose not yet written (see PendingPose)
   std::uint64_t id_ = 0;
+  std::uint32_t life_ = 0, lifeGen_ = 0;
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;         // place on the world's list of moved skeletons
 };

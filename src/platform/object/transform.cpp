@@ -48,7 +48,7 @@ void Transform::addWatch(TransformWatch& w) {
   // when it was made.
   settle();
   removeWatch(w);
-  if (skeleton_ && !watches_) ++skeleton_->watched_;
+  if (skeleton_ && !watches_) skeleton_->countWatched(1);
   w.watched_ = this;
   w.nextWatch_ = watches_;
   watches_ = &w;
@@ -64,7 +64,7 @@ void Transform::removeWatch(TransformWatch& w) {
     }
   w.watched_ = nullptr;
   w.nextWatch_ = nullptr;
-  if (t->skeleton_ && !t->watches_) --t->skeleton_->watched_;
+  if (t->skeleton_ && !t->watches_) t->skeleton_->countWatched(-1);
 }
 
 void Transform::compose(const Transform* p) const {
