@@ -93,6 +93,7 @@ void Animation::advance() const {
   float leftover = std::numeric_limits<float>::max();
   bool someFinished = false;
   for (auto& l : layers_) {
+    if (!layerAdvances(l)) continue;
     const bool was = l.playing;
     advanceLayer(l, dt, &fired);
     if (was && l.finished && !l.playing) {

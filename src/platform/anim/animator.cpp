@@ -113,6 +113,7 @@ void Animator::advanceTo(double now) const {
   std::vector<std::string> fired;
   for (size_t i = 0; i < layers_.size(); ++i) {
     ClipLayer& l = layers_[i];
+    if (!layerAdvances(l)) continue;
     const bool was = l.playing;
     advanceLayer(l, dt, static_cast<int>(i) == current_ ? &fired : nullptr);
     if (was && l.finished && static_cast<int>(i) == current_) pendingExit_.push_back(static_cast<int>(i));

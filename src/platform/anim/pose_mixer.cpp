@@ -52,9 +52,8 @@ void collectEvents(const ClipLayer& l, float from, float to, std::vector<std::st
 }  // namespace
 
 void advanceLayer(ClipLayer& l, float dt, std::vector<std::string>* fired) {
-  if (!l.clip) return;
   // A once clip that ran out still fades when a cross-fade leaves it.
-  if (!l.playing && !(l.finished && l.weight > 0.0f)) return;
+  if (!layerAdvances(l)) return;
   if (dt > 0.0f) {
     if (l.playing) {
       const float before = l.time;

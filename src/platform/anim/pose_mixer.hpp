@@ -115,5 +115,10 @@ class PoseMixer : private PendingPose {
 // Advances a layer by `dt` clip seconds (after the speeds): time, fades,
 // the end of a once clip. Events passed on the way are appended to `fired`.
 void advanceLayer(ClipLayer& layer, float dt, std::vector<std::string>* fired);
+// Whether advanceLayer has anything to do: a player with a dozen states
+// passes over the idle ones without a call each.
+inline bool layerAdvances(const ClipLayer& l) {
+  return l.clip && (l.playing || (l.finished && l.weight > 0.0f));
+}
 
 }  // namespace zv
