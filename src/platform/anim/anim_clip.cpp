@@ -8,35 +8,8 @@ namespace zv {
 
 namespace {
 
-// Index of the last key at or before t (keys sorted, at least one).
-template <class T>
-size_t keyBefore(const std::vector<Keyframe<T>>& keys, float t) {
-  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Keyframe<T>& k) { return v < k.time; });
-  if (it == keys.begin()) return 0;
-  return static_cast<size_t>(it - keys.begin()) - 1;
-}
-
-// Smooth in-between of two keys: a light ease keeps the low-poly limbs from
-// moving like a metronome without needing tangents on every key.
-float easeFactor(float a, float b, float t) {
-  if (b <= a) return 1.0f;
-  float u = clamp01((t - a) / (b - a));
-  return u * u * (3.0f - 2.0f * u);
-}
-
-Vec3 sampleVec(const std::vector<Keyframe<Vec3>>& keys, float t) {
-  size_t i = keyBefore(keys, t);
-  if (i + 1 >= keys.size() || t <= keys[i].time) return keys[i].value;
-  float u = easeFactor(keys[i].time, keys[i + 1].time, t);
-  return keys[i].value + (keys[i + 1].value - keys[i].value) * u;
-}
-
-Quat sampleQuat(const std::vector<Keyframe<Quat>>& keys, float t) {
-  size_t i = keyBefore(keys, t);
-  if (i + 1 >= keys.size() || t <= keys[i].time) return keys[i].value;
-  float u = easeFactor(keys[i].time, keys[i + 1].time, t);
-  return slerp(keys[i].value, keys[i + 1].value, u);
-}
+using clipcurve::sampleQuat;
+using clipcurve::sampleVec;
 
 template <class T>
 void putKey(std::vector<Keyframe<T>>& keys, float time, const T& v) {

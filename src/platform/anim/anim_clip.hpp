@@ -70,6 +70,46 @@ class AnimClip {
 
 using AnimClipRef = std::shared_ptr<const AnimClip>;
 
+// The curve arithmetic of AnimClip::sample, open to the pose mixer so that a
+// figure's twenty tracks are sampled in its own loop without a call and a
+// BoneSample per track. Keys are sorted; a curve has at least one key.
+namespace clipcurve {
+
+// Index of the last key at or before t.
+template <class T>
+inline size_t keyBefore(const std::vector<Keyframe<T>>& keys, float t) {
+  // Clips hold a handful of keys: a short forward scan finds the same key as
+  // a binary search (the first key later than t, less one).
+  const size_t n = keys.size();
+  size_t i = 0;
+  while (i < n && !(t < keys[i].time)) ++i;
+  return i == 0 ? 0 : i - 1;
+}
+
+// Smooth in-between of two keys: a light ease keeps the low-poly limbs from
+// moving like a metronome without needing tangents on every key.
+inline float easeFactor(float a, float b, float t) {
+  if (b <= a) return 1.0f;
+  float u = clamp01((t - a) / (b - a));
+  return u * u * (3.0f - 2.0f * u);
+}
+
+inline Vec3 sampleVec(const std::vector<Keyframe<Vec3>>& keys, float t) {
+  size_t i = keyBefore(keys, t);
+  if (i + 1 >= keys.size() || t <= keys[i].time) return keys[i].value;
+  float u = easeFactor(keys[i].time, keys[i + 1].time, t);
+  return keys[i].value + (keys[i + 1].value - keys[i].value) * u;
+}
+
+inline Quat sampleQuat(const std::vector<Keyframe<Quat>>& keys, float t) {
+  size_t i = keyBefore(keys, t);
+  if (i + 1 >= keys.size() || t <= keys[i].time) return keys[i].value;
+  float u = easeFactor(keys[i].time, keys[i + 1].time, t);
+  return slerp(keys[i].value, keys[i + 1].value, u);
+}
+
+}  // namespace clipcurve
+
 // Builds a clip key by key. Keys may come in any order; equal times replace.
 //   auto wave = ClipBuilder("wave", 1.0f, WrapMode::Loop)
 //     .rot("UpperArm_R", 0.0f, {0, 0, 150}).rot("UpperArm_R", 0.5f, {0, 0, 120})

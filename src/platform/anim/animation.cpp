@@ -46,6 +46,7 @@ void Animation::addClip(AnimClipRef clip, std::string name) {
   if (!clip) return;
   if (name.empty()) name = clip->name;
   if (ClipLayer* l = layer(name)) {
+    mixer_.settle();  // a waiting pose reads the clip it was made with
     l->clip = std::move(clip);
     l->bound = false;
     return;
@@ -92,6 +93,7 @@ void Animation::advance() const {
   float leftover = std::numeric_limits<float>::max();
   bool someFinished = false;
   for (auto& l : layers_) {
+    if (!layerAdvances(l)) continue;
     const bool was = l.playing;
     advanceLayer(l, dt, &fired);
     if (was && l.finished && !l.playing) {

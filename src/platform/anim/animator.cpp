@@ -77,6 +77,7 @@ void Animator::setController(AnimatorControllerRef c) {
 void Animator::ensureStarted() {
   if (!controller || layersFor_ == controller.get()) return;
   layersFor_ = controller.get();
+  mixer_.settle();  // a waiting pose reads the layers it was made with
   layers_.clear();
   pendingExit_.clear();
   current_ = -1;
@@ -112,6 +113,7 @@ void Animator::advanceTo(double now) const {
   std::vector<std::string> fired;
   for (size_t i = 0; i < layers_.size(); ++i) {
     ClipLayer& l = layers_[i];
+    if (!layerAdvances(l)) continue;
     const bool was = l.playing;
     advanceLayer(l, dt, static_cast<int>(i) == current_ ? &fired : nullptr);
     if (was && l.finished && static_cast<int>(i) == current_) pendingExit_.push_back(static_cast<int>(i));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/transform.hpp"
 
 namespace zv {
 
@@ -51,9 +52,8 @@ void collectEvents(const ClipLayer& l, float from, float to, std::vector<std::st
 }  // namespace
 
 void advanceLayer(ClipLayer& l, float dt, std::vector<std::string>* fired) {
-  if (!l.clip) return;
   // A once clip that ran out still fades when a cross-fade leaves it.
-  if (!l.playing && !(l.finished && l.weight > 0.0f)) return;
+  if (!layerAdvances(l)) return;
   if (dt > 0.0f) {
     if (l.playing) {
       const float before = l.time;
@@ -77,17 +77,28 @@ void advanceLayer(ClipLayer& l, float dt, std::vector<std::string>* fired) {
   }
 }
 
+PoseMixer::~PoseMixer() { settle(); }
+
 int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].bone == bone) return static_cast<int>(i);
   GameObject* obj = bone.empty() ? &root : root.findDescendant(bone);
-  if (!obj) return -1;
+  if (!obj || !obj->alive()) return -1;
   Slot s;
   s.bone = bone;
-  s.obj = obj;
-  s.restPos = obj->transform().localPosition();
-  s.restRot = obj->transform().localRotation();
-  s.restScale = obj->transform().localScale();
+  s.tr = &obj->transform();
+  s.life = obj->lifeSlot();
+  s.gen = obj->lifeGeneration();
+  s.restPos = s.tr->localPosition();
+  s.restRot = s.tr->localRotation();
+  s.restScale = s.tr->localScale();
+  const Skeleton* sk = s.tr->skeleton();
+  if (slots_.empty()) {
+    oneSkeleton_ = sk != nullptr;
+    skeletonId_ = sk ? sk->id() : 0;
+  } else if (!sk || sk->id() != skeletonId_) {
+    oneSkeleton_ = false;
+  }
   slots_.push_back(std::move(s));
   return static_cast<int>(slots_.size()) - 1;
 }
@@ -99,51 +110,152 @@ void PoseMixer::bind(GameObject& root, ClipLayer& layer) {
   layer.bound = true;
 }
 
-void PoseMixer::reset() { slots_.clear(); }
+void PoseMixer::reset() {
+  settle();
+  slots_.clear();
+  skeleton_ = nullptr;
+  oneSkeleton_ = false;
+  skeletonId_ = 0;
+}
+
+void PoseMixer::settle() {
+  if (!waitingOn_) return;
+  waitingOn_->cancelPose(*this);
+  writePose();
+}
+
+void PoseMixer::writePose() {
+  waitingOn_ = nullptr;
+  std::vector<LayerPose> poses;
+  poses.swap(waiting_);
+  write(*waitingLayers_, poses);
+  poses.clear();
+  if (waiting_.empty()) waiting_.swap(poses);  // keeps the buffer
+}
+
+void PoseMixer::dropPose() {
+  waitingOn_ = nullptr;
+  waiting_.clear();
+}
+
+Skeleton* PoseMixer::lazySkeleton() {
+  if (!oneSkeleton_ || slots_.empty()) return nullptr;
+  if (skeleton_ && LifeTable::generation(skeletonLife_) == skeletonGen_) return skeletonLazy_ ? skeleton_ : nullptr;
+  skeleton_ = nullptr;
+  // Skeletons only ever come apart whole, and a bone destroyed takes its
+  // skeleton with it: the first bone still in the skeleton bound with the
+  // slots means every slot's bone is.
+  const Slot& first = slots_.front();
+  if (LifeTable::generation(first.life) != first.gen) return nullptr;
+  Skeleton* sk = first.tr->skeleton();
+  if (!sk || sk->id() != skeletonId_) {
+    oneSkeleton_ = false;  // that skeleton is gone; its bones stay lone
+    return nullptr;
+  }
+  skeleton_ = sk;
+  skeletonLife_ = sk->lifeSlot();
+  skeletonGen_ = sk->lifeGeneration();
+  skeletonLazy_ = !sk->watched();
+  return skeletonLazy_ ? sk : nullptr;
+}
 
 void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
-  for (auto& s : slots_) {
-    s.accPos = Vec3(0.0f);
-    s.accRot = Vec4(0.0f);
-    s.accScale = Vec3(0.0f);
-    s.wPos = s.wRot = s.wScale = 0.0f;
-  }
+  // Bound first (binding reads rest poses, which writes a waiting pose).
+  next_.clear();
   bool any = false;
-  for (auto& l : layers) {
+  for (size_t i = 0; i < layers.size(); ++i) {
+    ClipLayer& l = layers[i];
     if (!l.clip || l.weight <= 0.0f) continue;
     // A once clip that ran out is no longer playing but still shows its last
     // frame while it weighs something (a cross-fade away from it).
     if (!l.playing && !l.finished) continue;
     bind(root, l);
-    const float t = l.clip->localTime(l.time);
-    const float w = l.weight;
-    for (size_t i = 0; i < l.slots.size(); ++i) {
+    next_.push_back({i, l.clip->localTime(l.time), l.weight});
+    if (!any) {
+      const size_t n = std::min(l.slots.size(), l.clip->tracks.size());
+      for (size_t k = 0; k < n && !any; ++k) any = l.slots[k] >= 0;
+    }
+  }
+  // Nothing to write: whatever waits still stands.
+  if (!any) return;
+  if (Skeleton* sk = lazySkeleton()) {
+    if (waitingOn_) {
+      // A waiting pose is written over whole when every layer it had is in
+      // this one too (a layer's tracks reach the same bones each time).
+      bool covered = waitingLayers_ == &layers;
+      for (size_t i = 0; covered && i < waiting_.size(); ++i) {
+        bool found = false;
+        for (const LayerPose& p : next_) found = found || p.layer == waiting_[i].layer;
+        covered = found;
+      }
+      if (!covered) settle();
+    }
+    waiting_.swap(next_);
+    waitingLayers_ = &layers;
+    if (!waitingOn_) {
+      sk->deferPose(*this);
+      waitingOn_ = sk;
+    }
+    return;
+  }
+  settle();
+  write(layers, next_);
+}
+
+void PoseMixer::write(const std::vector<ClipLayer>& layers, const std::vector<LayerPose>& poses) {
+  if (++pass_ == 0) {
+    // Wrapped round: no slot may look as if this pass had reached it.
+    for (auto& s : slots_) s.pass = 0;
+    pass_ = 1;
+  }
+  const unsigned pass = pass_;
+  // The bones lie all over the heap; asking for them now lets the sampling
+  // below hide the wait instead of every write stalling on its bone.
+  for (const auto& s : slots_) __builtin_prefetch(s.tr, 1);
+  for (const LayerPose& lp : poses) {
+    const ClipLayer& l = layers[lp.layer];
+    const AnimClip& clip = *l.clip;
+    const float t = lp.time;
+    const float w = lp.weight;
+    const size_t n = std::min(l.slots.size(), clip.tracks.size());
+    for (size_t i = 0; i < n; ++i) {
       if (l.slots[i] < 0) continue;
       Slot& s = slots_[static_cast<size_t>(l.slots[i])];
-      BoneSample b = l.clip->sample(i, t);
-      if (b.hasPosition) { s.accPos += b.position * w; s.wPos += w; }
-      if (b.hasScale) { s.accScale += b.scale * w; s.wScale += w; }
-      if (b.hasRotation) {
-        Vec4 q(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
+      if (s.pass != pass) {
+        s.pass = pass;
+        s.accPos = Vec3(0.0f);
+        s.accRot = Vec4(0.0f);
+        s.accScale = Vec3(0.0f);
+        s.wPos = s.wRot = s.wScale = 0.0f;
+      }
+      const BoneTrack& tk = clip.tracks[i];
+      if (!tk.position.empty()) { s.accPos += clipcurve::sampleVec(tk.position, t) * w; s.wPos += w; }
+      if (!tk.scale.empty()) { s.accScale += clipcurve::sampleVec(tk.scale, t) * w; s.wScale += w; }
+      if (!tk.rotation.empty()) {
+        const Quat r = clipcurve::sampleQuat(tk.rotation, t);
+        Vec4 q(r.x, r.y, r.z, r.w);
         if (s.wRot > 0.0f && glm::dot(s.accRot, q) < 0.0f) q = -q;
         s.accRot += q * w;
         s.wRot += w;
       }
-      any = true;
     }
   }
-  if (!any) return;
+  // Slot order, as the bones were first bound: the writes reach the world in
+  // the same order whichever layers weigh in.
   for (auto& s : slots_) {
-    GameObject* obj = s.obj.get();
-    if (!obj) continue;
-    Transform& tr = obj->transform();
+    if (s.pass != pass || LifeTable::generation(s.life) != s.gen) continue;
+    Vec3 p, sc;
+    Quat q;
+    const Vec3* pp = nullptr;
+    const Quat* pq = nullptr;
+    const Vec3* ps = nullptr;
     if (s.wPos > 0.0f) {
-      Vec3 p = s.wPos >= 1.0f ? s.accPos / s.wPos : s.accPos + s.restPos * (1.0f - s.wPos);
-      if (p != tr.localPosition()) tr.setLocalPosition(p);
+      p = s.wPos >= 1.0f ? s.accPos / s.wPos : s.accPos + s.restPos * (1.0f - s.wPos);
+      pp = &p;
     }
     if (s.wScale > 0.0f) {
-      Vec3 sc = s.wScale >= 1.0f ? s.accScale / s.wScale : s.accScale + s.restScale * (1.0f - s.wScale);
-      if (sc != tr.localScale()) tr.setLocalScale(sc);
+      sc = s.wScale >= 1.0f ? s.accScale / s.wScale : s.accScale + s.restScale * (1.0f - s.wScale);
+      ps = &sc;
     }
     if (s.wRot > 0.0f) {
       Vec4 acc = s.accRot;
@@ -155,10 +267,11 @@ void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
       float len = glm::length(acc);
       if (len > 1e-6f) {
         acc /= len;
-        Quat q(acc.w, acc.x, acc.y, acc.z);
-        if (q != tr.localRotation()) tr.setLocalRotation(q);
+        q = Quat(acc.w, acc.x, acc.y, acc.z);
+        pq = &q;
       }
     }
+    if (pp || pq || ps) s.tr->setLocalPose(pp, pq, ps);
   }
 }
 

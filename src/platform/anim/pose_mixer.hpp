@@ -5,15 +5,18 @@
 // with its rest pose (the pose it had when first bound) for the remainder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/anim/anim_clip.hpp"
 #include "platform/object/ref.hpp"
+#include "platform/object/skeleton.hpp"
 
 namespace zv {
 
 class GameObject;
+class Transform;
 
 struct ClipLayer {
   std::string name;
@@ -36,34 +39,86 @@ struct ClipLayer {
   void restart();
 };
 
-class PoseMixer {
+// A figure that nothing reads (its bones are one skeleton without watched
+// bones, and no one asks for a bone) does not have its pose written each
+// frame: the mixer keeps the layers' times and weights of its last apply and
+// leaves them with the skeleton, which has the pose written, with the same
+// arithmetic, the moment a bone is read or written (skeleton.hpp). A newer
+// apply that covers every layer of the waiting one replaces it unwritten;
+// otherwise the older pose is written first. The layers' clips and bindings
+// must hold while a pose waits: whoever changes them calls settle() first.
+class PoseMixer : private PendingPose {
  public:
+  PoseMixer() = default;
+  PoseMixer(const PoseMixer&) = delete;
+  PoseMixer& operator=(const PoseMixer&) = delete;
+  ~PoseMixer();
+
   // Resolves the layer's bone names under `root` (once per layer).
   void bind(GameObject& root, ClipLayer& layer);
-  // Writes the blend of every layer with a weight above 0.
+  // Poses the blend of every layer with a weight above 0 (written now, or
+  // left for the first read as above).
   void apply(GameObject& root, std::vector<ClipLayer>& layers);
+  // Writes a pose that waits, now.
+  void settle();
   // Forgets bindings and rest poses (bones were rebuilt).
   void reset();
   size_t boneCount() const { return slots_.size(); }
+  bool posePending() const { return waitingOn_ != nullptr; }
 
  private:
   struct Slot {
     std::string bone;
-    Ref<GameObject> obj;
+    // The bone's transform, good while the bone object's life slot still
+    // holds the generation it had when bound (as a Ref would check).
+    Transform* tr = nullptr;
+    std::uint32_t life = 0, gen = 0;
     Vec3 restPos{0.0f};
     Quat restRot{1, 0, 0, 0};
     Vec3 restScale{1.0f};
+    // Sums of this pass's samples; only good while `pass` is the mixer's.
+    unsigned pass = 0;
     Vec3 accPos{0.0f};
     Vec4 accRot{0.0f};
     Vec3 accScale{0.0f};
     float wPos = 0.0f, wRot = 0.0f, wScale = 0.0f;
   };
+  // A layer as one apply saw it.
+  struct LayerPose {
+    size_t layer;
+    float time;  // within the clip
+    float weight;
+  };
   int slotFor(GameObject& root, const std::string& bone);
+  // The skeleton to leave the pose with, or null when it must be written now.
+  Skeleton* lazySkeleton();
+  void write(const std::vector<ClipLayer>& layers, const std::vector<LayerPose>& poses);
+  void writePose() override;
+  void dropPose() override;
+
   std::vector<Slot> slots_;
+  unsigned pass_ = 0;  // numbers the passes: a slot no layer reaches is not cleared
+  // Every slot is a bone of the skeleton numbered skeletonId_ (while it lasts).
+  bool oneSkeleton_ = false;
+  std::uint64_t skeletonId_ = 0;
+  // The skeleton last found, and whether it could wait, good while its life
+  // number holds (it moves on when the skeleton goes or its watches turn).
+  Skeleton* skeleton_ = nullptr;
+  std::uint32_t skeletonLife_ = 0, skeletonGen_ = 0;
+  bool skeletonLazy_ = false;
+  std::vector<LayerPose> next_;     // this apply's layers (scratch)
+  std::vector<LayerPose> waiting_;  // the pose left with waitingOn_
+  const std::vector<ClipLayer>* waitingLayers_ = nullptr;
+  Skeleton* waitingOn_ = nullptr;
 };
 
 // Advances a layer by `dt` clip seconds (after the speeds): time, fades,
 // the end of a once clip. Events passed on the way are appended to `fired`.
 void advanceLayer(ClipLayer& layer, float dt, std::vector<std::string>* fired);
+// Whether advanceLayer has anything to do: a player with a dozen states
+// passes over the idle ones without a call each.
+inline bool layerAdvances(const ClipLayer& l) {
+  return l.clip && (l.playing || (l.finished && l.weight > 0.0f));
+}
 
 }  // namespace zv

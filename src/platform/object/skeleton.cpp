@@ -1,6 +1,7 @@
 #include "platform/object/skeleton.hpp"
 
 #include "platform/object/game_object.hpp"
+#include "platform/object/ref.hpp"
 #include "platform/object/world.hpp"
 
 namespace zv {
@@ -18,10 +19,25 @@ bool anyBound(const GameObject& g) {
 
 }  // namespace
 
+Skeleton::Skeleton() : life_(LifeTable::take()), lifeGen_(LifeTable::generation(life_)) {}
+
+Skeleton::~Skeleton() { LifeTable::retire(life_); }
+
+void Skeleton::countWatched(int delta) {
+  const bool before = watched_ > 0;
+  watched_ += delta;
+  if ((watched_ > 0) == before) return;
+  LifeTable::retire(life_);
+  life_ = LifeTable::take();
+  lifeGen_ = LifeTable::generation(life_);
+}
+
 void Skeleton::bind(Transform& top) {
   if (anyBound(top.gameObject())) return;
+  static std::uint64_t lastId = 0;
   std::unique_ptr<Skeleton> owned(new Skeleton());
   Skeleton& s = *owned;
+  s.id_ = ++lastId;
   // Parents before children: each bone's parent is already in the list.
   std::vector<Transform*>& bones = s.bones_;
   bones.push_back(&top);
@@ -49,6 +65,13 @@ void Skeleton::unbind(Transform& member, bool quiet) {
   Skeleton* s = member.skeleton_;
   if (!s) return;
   World& w = s->world();
+  // A pose still waiting goes in first, as if written when it was made;
+  // bones going away unread drop it.
+  if (PendingPose* p = s->pending_) {
+    s->pending_ = nullptr;
+    if (quiet) p->dropPose();
+    else p->writePose();
+  }
   if (!quiet) {
     // Poses as they are now; a skeleton listed as moved hands its watched
     // bones to the world's list one by one.
@@ -80,7 +103,20 @@ void Skeleton::touch(Transform& bone) {
   if (watched_ > 0 && movedSlot_ == kNotListed) world().noteMovedSkeleton(*this);
 }
 
+void Skeleton::deferPose(PendingPose& p) {
+  if (pending_ == &p) return;
+  settle();
+  pending_ = &p;
+}
+
+void Skeleton::writePending() {
+  PendingPose* p = pending_;
+  pending_ = nullptr;
+  p->writePose();
+}
+
 void Skeleton::update() {
+  settle();
   if (!stale_) return;
   stale_ = false;
   const size_t n = bones_.size();

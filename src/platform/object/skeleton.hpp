@@ -24,6 +24,23 @@ namespace zv {
 class Transform;
 class World;
 
+// A pose worked out for a skeleton but not yet written into its bones (the
+// pose mixer's, while nothing reads the figure). The skeleton calls
+// writePose the moment anything could tell: the first read or write of any
+// bone (local or world), a watch added to a bone, or a change of its shape.
+// Only one pose waits on a skeleton at a time; a second one first writes the
+// one before, so writes land in the order they were made.
+class PendingPose {
+ public:
+  // The skeleton has already let go of the pose when these are called.
+  virtual void writePose() = 0;
+  virtual void dropPose() = 0;  // the bones are going away unread
+
+ protected:
+  PendingPose() = default;
+  ~PendingPose() = default;
+};
+
 class Skeleton {
  public:
   // Makes `top` and everything under it one skeleton. Nothing happens when
@@ -35,14 +52,38 @@ class Skeleton {
 
   size_t boneCount() const { return bones_.size(); }
   const Transform& top() const { return *bones_.front(); }
+  // Never the same for two skeletons, however short-lived.
+  std::uint64_t id() const { return id_; }
+  // Some bone has a watch (a collider): its writes must reach the world now.
+  bool watched() const { return watched_ > 0; }
+  // A place in the life table (ref.hpp) whose number moves on when the
+  // skeleton goes and whenever watched() turns: one who saw the number
+  // still there knows, without reaching for the skeleton, that it lives
+  // and is watched or not as it was.
+  std::uint32_t lifeSlot() const { return life_; }
+  std::uint32_t lifeGeneration() const { return lifeGen_; }
+
+  // Leaves `p` to be written when the bones are next read or written; a
+  // pose of another waiting is written first.
+  void deferPose(PendingPose& p);
+  // Takes `p` back (it writes itself now, or goes away) if it waits here.
+  void cancelPose(PendingPose& p) {
+    if (pending_ == &p) pending_ = nullptr;
+  }
+  // Writes a pose that waits, before a bone is read or written.
+  void settle() {
+    if (pending_) writePending();
+  }
 
   Skeleton(const Skeleton&) = delete;
   Skeleton& operator=(const Skeleton&) = delete;
+  ~Skeleton();
 
  private:
   friend class Transform;
   friend class World;
-  Skeleton() = default;
+  Skeleton();
+  void countWatched(int delta);  // a bone gained (+1) or lost (-1) its watches
 
   // The bone (or what it hangs from) was written.
   void touch(Transform& bone);
@@ -51,6 +92,7 @@ class Skeleton {
   // The watched bones, for the world's list of moved transforms.
   void collectMoved(std::vector<Transform*>& out);
   World& world() const;
+  void writePending();
 
   std::vector<Transform*> bones_;           // parents before children; [0] owns this
   std::vector<int> parent_;                 // index of the parent bone, -1 for the top
@@ -58,6 +100,9 @@ class Skeleton {
   bool stale_ = false;                      // some bone waits for the pass (a bone's
                                             // dirty_ says it was written since)
   int watched_ = 0;                         // bones with a watch
+  PendingPose* pending_ = nullptr;          // a pose not yet written (see PendingPose)
+  std::uint64_t id_ = 0;
+  std::uint32_t life_ = 0, lifeGen_ = 0;
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;         // place on the world's list of moved skeletons
 };

@@ -44,8 +44,11 @@ TransformWatch::~TransformWatch() { Transform::removeWatch(*this); }
 
 void Transform::addWatch(TransformWatch& w) {
   if (w.watched_ == this) return;
+  // A pose left for later is written while no watch hears of it, as it was
+  // when it was made.
+  settle();
   removeWatch(w);
-  if (skeleton_ && !watches_) ++skeleton_->watched_;
+  if (skeleton_ && !watches_) skeleton_->countWatched(1);
   w.watched_ = this;
   w.nextWatch_ = watches_;
   watches_ = &w;
@@ -61,7 +64,7 @@ void Transform::removeWatch(TransformWatch& w) {
     }
   w.watched_ = nullptr;
   w.nextWatch_ = nullptr;
-  if (t->skeleton_ && !t->watches_) --t->skeleton_->watched_;
+  if (t->skeleton_ && !t->watches_) t->skeleton_->countWatched(-1);
 }
 
 void Transform::compose(const Transform* p) const {
@@ -89,10 +92,22 @@ unsigned Transform::version() const {
   return version_;
 }
 
-void Transform::setLocalPosition(const Vec3& p) { localPos_ = p; markDirty(); }
-void Transform::setLocalRotation(const Quat& q) { localRot_ = glm::normalize(q); markDirty(); }
-void Transform::setLocalScale(const Vec3& s) { localScale_ = s; markDirty(); }
-Vec3 Transform::localEulerAngles() const { return toEuler(localRot_); }
+void Transform::setLocalPosition(const Vec3& p) { settle(); localPos_ = p; markDirty(); }
+void Transform::setLocalRotation(const Quat& q) { settle(); localRot_ = glm::normalize(q); markDirty(); }
+void Transform::setLocalScale(const Vec3& s) { settle(); localScale_ = s; markDirty(); }
+bool Transform::setLocalPose(const Vec3* p, const Quat* q, const Vec3* s) {
+  settle();
+  bool changed = false;
+  if (p && *p != localPos_) { localPos_ = *p; changed = true; }
+  if (q) {
+    const Quat n = glm::normalize(*q);
+    if (n != localRot_) { localRot_ = n; changed = true; }
+  }
+  if (s && *s != localScale_) { localScale_ = *s; changed = true; }
+  if (changed) markDirty();
+  return changed;
+}
+Vec3 Transform::localEulerAngles() const { return toEuler(localRotation()); }
 void Transform::setLocalEulerAngles(const Vec3& d) { setLocalRotation(fromEuler(d)); }
 
 const Mat4& Transform::localToWorld() const { refresh(); return world_; }
@@ -128,7 +143,7 @@ void Transform::translate(const Vec3& d, bool worldSpace) {
 void Transform::rotate(const Vec3& e, bool worldSpace) {
   Quat q = fromEuler(e);
   if (worldSpace) setRotation(q * rotation());
-  else setLocalRotation(localRot_ * q);
+  else setLocalRotation(localRotation() * q);
 }
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
   Quat q = angleAxis(degrees, axis);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/math/math.hpp"
+#include "platform/object/skeleton.hpp"
 
 namespace zv {
 
@@ -48,12 +49,17 @@ class Transform {
   Transform* parent() const;
 
   // Local to the parent (or the world for a root object).
-  const Vec3& localPosition() const { return localPos_; }
-  const Quat& localRotation() const { return localRot_; }
-  const Vec3& localScale() const { return localScale_; }
+  const Vec3& localPosition() const { settle(); return localPos_; }
+  const Quat& localRotation() const { settle(); return localRot_; }
+  const Vec3& localScale() const { settle(); return localScale_; }
   void setLocalPosition(const Vec3& p);
   void setLocalRotation(const Quat& q);
   void setLocalScale(const Vec3& s);
+  // Writes the parts given (null: left alone) that differ from the local
+  // pose, the rotation normalized as setLocalRotation stores it, and marks
+  // the transform once for all of them. Nothing is marked when every part
+  // given already holds its value. True when something changed.
+  bool setLocalPose(const Vec3* p, const Quat* q, const Vec3* s);
   Vec3 localEulerAngles() const;  // degrees in [0, 360)
   void setLocalEulerAngles(const Vec3& degrees);
 
@@ -98,11 +104,18 @@ class Transform {
 
   // The skeleton this transform is a bone of (see skeleton.hpp), or null.
   const Skeleton* skeleton() const { return skeleton_; }
+  Skeleton* skeleton() { return skeleton_; }
 
  private:
   friend class GameObject;
   friend class Skeleton;
   void markDirty();
+  // A bone's skeleton may hold a pose not yet written (skeleton.hpp): every
+  // read and write of the local pose comes here first; world reads go
+  // through the skeleton's pass, which does the same.
+  void settle() const {
+    if (skeleton_) skeleton_->settle();
+  }
   void refresh() const;
   // The world pose from the parent's (null: a root), as every read works it out.
   void compose(const Transform* parent) const;
