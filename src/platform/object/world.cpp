@@ -228,8 +228,12 @@ void World::destroyNow(GameObject& obj) {
   // (a destroy call may change the list) instead of a copy per object.
   const size_t base = kidStack_.size();
   kidStack_.insert(kidStack_.end(), obj.children_.begin(), obj.children_.end());
+  // Each object and component is read here for the first time in a while:
+  // asking for them all at once waits for memory once, not once for each.
+  for (size_t i = base, n = kidStack_.size(); i < n; ++i) __builtin_prefetch(&kidStack_[i]->destroyed_);
   for (size_t i = base, n = kidStack_.size(); i < n; ++i) destroyNow(*kidStack_[i]);
   kidStack_.resize(base);
+  for (auto& c : obj.components_) __builtin_prefetch(c.get());
   for (size_t i = 0; i < obj.components_.size(); ++i) destroyNow(*obj.components_[i]);
   // A parent on its way out drops its whole list of children at once.
   if (obj.parent_ && !obj.parent_->destroyed_) std::erase(obj.parent_->children_, &obj);
@@ -329,7 +333,8 @@ void World::collectGarbage() {
       std::erase_if(guiUsers_, gone);
     }
     for (auto& o : objects_)
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+      if (liveComponents_ == 0) o->components_.clear();
+      else std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   } else {
     sortUnique(deadComponents_);
