@@ -22,10 +22,11 @@ std::uint32_t* grow(std::uint32_t* p, std::uint32_t count) {
 #endif
 
 #ifndef ZV_POOL_OFF
-// Sizes in steps of 16 bytes up to 2 KB; a slab holds 64 KB.
+// Sizes in steps of 16 bytes up to 2 KB; a slab holds 16 KB (a few dozen
+// sizes are in use at once, each with a slab only partly cut).
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kSizes = 128;
-constexpr std::size_t kSlab = 64 * 1024;
+constexpr std::size_t kSlab = 16 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
