@@ -1,5 +1,6 @@
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "nav_fixture.hpp"
 
@@ -370,6 +371,29 @@ TEST_F(NavFixture, DestroyedAgentLeavesTheCrowd) {
   EXPECT_EQ(nav().agentCount(), 1);
   b.setDestination({10, 0, -5});
   EXPECT_TRUE(runUntil([&] { return b.remainingDistance() < 0.1f; }, 10.0f));
+}
+
+// A scene that goes lets its agents go in its own order, not the order they
+// came in: one under an earlier object leaves first, the rest after it.
+TEST_F(NavFixture, AClosingWorldLetsItsAgentsGoInAnyOrder) {
+  auto w = std::make_unique<zv::World>(*engine, "closing", -1);
+  zv::NavWorld& nav = w->system<zv::NavWorld>();
+  nav.addInput(navtest::yard());
+  nav.bake();
+  zv::GameObject& early = w->create("early");
+  auto agentOn = [](zv::GameObject& g, const Vec3& at) -> zv::NavMeshAgent& {
+    g.transform().setPosition(at);
+    return g.addComponent<zv::NavMeshAgent>();
+  };
+  zv::Ref<zv::NavMeshAgent> a(&agentOn(w->create("a"), {-10, 0, -10}));
+  zv::Ref<zv::NavMeshAgent> b(&agentOn(w->create("b", &early), {10, 0, -10}));
+  zv::Ref<zv::NavMeshAgent> c(&agentOn(w->create("c"), {0, 0, -10}));
+  EXPECT_EQ(nav.agentCount(), 3);
+  EXPECT_TRUE(b->isOnNavMesh());
+  w.reset();
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  EXPECT_FALSE(c);
 }
 
 }  // namespace

@@ -150,6 +150,7 @@ TEST_F(Scenes, ASurvivorsPartDestroyedRightBeforeALoadIsGoneInTheNewScene) {
   ASSERT_TRUE(keeper);
   EXPECT_EQ(keeper->components().size(), 1u);
   EXPECT_EQ(w().findObjectsOfType<SceneProbe>(true).size(), 3u) << "the keeper's, its child's and Other's";
+  EXPECT_EQ(w().componentCount(), 3u) << "the part that went is not counted in the new scene";
   SceneProbe* kept = keeper->getComponent<SceneProbe>();
   const int before = kept->updates;
   engine->step(1.0f / 60.0f);

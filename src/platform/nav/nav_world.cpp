@@ -68,6 +68,7 @@ void NavWorld::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 NavWorld::NavWorld(World& world) : world_(world) {}
 
 NavWorld::~NavWorld() {
+  settle();
   for (NavMeshAgent* a : agents_) {
     a->nav_ = nullptr;
     a->slot_ = -1;
@@ -101,6 +102,7 @@ bool NavWorld::hasMesh() const { return mesh_ != nullptr; }
 const dtQueryFilter* NavWorld::filter() const { return crowd_ ? crowd_->getFilter(0) : nullptr; }
 
 const NavBakeReport& NavWorld::bake() {
+  settle();
   Log& log = world_.engine().log();
   const auto t0 = std::chrono::steady_clock::now();
   const NavInput in = gatherInput();
@@ -190,6 +192,7 @@ void NavWorld::growCrowd() {
 }
 
 bool NavWorld::place(NavMeshAgent& a, const Vec3& at) {
+  settle();
   if (!crowd_ || !query_) return false;
   float ext[3];
   placeExtents(a, ext);
@@ -230,6 +233,7 @@ void NavWorld::unplace(NavMeshAgent& a) {
 }
 
 void NavWorld::attach(NavMeshAgent& a) {
+  settle();
   if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end()) agents_.push_back(&a);
   a.attached_ = true;
   if (baked_ && !place(a, a.transform().position() - Vec3{0, a.baseOffset, 0})) {
@@ -239,11 +243,22 @@ void NavWorld::attach(NavMeshAgent& a) {
 
 void NavWorld::detach(NavMeshAgent& a) {
   unplace(a);
-  agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
   a.attached_ = false;
+  if (closing_ && gone_ < agents_.size() && agents_[gone_] == &a) {
+    ++gone_;
+    return;
+  }
+  settle();
+  agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
 }
 
-int NavWorld::agentCount() const { return static_cast<int>(agents_.size()); }
+void NavWorld::settle() {
+  if (gone_ == 0) return;
+  agents_.erase(agents_.begin(), agents_.begin() + static_cast<std::ptrdiff_t>(gone_));
+  gone_ = 0;
+}
+
+int NavWorld::agentCount() const { return static_cast<int>(agents_.size() - gone_); }
 
 bool NavWorld::samplePosition(const Vec3& p, float maxDistance, Vec3& out) const {
   if (!query_) return false;
@@ -305,6 +320,7 @@ void NavWorld::surfaceTriangles(std::vector<Vec3>& out) const {
 }
 
 void NavWorld::lateUpdate(float dt) {
+  settle();
   if (agents_.empty()) return;
   if (!baked_) bake();
   Log& log = world_.engine().log();

@@ -69,6 +69,7 @@ class NavWorld : public SceneSystem {
 
   int agentCount() const;
   void lateUpdate(float dt) override;
+  void worldClosing() override { closing_ = true; }
   int order() const override { return 10; }
 
   // Raw Detour objects (benchmarks, debug drawing).
@@ -101,6 +102,13 @@ class NavWorld : public SceneSystem {
   int capacity_ = 0;
   float crowdMaxRadius_ = 0.0f;
   std::vector<NavMeshAgent*> agents_;       // attached (enabled) agents
+  // While the world closes, agents leave in the order they came: the first
+  // `gone_` entries have left and are dropped with the rest (one at a time
+  // each would move the whole list). Anything else that reads the list
+  // drops them first (settle).
+  bool closing_ = false;
+  size_t gone_ = 0;
+  void settle();
   std::vector<NavMeshAgent*> crowdSlots_;   // crowd index -> agent
   struct HeldAgent {
     int slot;

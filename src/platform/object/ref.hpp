@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "platform/base/assert.hpp"
@@ -32,6 +33,21 @@ class LifeTable {
   static inline std::uint32_t size_ = 0, cap_ = 0, freeCount_ = 0;
 };
 
+// Where scene objects and components live: blocks of one size each, cut
+// from large slabs and kept on a list per size once let go, for the next
+// object of that size. A scene of thousands of figures is tens of thousands
+// of small blocks; handing each back to the general heap when the scene
+// goes costs more than the rest of its teardown, and the next scene wants
+// blocks of the same sizes again. Slabs are kept for the run. Blocks larger
+// than the biggest size, and every block in a sanitizer build (which has
+// to see each one), come from the general heap. Like the life table, it
+// serves the game's one thread.
+class ObjectPool {
+ public:
+  static void* take(std::size_t size);
+  static void give(void* p, std::size_t size) noexcept;
+};
+
 // Base of everything a Ref can name. The slot is held as long as the object
 // is alive; destroy() lets it go, which empties every Ref at once.
 class Object {
@@ -40,6 +56,17 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { markDestroyed(); }
+
+  // Objects and components come from the object pool (the deleting
+  // destructor hands over the size of the most derived class).
+  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(p, size, a);
+  }
+  static void* operator new(std::size_t, void* at) noexcept { return at; }
+  static void operator delete(void*, void*) noexcept {}
 
   bool alive() const { return alive_; }
   std::uint32_t lifeSlot() const { return slot_; }

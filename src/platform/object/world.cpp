@@ -224,10 +224,16 @@ void World::destroyNow(GameObject& obj) {
   Skeleton::unbind(obj.transform_, sweeping_);
   ++findEpoch_;
   obj.destroyed_ = true;
-  std::vector<GameObject*> kids = obj.children_;
-  for (GameObject* k : kids) {
-    destroyNow(*k);
-  }
+  // The children as they were, kept on one stack for the whole walk down
+  // (a destroy call may change the list) instead of a copy per object.
+  const size_t base = kidStack_.size();
+  kidStack_.insert(kidStack_.end(), obj.children_.begin(), obj.children_.end());
+  // Each object and component is read here for the first time in a while:
+  // asking for them all at once waits for memory once, not once for each.
+  for (size_t i = base, n = kidStack_.size(); i < n; ++i) __builtin_prefetch(&kidStack_[i]->destroyed_);
+  for (size_t i = base, n = kidStack_.size(); i < n; ++i) destroyNow(*kidStack_[i]);
+  kidStack_.resize(base);
+  for (auto& c : obj.components_) __builtin_prefetch(c.get());
   for (size_t i = 0; i < obj.components_.size(); ++i) destroyNow(*obj.components_[i]);
   // A parent on its way out drops its whole list of children at once.
   if (obj.parent_ && !obj.parent_->destroyed_) std::erase(obj.parent_->children_, &obj);
@@ -313,13 +319,22 @@ void World::collectGarbage() {
   // those that lost a component have their own lists looked at.
   const bool most = sweeping_ || deadComponents_.size() * 4 > components_.size();
   if (most) {
-    auto gone = [](Component* c) { return c->destroyed_; };
-    std::erase_if(components_, gone);
-    std::erase_if(fixedUpdaters_, gone);
-    std::erase_if(updaters_, gone);
-    std::erase_if(guiUsers_, gone);
+    if (liveComponents_ == 0) {
+      // None is left: the lists go whole, without reading a component.
+      components_.clear();
+      fixedUpdaters_.clear();
+      updaters_.clear();
+      guiUsers_.clear();
+    } else {
+      auto gone = [](Component* c) { return c->destroyed_; };
+      std::erase_if(components_, gone);
+      std::erase_if(fixedUpdaters_, gone);
+      std::erase_if(updaters_, gone);
+      std::erase_if(guiUsers_, gone);
+    }
     for (auto& o : objects_)
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+      if (liveComponents_ == 0) o->components_.clear();
+      else std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   } else {
     sortUnique(deadComponents_);
@@ -406,10 +421,13 @@ void World::handOverSurvivors(World& next) {
       std::erase(fixedUpdaters_, c.get());
       std::erase(updaters_, c.get());
       std::erase(guiUsers_, c.get());
-      --liveComponents_;
       next.components_.push_back(c.get());
       next.addToHookLists(c.get());
-      ++next.liveComponents_;
+      // Counted where it lives, and only while it does.
+      if (!c->destroyed_) {
+        --liveComponents_;
+        ++next.liveComponents_;
+      }
       if (!c->started_ && c->enabled_) next.pendingStart_.emplace_back(c.get());
       // One destroyed this frame goes at the new world's end of frame.
       if (c->destroyed_) {

@@ -162,6 +162,7 @@ class World {
   std::vector<Component*> deadComponents_;
   std::vector<GameObject*> componentOwners_;  // objects that lost one of those
   bool sweeping_ = false;                     // clear(): everything goes
+  std::vector<GameObject*> kidStack_;         // destroyNow: children still to go, level by level
 
   struct DelayedDestroy {
     Ref<GameObject> obj;

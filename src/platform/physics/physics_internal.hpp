@@ -29,6 +29,11 @@ inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(
 enum class BindingKind : int { Collider = 1, Body = 2, Figure = 3 };
 
 struct ColliderBinding : TransformWatch {
+  // One per collider, from the object pool as the collider is: a crowd's
+  // limbs come and go by the thousand.
+  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
+
   Collider* collider = nullptr;
   PhysicsWorld* world = nullptr;  // set while registered
   uint32_t id = 0;                // fresh on each registration; names trigger pairs
