@@ -197,15 +197,22 @@ void NavMeshAgent::stepTransform(float dt) {
   const Vec3 pos = nextPosition();
   lastPosition_ = pos;
   Transform& t = transform();
-  if (updatePosition) t.setPosition(pos + Vec3{0, baseOffset, 0});
+  // The turn is worked out before the move: the world rotation does not
+  // hang on the position, and reading it after the move would bring the
+  // walker up to date in between, so that the turn marked it and everything
+  // under it a second time.
+  bool turns = false;
+  Quat turned;
   if (updateRotation) {
     Vec3 v = velocity();
     v.y = 0.0f;
     if (sqrLength(v) > 1e-4f) {
-      const Quat want = lookRotation(normalized(v));
-      t.setRotation(rotateTowards(t.rotation(), want, angularSpeed * dt));
+      turned = rotateTowards(t.rotation(), lookRotation(normalized(v)), angularSpeed * dt);
+      turns = true;
     }
   }
+  if (updatePosition) t.setPosition(pos + Vec3{0, baseOffset, 0});
+  if (turns) t.setRotation(turned);
 }
 
 }  // namespace zv
