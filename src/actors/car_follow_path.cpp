@@ -18,12 +18,7 @@ void CarFollowPath::update() {
   }
   const zv::Vec3 next = zv::moveTowards(p, q, speed);
   transform().setPosition(next);
-  zv::Rigidbody* body = body_.get();
-  if (!body) {
-    body = getComponent<zv::Rigidbody>();
-    body_ = body;
-  }
-  if (body) body->movePosition(next);
+  if (zv::Rigidbody* body = getComponent(body_)) body->movePosition(next);
 }
 
 ZV_REGISTER(CarFollowPath) {

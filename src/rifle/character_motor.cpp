@@ -13,11 +13,7 @@ ZV_REGISTER(CharacterMotor) {
 }
 
 void CharacterMotor::update() {
-  zv::CharacterController* cc = controller_.get();
-  if (!cc) {
-    cc = getComponent<zv::CharacterController>();
-    controller_ = cc;
-  }
+  zv::CharacterController* cc = getComponent(controller_);
   const float dt = zv::gameTime().deltaTime();
   if (!cc || dt <= 0.0f) {
     speed_ = 0.0f;

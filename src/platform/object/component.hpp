@@ -51,6 +51,9 @@ class Component : public Object {
   bool started() const { return started_; }
 
   template <class T> T* getComponent() const;
+  // The same, kept in `cache` and looked up again only once what it holds
+  // went (for a lookup made every frame).
+  template <class T> T* getComponent(Ref<T>& cache) const;
   template <class T> T* getComponentInChildren(bool includeInactive = false) const;
   template <class T> T* getComponentInParent() const;
   template <class T> std::vector<T*> getComponents() const;

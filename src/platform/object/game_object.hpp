@@ -133,6 +133,12 @@ T* GameObject::getComponentInParent() const {
 }
 
 template <class T> T* Component::getComponent() const { return owner_->getComponent<T>(); }
+template <class T> T* Component::getComponent(Ref<T>& cache) const {
+  if (T* c = cache.get()) return c;
+  T* c = owner_->getComponent<T>();
+  cache = c;
+  return c;
+}
 template <class T> T* Component::getComponentInChildren(bool inc) const { return owner_->getComponentInChildren<T>(inc); }
 template <class T> T* Component::getComponentInParent() const { return owner_->getComponentInParent<T>(); }
 template <class T> std::vector<T*> Component::getComponents() const { return owner_->getComponents<T>(); }

@@ -325,16 +325,16 @@ void World::collectGarbage() {
       fixedUpdaters_.clear();
       updaters_.clear();
       guiUsers_.clear();
+      for (auto& o : objects_) o->components_.clear();
     } else {
       auto gone = [](Component* c) { return c->destroyed_; };
       std::erase_if(components_, gone);
       std::erase_if(fixedUpdaters_, gone);
       std::erase_if(updaters_, gone);
       std::erase_if(guiUsers_, gone);
+      for (auto& o : objects_)
+        std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
-    for (auto& o : objects_)
-      if (liveComponents_ == 0) o->components_.clear();
-      else std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   } else {
     sortUnique(deadComponents_);

@@ -3,7 +3,6 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
-#include <cmath>
 #include <cstring>
 
 #include "platform/object/register.hpp"
@@ -127,17 +126,10 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::shapeFrame(Vec3& position, Quat& rotation, Vec3& scale) const {
-  // Read every moved collider before each step: the matrix is brought up to
-  // date once and read for both the point and the scale.
   const Transform& t = transform();
-  const Mat4& m = t.localToWorld();
-  position = Vec3(m * Vec4(center, 1.0f));
-  const auto axis = [&m](int i) {
-    const Vec3 a(m[i]);
-    return std::sqrt(glm::dot(a, a));
-  };
-  scale = glm::abs(Vec3(axis(0), axis(1), axis(2)));
+  position = t.transformPoint(center);
   rotation = t.rotation();
+  scale = glm::abs(t.lossyScale());
 }
 
 Aabb Collider::bounds() const {

@@ -51,12 +51,7 @@ zv::Image& buildChaseBadge(MissionScreens& s) {
 
 void ShowWithPanel::update() {
   zv::GameObject* p = panel.get();
-  zv::Canvas* c = canvas_.get();
-  if (!c) {
-    c = getComponent<zv::Canvas>();
-    canvas_ = c;
-  }
-  if (c) c->setEnabled(p && p->activeInHierarchy());
+  if (zv::Canvas* c = getComponent(canvas_)) c->setEnabled(p && p->activeInHierarchy());
 }
 
 ZV_REGISTER(ShowWithPanel) { b.field("panel", &ShowWithPanel::panel); }
