@@ -1,6 +1,8 @@
 #include "assets/humanoid.hpp"
 
 #include <algorithm>
+#include <array>
+#include <compare>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,25 +124,91 @@ MeshRef partMesh(const BoneDef& b, const HumanoidLook& look) {
   });
 }
 
-// People of one look share their meshes, so the renderer can draw a crowd
-// dressed alike in a few instanced calls instead of one call per body part.
-std::string lookKey(const HumanoidLook& l) {
-  std::string k;
-  auto add = [&k](const Vec3& v) {
-    for (int i = 0; i < 3; ++i) k += std::to_string(static_cast<int>(v[i] * 1000.0f + 0.5f)) + ",";
-  };
-  for (const Vec3* v : {&l.skin, &l.hair, &l.shirt, &l.trousers, &l.shoes, &l.patternColor, &l.capColor, &l.propColor})
-    add(*v);
-  k += std::to_string(static_cast<int>(l.pattern)) + (l.cap ? "c" : "h");
-  return k;
+// What a part's or a prop's mesh is made from: the few colours it wears
+// (quantised, as equal colours should match) and nothing else. People who
+// wear the same trousers share their legs' meshes whatever their shirts, so
+// a crowd of varied looks is a few dozen meshes instead of twenty a person:
+// less to make and let go, and fewer calls for the renderer, which draws one
+// mesh on many people in instanced calls.
+struct MeshKey {
+  int kind = 0;  // index of the bone, or kBoneCount + the prop
+  std::array<int, 10> v{};
+  auto operator<=>(const MeshKey&) const = default;
+};
+
+constexpr int kBoneCount = static_cast<int>(std::size(kBones));
+
+class KeyWriter {
+ public:
+  explicit KeyWriter(MeshKey& k) : k_(k) {}
+  void add(const Vec3& c) {
+    for (int i = 0; i < 3; ++i) k_.v[n_++] = static_cast<int>(c[i] * 1000.0f + 0.5f);
+  }
+  void add(int x) { k_.v[n_++] = x; }
+
+ private:
+  MeshKey& k_;
+  size_t n_ = 0;
+};
+
+// The look as one part sees it: the fields its mesh reads, the rest left at
+// their defaults. The part's recipe keeps this copy, so two people whose
+// looks agree where it matters get the very same triangles.
+HumanoidLook partLook(const BoneDef& b, const HumanoidLook& look, MeshKey& key) {
+  HumanoidLook p;
+  p.name.clear();
+  KeyWriter k(key);
+  const std::string_view n = b.name;
+  if (n == "Hips" || n.starts_with("UpperLeg") || n.starts_with("LowerLeg")) {
+    p.trousers = look.trousers;
+    k.add(p.trousers);
+  } else if (n == "Spine" || n.starts_with("UpperArm") || n.starts_with("LowerArm")) {
+    p.shirt = look.shirt;
+    p.pattern = look.pattern;
+    p.patternColor = look.patternColor;
+    k.add(p.shirt);
+    k.add(static_cast<int>(p.pattern));
+    k.add(p.patternColor);
+  } else if (n == "Head") {
+    p.skin = look.skin;
+    p.cap = look.cap;
+    k.add(p.skin);
+    k.add(p.cap ? 1 : 0);
+    if (p.cap) {
+      p.capColor = look.capColor;
+      k.add(p.capColor);
+    } else {
+      p.hair = look.hair;
+      k.add(p.hair);
+    }
+  } else if (n.starts_with("Hand")) {
+    p.skin = look.skin;
+    k.add(p.skin);
+  } else if (n.starts_with("Foot")) {
+    p.shoes = look.shoes;
+    k.add(p.shoes);
+  }
+  return p;
+}
+
+// The phones and the rifle look the same on everyone; the briefcase and the
+// backpack wear the look's prop colour.
+HumanoidLook propLook(HumanoidProp prop, const HumanoidLook& look, MeshKey& key) {
+  HumanoidLook p;
+  p.name.clear();
+  if (prop == HumanoidProp::Briefcase || prop == HumanoidProp::Backpack) {
+    p.propColor = look.propColor;
+    KeyWriter(key).add(p.propColor);
+  }
+  return p;
 }
 
 // Held weakly: a look that nobody in the scene wears any more (a crowd of a
 // mission that is over, a group that was not the one played) lets its meshes
 // go instead of keeping every look ever dressed for the rest of the run.
 template <class Make>
-MeshRef cachedMesh(const std::string& key, Make make) {
-  static std::map<std::string, std::weak_ptr<const Mesh>> cache;
+MeshRef cachedMesh(const MeshKey& key, Make make) {
+  static std::map<MeshKey, std::weak_ptr<const Mesh>> cache;
   static size_t pruneAt = 256;
   if (auto it = cache.find(key); it != cache.end())
     if (MeshRef m = it->second.lock()) return m;
@@ -238,12 +306,15 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
 
   Humanoid& h = root.addComponent<Humanoid>();
   h.look = look;
-  const std::string key = lookKey(look);
-  for (const BoneDef& b : kBones) {
+  for (int bi = 0; bi < kBoneCount; ++bi) {
+    const BoneDef& b = kBones[bi];
     GameObject* p = b.parent ? root.findDescendant(b.parent) : &armature;
     GameObject& bone = world.create(b.name, p);
     bone.transform().setLocalPosition(b.pos);
-    bone.addComponent<MeshRenderer>(cachedMesh(std::string(b.name) + "|" + key, [&] { return partMesh(b, look); }));
+    MeshKey key;
+    key.kind = bi;
+    const HumanoidLook seen = partLook(b, look, key);
+    bone.addComponent<MeshRenderer>(cachedMesh(key, [&] { return partMesh(b, seen); }));
     HumanoidPart part;
     part.bone = b.name;
     part.object = &bone;
@@ -260,8 +331,10 @@ GameObject& buildHumanoid(World& world, const HumanoidLook& look, HumanoidPlayer
     GameObject& slot = world.create(humanoidPropName(ps.prop), root.findDescendant(ps.parent));
     slot.transform().setLocalPosition(ps.pos);
     slot.transform().setLocalEulerAngles(ps.euler);
-    slot.addComponent<MeshRenderer>(cachedMesh(std::string(humanoidPropName(ps.prop)) + "|" + key,
-                                               [&] { return propMesh(ps.prop, look); }));
+    MeshKey key;
+    key.kind = kBoneCount + static_cast<int>(ps.prop);
+    const HumanoidLook seen = propLook(ps.prop, look, key);
+    slot.addComponent<MeshRenderer>(cachedMesh(key, [&] { return propMesh(ps.prop, seen); }));
     h.props_[static_cast<size_t>(ps.prop)] = &slot;
   }
   h.showProp(HumanoidProp::PhoneHand, look.phone);
