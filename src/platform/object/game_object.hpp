@@ -15,6 +15,11 @@
 namespace zv {
 
 class World;
+class GameObject;
+
+// An object's lists, held in the object pool (see PoolAllocator).
+using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
 class GameObject : public Object {
  public:
@@ -40,7 +45,7 @@ class GameObject : public Object {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   size_t childCount() const { return children_.size(); }
   // Reparents; keeps the world position and rotation unless told otherwise.
@@ -57,7 +62,7 @@ class GameObject : public Object {
   template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
   template <class T> T* getComponentInParent() const;
   Component* getComponent(std::string_view className) const;
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class World;
@@ -75,8 +80,8 @@ class GameObject : public Object {
   bool survives_ = false;
   Transform transform_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ChildList children_;
+  ComponentList components_;
 };
 
 // ---- templates --------------------------------------------------------------

@@ -48,6 +48,23 @@ class ObjectPool {
   static void give(void* p, std::size_t size) noexcept;
 };
 
+// A standard allocator over the object pool, for the small lists every
+// scene object keeps (its children, its components): a crowd's teardown
+// hands them back to the pool's free lists instead of to the general heap
+// one by one. Stateless, so lists move and swap as with the default one.
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= 16, "pool blocks are aligned to 16 bytes");
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(ObjectPool::take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { ObjectPool::give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+};
+
 // Base of everything a Ref can name. The slot is held as long as the object
 // is alive; destroy() lets it go, which empties every Ref at once.
 class Object {
