@@ -87,7 +87,7 @@ class Humanoid : public Component {
   ZV_COMPONENT(Humanoid)
  public:
   HumanoidLook look;
-  std::vector<HumanoidPart> parts;
+  std::vector<HumanoidPart, PoolAllocator<HumanoidPart>> parts;  // held in the object pool, as the objects are
 
   GameObject* bone(std::string_view name) const;
   const HumanoidPart* part(std::string_view bone) const;
@@ -104,7 +104,7 @@ class Humanoid : public Component {
 
  private:
   friend GameObject& buildHumanoid(World&, const HumanoidLook&, HumanoidPlayer, GameObject*);
-  std::vector<Ref<GameObject>> props_;
+  std::vector<Ref<GameObject>, PoolAllocator<Ref<GameObject>>> props_;
 };
 
 // Builds a person at the origin (or under `parent`). Call inside a

@@ -90,7 +90,7 @@ class Animation : public Component {
   void startQueued(float leftover) const;
   bool visible() const;
 
-  mutable std::vector<ClipLayer> layers_;
+  mutable ClipLayers layers_;
   mutable std::vector<std::string> queue_;
   mutable double clock_ = -1.0;  // game time the layers were last advanced to
   mutable PoseMixer mixer_;

@@ -156,10 +156,10 @@ class Animator : public Component {
     std::string state;
     EnterHook fn;
   };
-  mutable std::vector<ClipLayer> layers_;  // one per controller state
+  mutable ClipLayers layers_;  // one per controller state
   mutable double clock_ = -1.0;
   mutable PoseMixer mixer_;
-  mutable std::vector<int> pendingExit_;   // states whose clip ran out
+  mutable std::vector<int, PoolAllocator<int>> pendingExit_;  // states whose clip ran out
   const AnimatorController* layersFor_ = nullptr;
   int current_ = -1;
   int enterDepth_ = 0;

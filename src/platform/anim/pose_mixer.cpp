@@ -126,7 +126,7 @@ void PoseMixer::settle() {
 
 void PoseMixer::writePose() {
   waitingOn_ = nullptr;
-  std::vector<LayerPose> poses;
+  LayerPoses poses;
   poses.swap(waiting_);
   write(*waitingLayers_, poses);
   poses.clear();
@@ -159,7 +159,7 @@ Skeleton* PoseMixer::lazySkeleton() {
   return skeletonLazy_ ? sk : nullptr;
 }
 
-void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
+void PoseMixer::apply(GameObject& root, ClipLayers& layers) {
   // Bound first (binding reads rest poses, which writes a waiting pose).
   next_.clear();
   bool any = false;
@@ -202,7 +202,7 @@ void PoseMixer::apply(GameObject& root, std::vector<ClipLayer>& layers) {
   write(layers, next_);
 }
 
-void PoseMixer::write(const std::vector<ClipLayer>& layers, const std::vector<LayerPose>& poses) {
+void PoseMixer::write(const ClipLayers& layers, const LayerPoses& poses) {
   if (++pass_ == 0) {
     // Wrapped round: no slot may look as if this pass had reached it.
     for (auto& s : slots_) s.pass = 0;

@@ -29,7 +29,7 @@ struct ClipLayer {
   bool playing = false;
   bool stopWhenFaded = false; // fading out: stops when the weight reaches 0
   bool finished = false;      // a once clip that ran to its end
-  std::vector<int> slots;     // per track: the mixer's bone slot, -1 unbound
+  std::vector<int, PoolAllocator<int>> slots;  // per track: the mixer's bone slot, -1 unbound
   bool bound = false;
 
   float length() const { return clip ? clip->length : 0.0f; }
@@ -38,6 +38,10 @@ struct ClipLayer {
   // Starts from the top at full weight.
   void restart();
 };
+
+// A player's layers, one per clip or state. Like their bindings, held in
+// the object pool: a crowd's players go with the crowd, all at once.
+using ClipLayers = std::vector<ClipLayer, PoolAllocator<ClipLayer>>;
 
 // A figure that nothing reads (its bones are one skeleton without watched
 // bones, and no one asks for a bone) does not have its pose written each
@@ -58,7 +62,7 @@ class PoseMixer : private PendingPose {
   void bind(GameObject& root, ClipLayer& layer);
   // Poses the blend of every layer with a weight above 0 (written now, or
   // left for the first read as above).
-  void apply(GameObject& root, std::vector<ClipLayer>& layers);
+  void apply(GameObject& root, ClipLayers& layers);
   // Writes a pose that waits, now.
   void settle();
   // Forgets bindings and rest poses (bones were rebuilt).
@@ -89,14 +93,15 @@ class PoseMixer : private PendingPose {
     float time;  // within the clip
     float weight;
   };
+  using LayerPoses = std::vector<LayerPose, PoolAllocator<LayerPose>>;
   int slotFor(GameObject& root, const std::string& bone);
   // The skeleton to leave the pose with, or null when it must be written now.
   Skeleton* lazySkeleton();
-  void write(const std::vector<ClipLayer>& layers, const std::vector<LayerPose>& poses);
+  void write(const ClipLayers& layers, const LayerPoses& poses);
   void writePose() override;
   void dropPose() override;
 
-  std::vector<Slot> slots_;
+  std::vector<Slot, PoolAllocator<Slot>> slots_;
   unsigned pass_ = 0;  // numbers the passes: a slot no layer reaches is not cleared
   // Every slot is a bone of the skeleton numbered skeletonId_ (while it lasts).
   bool oneSkeleton_ = false;
@@ -106,9 +111,9 @@ class PoseMixer : private PendingPose {
   Skeleton* skeleton_ = nullptr;
   std::uint32_t skeletonLife_ = 0, skeletonGen_ = 0;
   bool skeletonLazy_ = false;
-  std::vector<LayerPose> next_;     // this apply's layers (scratch)
-  std::vector<LayerPose> waiting_;  // the pose left with waitingOn_
-  const std::vector<ClipLayer>* waitingLayers_ = nullptr;
+  LayerPoses next_;     // this apply's layers (scratch)
+  LayerPoses waiting_;  // the pose left with waitingOn_
+  const ClipLayers* waitingLayers_ = nullptr;
   Skeleton* waitingOn_ = nullptr;
 };
 
