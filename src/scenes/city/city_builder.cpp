@@ -47,6 +47,10 @@ Vec4 rgb(unsigned hex, float a = 1.0f) {
 }
 Vec4 shade(const Vec4& c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
 
+// Every mesh of the city is recorded, not built: a district is tens of
+// thousands of triangles that only a window ever draws.
+MeshBuilder recorder() { return MeshBuilder(MeshBuilder::Recording{}); }
+
 // Ground colours.
 const Vec4 kAsphalt = rgb(0x3a3d42), kPavement = rgb(0xa39e94), kKerb = rgb(0xc9c4b8), kPaving = rgb(0xb9ab95),
            kPavingDark = rgb(0x9c8f7c), kGrass = rgb(0x5f7f45), kGravel = rgb(0xb7a98c), kYard = rgb(0x77756f),
@@ -169,7 +173,7 @@ class CityBuilder {
 
   // ---- districts of merged meshes ----------------------------------------
   struct District {
-    MeshBuilder ground, detail;
+    MeshBuilder ground = recorder(), detail = recorder();
   };
   District& district(float x, float z) {
     int cx = static_cast<int>(std::floor(x / kDistrict)), cz = static_cast<int>(std::floor(z / kDistrict));
@@ -194,7 +198,7 @@ class CityBuilder {
     for (auto& [key, d] : districts_) {
       std::string suffix = std::to_string(key.first) + "_" + std::to_string(key.second);
       if (d.ground.empty() && d.detail.empty()) continue;
-      MeshBuilder all;
+      MeshBuilder all = recorder();
       all.merge(d.detail).endCasters().merge(d.ground);
       d = District{};
       meshObject("District_" + suffix, all.build("city-district-" + suffix));
@@ -628,7 +632,7 @@ class CityBuilder {
     const Place& p = *placeNamed("Church");
     Vec3 c = p.inner().center();
     c.z += 2.0f;
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 stone = rgb(0xd9cdb4), roof = rgb(0x8a4b3a), copper = rgb(0x6fa58f);
     Vec3 nave(20.0f, 17.0f, 44.0f);
     b.color(stone).place(c + Vec3(0, nave.y * 0.5f, 0), {}, nave).box();
@@ -662,7 +666,7 @@ class CityBuilder {
     const Place& p = *placeNamed("Station");
     Rect in = p.inner();
     Vec3 c(in.center().x, 0.0f, in.z0 + 17.0f);
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 brick = rgb(0xa65b43), trim = rgb(0xe2d6bd), glass = rgb(0x5b7485);
     Vec3 hall(54.0f, 12.0f, 30.0f);
     b.color(brick).place(c + Vec3(0, hall.y * 0.5f, 0), {}, hall).box();
@@ -689,7 +693,7 @@ class CityBuilder {
     const Place& p = *placeNamed("Palace");
     Rect in = p.inner();
     Vec3 c(in.center().x, 0.0f, in.z1 - 20.0f);
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 stone = rgb(0xe8dfcc), roof = rgb(0x8fa9b3), gold = rgb(0xc9a24a);
     Vec3 body(32.0f, 20.0f, 26.0f);
     b.color(stone).place(c + Vec3(0, body.y * 0.5f, 0), {}, body).box();
@@ -714,7 +718,7 @@ class CityBuilder {
   void stadium() {
     const Place& p = *placeNamed("Stadium");
     Vec3 c = p.inner().center();
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     const int n = 40;
     const float rOuter = 60.0f, rInner = 44.0f, height = 19.0f;
     Vec4 concrete = rgb(0xc7c2b8), seats = rgb(0x2f5d8a), seatsAlt = rgb(0xb3322a);
@@ -751,7 +755,7 @@ class CityBuilder {
   void tower() {
     const Place& p = *placeNamed("Tower");
     Vec3 c = p.inner().center();
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 conc = rgb(0xd3d0c8), pod = rgb(0x8b96a0), red = rgb(0xc0392b);
     b.color(shade(conc, 0.85f)).place(c + Vec3(0, 3.0f, 0), {}, {24.0f, 6.0f, 24.0f}).box();
     b.color(conc).place(c + Vec3(0, 6.0f + 60.0f, 0), {}, {1, 1, 1}).cone(4.2f, 2.4f, 120.0f, 16);
@@ -901,7 +905,7 @@ class CityBuilder {
     if (kind == 0) {
       const Vec4 leaves = rgb(0x4a7a3a), top = rgb(0x5a8a43);
       auto crown = [&](int segments, int rings, int topSegments, int topRings) {
-        MeshBuilder t;
+        MeshBuilder t = recorder();
         if (segments > 4) trunk(t, segments > 6 ? 6 : 4);
         t.color(leaves).place({0, 3.9f, 0}, {}, {1.0f, 1.15f, 1.0f}).sphere(2.1f, segments, rings);
         if (topSegments > 0) t.color(top).place({0.6f, 4.7f, 0.4f}).sphere(1.3f, topSegments, topRings);
@@ -913,19 +917,19 @@ class CityBuilder {
       treeMeshes_[kind] = crown(8, 5, 5, 3).build("city-tree", {{24.0f, mid}, {12.0f, far}, {4.0f, dot}});
     } else {
       const Vec4 needles = rgb(0x35603a), skirt = rgb(0x2f5634);
-      MeshBuilder full;
+      MeshBuilder full = recorder();
       trunk(full, 6);
       full.color(needles).place({0, 4.2f, 0}).cone(2.0f, 0.1f, 5.0f, 9);
       full.color(skirt).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 9);
-      MeshBuilder mid;
+      MeshBuilder mid = recorder();
       trunk(mid, 4);
       mid.color(needles).place({0, 4.2f, 0}).cone(2.0f, 0.0f, 5.0f, 6);
       mid.color(skirt).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 6);
       // Far off the two cones read as one.
-      MeshBuilder far;
+      MeshBuilder far = recorder();
       trunk(far, 3);
       far.color(needles).place({0, 4.35f, 0}).cone(2.3f, 0.0f, 4.7f, 5);
-      MeshBuilder dot;
+      MeshBuilder dot = recorder();
       dot.color(needles).place({0, 4.35f, 0}).cone(2.3f, 0.0f, 4.7f, 4);
       treeMeshes_[kind] = full.build("city-fir", {{24.0f, mid.build("city-fir-mid")},
                                                   {12.0f, far.build("city-fir-far")},
@@ -963,7 +967,7 @@ class CityBuilder {
 
   void lamp(float x, float z, float yaw) {
     if (!lampMesh_) {
-      MeshBuilder l, far;
+      MeshBuilder l = recorder(), far = recorder();
       l.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 5, false);
       l.color(rgb(0x2f3338)).place({0, 5.95f, 0.6f}).box({0.12f, 0.1f, 1.3f});
       l.color(rgb(0xf7eac5)).place({0, 5.85f, 1.2f}).box({0.3f, 0.08f, 0.5f});
@@ -982,7 +986,7 @@ class CityBuilder {
 
   void bench(float x, float z, float yaw) {
     if (!benchMesh_) {
-      MeshBuilder b;
+      MeshBuilder b = recorder();
       Vec4 wood = rgb(0x7a5232), iron = rgb(0x2b2d30);
       b.color(wood).place({0, 0.45f, 0}).box({1.8f, 0.08f, 0.5f});
       b.color(wood).place({0, 0.8f, -0.25f}, {-12, 0, 0}).box({1.8f, 0.45f, 0.06f});
@@ -996,11 +1000,11 @@ class CityBuilder {
 
   void kiosk(float x, float z) {
     if (!kioskMesh_) {
-      MeshBuilder k;
+      MeshBuilder k = recorder();
       k.color(rgb(0x2f5d4a)).place({0, 1.3f, 0}).box({2.6f, 2.6f, 2.6f});
       k.color(rgb(0xe9dfc6)).place({0, 1.5f, 1.31f}).box({2.0f, 1.0f, 0.02f});
       k.color(rgb(0x8c2f25)).place({0, 2.9f, 0}).cone(2.2f, 0.3f, 0.8f, 8);
-      MeshBuilder far;
+      MeshBuilder far = recorder();
       far.color(rgb(0x2f5d4a)).place({0, 1.3f, 0}).box({2.6f, 2.6f, 2.6f});
       far.color(rgb(0x8c2f25)).place({0, 2.9f, 0}).cone(2.2f, 0.0f, 0.8f, 4);
       kioskMesh_ = k.build("city-kiosk", {{6.0f, far.build("city-kiosk-far")}});
