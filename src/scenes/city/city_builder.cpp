@@ -6,6 +6,8 @@
 // trees, lamps, benches and kiosks share one mesh each with lighter stand-ins
 // for far away, and the ground with the details on it (roofs, parapets,
 // plinths, bridges, fountains) is one mesh and one draw per district.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -65,10 +67,14 @@ struct Footprint {
   float yaw = 0.0f;
   bool contains(float x, float z, float margin) const {
     float r = glm::radians(yaw);
+    return containsTurned(x, z, margin, std::cos(r), std::sin(r));
+  }
+  // The same with the turn's cosine and sine worked out once for many points.
+  bool containsTurned(float x, float z, float margin, float cosYaw, float sinYaw) const {
     float dx = x - c.x, dz = z - c.y;
     // Into the footprint's own axes (x across, z deep).
-    float lx = dx * std::cos(r) - dz * std::sin(r);
-    float lz = dx * std::sin(r) + dz * std::cos(r);
+    float lx = dx * cosYaw - dz * sinYaw;
+    float lz = dx * sinYaw + dz * cosYaw;
     return std::abs(lx) <= half.x + margin && std::abs(lz) <= half.y + margin;
   }
   float radius() const { return glm::length(half); }
@@ -126,21 +132,84 @@ class CityBuilder {
       std::vector<Vec3> ring = orbitRing(s);
       for (size_t k = 0; k < ring.size(); ++k) addLine(ring[k], ring[(k + 1) % ring.size()], 3.0f);
     }
+    gridLines();
+  }
+
+  // The lines' ground boxes on a grid, so a footprint looks only at the
+  // lines whose boxes share a cell with its own box.
+  static constexpr float kLineCell = 32.0f;
+  void gridLines() {
+    lineOrigin_ = lines_.front().lo;
+    Vec2 top = lines_.front().hi;
+    for (const SightLine& l : lines_) lineOrigin_ = glm::min(lineOrigin_, l.lo), top = glm::max(top, l.hi);
+    lineCols_ = static_cast<int>(std::floor((top.x - lineOrigin_.x) / kLineCell)) + 1;
+    lineRows_ = static_cast<int>(std::floor((top.y - lineOrigin_.y) / kLineCell)) + 1;
+    lineCells_.assign(static_cast<size_t>(lineCols_ * lineRows_), {});
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      auto [c0, r0, c1, r1] = lineCellSpan(lines_[i].lo, lines_[i].hi);
+      for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) lineCells_[static_cast<size_t>(row * lineCols_ + col)].push_back(static_cast<int>(i));
+    }
+    lineSeen_.assign(lines_.size(), 0);
+  }
+  std::array<int, 4> lineCellSpan(const Vec2& lo, const Vec2& hi) const {
+    auto cell = [&](float v, float origin, int count) {
+      return std::clamp(static_cast<int>(std::floor((v - origin) / kLineCell)), 0, count - 1);
+    };
+    return {cell(lo.x, lineOrigin_.x, lineCols_), cell(lo.y, lineOrigin_.y, lineRows_), cell(hi.x, lineOrigin_.x, lineCols_),
+            cell(hi.y, lineOrigin_.y, lineRows_)};
+  }
+  // Each line whose cells meet the box, once (in no particular order).
+  const std::vector<int>& linesNear(const Vec2& lo, const Vec2& hi) const {
+    lineFound_.clear();
+    ++lineStamp_;
+    auto [c0, r0, c1, r1] = lineCellSpan(lo, hi);
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        for (int i : lineCells_[static_cast<size_t>(row * lineCols_ + col)])
+          if (lineSeen_[static_cast<size_t>(i)] != lineStamp_) {
+            lineSeen_[static_cast<size_t>(i)] = lineStamp_;
+            lineFound_.push_back(i);
+          }
+    return lineFound_;
   }
 
   // The highest a thing at this footprint may reach; huge when no line
-  // passes over it.
+  // passes over it (the lowest of the lines' caps, so their order does not
+  // matter).
   float heightCap(const Footprint& f, float margin) const {
     float cap = 1e9f;
     float r = f.radius() + margin;
-    for (const SightLine& l : lines_) {
+    float turn = glm::radians(f.yaw);
+    float cosYaw = std::cos(turn), sinYaw = std::sin(turn);
+    // A sample farther than this from the centre along x or z is outside
+    // the footprint however it is turned (with a unit to spare), so only
+    // the samples of a line's stretch within it need testing.
+    double reach = static_cast<double>(f.half.x) + f.half.y + 2.0 * margin + 1.0;
+    for (int index : linesNear(f.c - Vec2(r), f.c + Vec2(r))) {
+      const SightLine& l = lines_[static_cast<size_t>(index)];
       if (f.c.x + r < l.lo.x || f.c.x - r > l.hi.x || f.c.y + r < l.lo.y || f.c.y - r > l.hi.y) continue;
       Vec3 d = l.b - l.a;
       float len = glm::length(Vec2(d.x, d.z));
       int n = std::max(2, static_cast<int>(len / 0.75f));
-      for (int k = 0; k <= n; ++k) {
+      double t0 = 0.0, t1 = 1.0;
+      auto within = [&](double from, double step, double centre) {
+        if (std::abs(step) < 1e-6) {
+          if (std::abs(from - centre) > reach) t1 = -1.0;
+          return;
+        }
+        double u = (centre - reach - from) / step, v = (centre + reach - from) / step;
+        t0 = std::max(t0, std::min(u, v));
+        t1 = std::min(t1, std::max(u, v));
+      };
+      within(l.a.x, d.x, f.c.x);
+      within(l.a.z, d.z, f.c.y);
+      if (t1 < t0) continue;
+      int k0 = std::max(0, static_cast<int>(std::floor(t0 * n)) - 1);
+      int k1 = std::min(n, static_cast<int>(std::ceil(t1 * n)) + 1);
+      for (int k = k0; k <= k1; ++k) {
         Vec3 p = l.a + d * (static_cast<float>(k) / static_cast<float>(n));
-        if (f.contains(p.x, p.z, margin)) cap = std::min(cap, p.y - l.clearance);
+        if (f.containsTurned(p.x, p.z, margin, cosYaw, sinYaw)) cap = std::min(cap, p.y - l.clearance);
       }
     }
     return cap;
@@ -154,6 +223,25 @@ class CityBuilder {
 
   // Near a mission's route: kept clear so walkers have room.
   bool nearRoute(float x, float z, float margin) const {
+    if (routes_.empty()) collectRoutes();
+    Vec2 p(x, z);
+    for (const RouteLeg& leg : routes_) {
+      // Farther than the margin from the leg's box (a unit to spare): not near it.
+      if (x + margin + 1.0f < leg.lo.x || x - margin - 1.0f > leg.hi.x || z + margin + 1.0f < leg.lo.y ||
+          z - margin - 1.0f > leg.hi.y)
+        continue;
+      Vec2 a = leg.a, ab = leg.b - a;
+      float t = glm::dot(ab, ab) > 0 ? glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+      if (glm::length(p - (a + ab * t)) < margin) return true;
+    }
+    return false;
+  }
+  // Each mission's route in order: its anchors, the gathering and the way
+  // out, the last point a leg of its own.
+  struct RouteLeg {
+    Vec2 a, b, lo, hi;
+  };
+  void collectRoutes() const {
     for (int m = 1; m <= 10; ++m) {
       const MissionSite& s = missionSite(m);
       std::vector<Vec3> pts;
@@ -163,12 +251,9 @@ class CityBuilder {
       for (size_t i = 0; i < pts.size(); ++i) {
         Vec2 a(pts[i].x, pts[i].z);
         Vec2 b = i + 1 < pts.size() ? Vec2(pts[i + 1].x, pts[i + 1].z) : a;
-        Vec2 p(x, z), ab = b - a;
-        float t = glm::dot(ab, ab) > 0 ? glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
-        if (glm::length(p - (a + ab * t)) < margin) return true;
+        routes_.push_back({a, b, glm::min(a, b), glm::max(a, b)});
       }
     }
-    return false;
   }
 
   // ---- districts of merged meshes ----------------------------------------
@@ -1043,7 +1128,13 @@ class CityBuilder {
   zv::Random rng_;
   GameObject* root_ = nullptr;
   std::vector<SightLine> lines_;
+  Vec2 lineOrigin_{0.0f};
+  int lineCols_ = 1, lineRows_ = 1;
+  std::vector<std::vector<int>> lineCells_;
+  mutable std::vector<int> lineSeen_, lineFound_;
+  mutable int lineStamp_ = 0;
   std::vector<Footprint> fixed_;
+  mutable std::vector<RouteLeg> routes_;
   std::map<std::pair<int, int>, District> districts_;
   MeshRef treeMeshes_[2];
   MeshRef lampMesh_, benchMesh_, kioskMesh_;
