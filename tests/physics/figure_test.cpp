@@ -238,6 +238,13 @@ TEST_F(FigureParts, TriggerEventsComeInTheSameOrder) {
       box.setIsTrigger(true);
       box.setSize(zv::Vec3{1, 1, 3});
       zone.addComponent<EnterJournal>();
+      // A wide volume round where A starts, made after the people too: its
+      // pairs name the limbs first, and A stands wholly inside it.
+      auto& square = top("square", {-1, 1, 0});
+      auto& round = square.addComponent<zv::SphereCollider>();
+      round.setIsTrigger(true);
+      round.setRadius(3.0f);
+      square.addComponent<EnterJournal>();
     }
     std::vector<std::string> r;
     journal.clear();
