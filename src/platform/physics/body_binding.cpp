@@ -488,9 +488,14 @@ void PhysicsWorld::Impl::syncCollider(ColliderBinding& cb, bool inStep) {
     return;
   }
   cb.object->setWorldTransform(toBt(p, q));
-  // The step refreshes the boxes of everything awake by itself.
-  if (cb.figure) partMoved(cb);
-  else if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
+  // The step refreshes the boxes of everything awake by itself. A part's
+  // box is worked out while its object is at hand.
+  if (cb.figure) {
+    const auto slot = static_cast<size_t>(cb.figureSlot);
+    cb.figure->partBox(slot);
+    cb.figure->boxSet[slot] = 1;
+    partMoved(cb);
+  } else if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
 }
 
 void PhysicsWorld::Impl::sync(bool inStep) {
