@@ -513,6 +513,13 @@ void PhysicsWorld::Impl::sync(bool inStep) {
       // Placing a collider again only reads poses: no bit of this list is set meanwhile.
       for (uint64_t bits = std::exchange(changedBits[word], 0); bits; bits &= bits - 1) {
         ColliderBinding* cb = colliders[(word << 6) | static_cast<size_t>(std::countr_zero(bits))];
+        // The Bullet objects and shapes lie all over the heap: the next
+        // collider's are asked for while this one is read.
+        if (const uint64_t rest = bits & (bits - 1)) {
+          const ColliderBinding* next = colliders[(word << 6) | static_cast<size_t>(std::countr_zero(rest))];
+          __builtin_prefetch(next->object.get(), 1);
+          __builtin_prefetch(next->shape.get());
+        }
         cb->queued = false;
         syncCollider(*cb, inStep);
       }
