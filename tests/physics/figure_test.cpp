@@ -238,6 +238,13 @@ TEST_F(FigureParts, TriggerEventsComeInTheSameOrder) {
       box.setIsTrigger(true);
       box.setSize(zv::Vec3{1, 1, 3});
       zone.addComponent<EnterJournal>();
+      // A wide volume round where A starts, made after the people too: its
+      // pairs name the limbs first, and A stands wholly inside it.
+      auto& square = top("square", {-1, 1, 0});
+      auto& round = square.addComponent<zv::SphereCollider>();
+      round.setIsTrigger(true);
+      round.setRadius(3.0f);
+      square.addComponent<EnterJournal>();
     }
     std::vector<std::string> r;
     journal.clear();
@@ -303,6 +310,30 @@ TEST_F(FigureParts, PartsThatLeaveOrTakeABodyAreFoundAsTheyAreNow) {
   EXPECT_EQ(nearestAt(headY), "-");
   EXPECT_EQ(nearestAt(1.0f), "-");
   clear();
+}
+
+// A person who stood still until one arm was raised, once: the arm is found
+// where it went, by a ray along it and across it, the step after and later.
+TEST_F(FigureParts, ALimbMovedOnceIsFoundWhereItWent) {
+  expectSameBothWays([&] {
+    figure("waver", {0, 0, 0}, 0.0f);
+    steps(2);
+    world().find("waver.armR")->transform().setLocalEulerAngles({0, 0, 100.0f});
+    std::vector<std::string> r;
+    for (int n = 0; n < 2; ++n) {
+      steps(1);
+      const Vec3 hand = world().find("waver.handR")->transform().position();
+      zv::RaycastHit hit;
+      for (const Vec3& dir : {Vec3{0, -1, 0}, Vec3{0, 0, 1}, Vec3{-1, 0, 0}})
+        r.push_back(physics().raycast(hand - dir * 3.0f, dir, hit, 6.0f, zv::layers::kDefaultRaycast,
+                                      zv::QueryTriggers::Ignore)
+                        ? describe(hit)
+                        : "-");
+      for (const std::string& s : describeAll(physics().raycastAll(hand + Vec3{0, 2, 0.02f}, {0, -1, 0}, 4.0f)))
+        r.push_back("all " + s);
+    }
+    return r;
+  });
 }
 
 TEST_F(FigureParts, ABodyRestsOnAPartAsOnALoneCollider) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/render/mesh.hpp"
 
 using zv::MeshBuilder;
@@ -154,6 +156,25 @@ const Recipe kRecipes[] = {
        m.box().endCasters().merge(other);
      }},
     {"appended", [](MeshBuilder& m) { m.place({2, 0, 0}, {0, 45, 0}).append(*zv::meshes::bevelBox()); }},
+    // A matrix handed over whole, a colour set twice, faces given corner by
+    // corner and the placement reset between them.
+    {"corners",
+     [](MeshBuilder& m) {
+       zv::Mat4 turn = glm::rotate(zv::Mat4(1.0f), 0.7f, glm::normalize(Vec3(1, 0, 1)));
+       m.color(Vec3(0.3f, 0.6f, 0.9f)).transform(glm::scale(turn, Vec3(2, -1, 1))).quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                                                                        {0, 1, 0});
+       m.color(Vec3(0.3f, 0.6f, 0.9f)).resetTransform().triangle({0, 0, 0}, {0, 0, 1}, {1, 0, 0}).plane({2, 3}, 2);
+     }},
+    // Another builder merged in twice (recording when this one records):
+    // its colour, placement and casters stay its own, and this one goes on
+    // with its own after each.
+    {"mergedTwice",
+     [](MeshBuilder& m) {
+       MeshBuilder inner = m.recording() ? MeshBuilder(MeshBuilder::Recording{}) : MeshBuilder();
+       inner.box().color(zv::Vec4(0.1f, 0.2f, 0.3f, 0.5f)).place({0, 5, 0}, {0, 0, 30}).box().endCasters().sphere(1.0f, 5, 3);
+       m.color(Vec3(0.9f, 0.1f, 0.1f)).place({3, 0, 0}).cone(1.0f, 0.5f, 2.0f, 7).endCasters().merge(inner).box();
+       m.merge(inner).capsule(0.4f, 2.0f, 6, 2);
+     }},
 };
 
 std::ostream& operator<<(std::ostream& o, const Recipe& r) { return o << r.name; }
@@ -187,8 +208,67 @@ TEST_P(Deferred, FiguresMatchTheBuiltMeshWithoutHoldingItsTriangles) {
   EXPECT_EQ(calls, 2) << "kept once made";
 }
 
+// The same calls made on a recording give, when the mesh is read, the
+// triangles of building them at once, bit for bit, and the same figures
+// without keeping any; what is recorded after build() is not in that mesh.
+TEST_P(Deferred, ARecordingBuildsTheSameTrianglesWhenRead) {
+  const Recipe& r = GetParam();
+  MeshBuilder b;
+  r.make(b);
+  MeshRef built = b.build("built");
+  MeshBuilder rec{MeshBuilder::Recording{}};
+  r.make(rec);
+  EXPECT_EQ(rec.vertexCount(), b.vertexCount());
+  EXPECT_EQ(rec.empty(), b.empty());
+  MeshRef lazy = rec.build("recorded");
+  rec.box().endCasters();
+  EXPECT_FALSE(lazy->resident());
+  EXPECT_EQ(lazy->vertexCount(), built->vertexCount());
+  EXPECT_EQ(lazy->casterTriangleCount(), built->casterTriangleCount());
+  EXPECT_EQ(std::memcmp(&lazy->bounds(), &built->bounds(), sizeof(zv::Bounds)), 0);
+  EXPECT_FALSE(lazy->resident()) << "the figures come from the measuring pass";
+  ASSERT_EQ(lazy->vertices().size(), built->vertices().size());
+  EXPECT_EQ(std::memcmp(lazy->vertices().data(), built->vertices().data(), built->vertices().size() * sizeof(zv::Vertex)),
+            0);
+
+  // Merged into a plain builder, or into another recording and built.
+  MeshBuilder plain, recorded{MeshBuilder::Recording{}};
+  plain.merge(b);
+  MeshBuilder again{MeshBuilder::Recording{}};
+  r.make(again);
+  MeshBuilder intoPlain;
+  intoPlain.merge(again);
+  recorded.merge(again);
+  MeshRef a = intoPlain.build("into plain"), c = recorded.build("into recording");
+  for (const MeshRef& m : {a, c}) {
+    SCOPED_TRACE(m->name());
+    ASSERT_EQ(m->vertices().size(), built->vertices().size());
+    EXPECT_EQ(std::memcmp(m->vertices().data(), built->vertices().data(), built->vertices().size() * sizeof(zv::Vertex)),
+              0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Recipes, Deferred, ::testing::ValuesIn(kRecipes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A recording is empty until something that draws is written down, and
+// merging an empty one adds nothing.
+TEST(MeshBuilder, ARecordingIsEmptyUntilSomethingDraws) {
+  MeshBuilder rec{MeshBuilder::Recording{}};
+  EXPECT_TRUE(rec.recording());
+  rec.color(Vec3(1, 0, 0)).place({1, 2, 3}).endCasters();
+  EXPECT_TRUE(rec.empty());
+  MeshBuilder other{MeshBuilder::Recording{}};
+  other.merge(rec).merge(MeshBuilder());
+  EXPECT_TRUE(other.empty());
+  other.box();
+  EXPECT_FALSE(other.empty());
+  EXPECT_EQ(other.vertexCount(), 36u);
+  MeshBuilder copy = other;
+  copy.box();
+  EXPECT_EQ(copy.vertexCount(), 72u);
+  EXPECT_EQ(other.vertexCount(), 36u) << "a copy records on its own";
+}
 
 // After upload a large mesh lets its triangles go (a recipe makes them again
 // when read); a small one keeps them for merging.

@@ -488,9 +488,14 @@ void PhysicsWorld::Impl::syncCollider(ColliderBinding& cb, bool inStep) {
     return;
   }
   cb.object->setWorldTransform(toBt(p, q));
-  // The step refreshes the boxes of everything awake by itself.
-  if (cb.figure) partMoved(cb);
-  else if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
+  // The step refreshes the boxes of everything awake by itself. A part's
+  // box is worked out while its object is at hand.
+  if (cb.figure) {
+    const auto slot = static_cast<size_t>(cb.figureSlot);
+    cb.figure->partBox(slot);
+    cb.figure->boxSet[slot] = 1;
+    partMoved(cb);
+  } else if (!inStep || !cb.object->isActive()) dyn.updateSingleAabb(cb.object.get());
 }
 
 void PhysicsWorld::Impl::sync(bool inStep) {
@@ -508,6 +513,13 @@ void PhysicsWorld::Impl::sync(bool inStep) {
       // Placing a collider again only reads poses: no bit of this list is set meanwhile.
       for (uint64_t bits = std::exchange(changedBits[word], 0); bits; bits &= bits - 1) {
         ColliderBinding* cb = colliders[(word << 6) | static_cast<size_t>(std::countr_zero(bits))];
+        // The Bullet objects and shapes lie all over the heap: the next
+        // collider's are asked for while this one is read.
+        if (const uint64_t rest = bits & (bits - 1)) {
+          const ColliderBinding* next = colliders[(word << 6) | static_cast<size_t>(std::countr_zero(rest))];
+          __builtin_prefetch(next->object.get(), 1);
+          __builtin_prefetch(next->shape.get());
+        }
         cb->queued = false;
         syncCollider(*cb, inStep);
       }

@@ -55,14 +55,19 @@ FigureProxy::FigureProxy() {
   object.setUserIndex(static_cast<int>(BindingKind::Figure));
 }
 
-void FigureProxy::refreshBounds() {
+void FigureProxy::partBox(size_t slot) {
   const btVector3 grow(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  const btCollisionObject& o = *parts[slot]->object;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo[slot], hi[slot]);
+  lo[slot] -= grow;
+  hi[slot] += grow;
+}
+
+void FigureProxy::refreshBounds() {
   btVector3 all0(0, 0, 0), all1(0, 0, 0);
   for (size_t i = 0; i < parts.size(); ++i) {
-    const btCollisionObject& o = *parts[i]->object;
-    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo[i], hi[i]);
-    lo[i] -= grow;
-    hi[i] += grow;
+    if (!boxSet[i]) partBox(i);
+    boxSet[i] = 0;
     if (i == 0) {
       all0 = lo[i];
       all1 = hi[i];
@@ -119,6 +124,7 @@ void PhysicsWorld::Impl::joinFigure(ColliderBinding& cb) {
   f.parts.push_back(&cb);
   f.lo.emplace_back(0, 0, 0);
   f.hi.emplace_back(0, 0, 0);
+  f.boxSet.push_back(0);
   if (cb.moved) f.moving = true;
   partMoved(cb);
 }
@@ -130,10 +136,12 @@ void PhysicsWorld::Impl::leaveFigure(ColliderBinding& cb) {
   f.parts[i] = f.parts.back();
   f.lo[i] = f.lo.back();
   f.hi[i] = f.hi.back();
+  f.boxSet[i] = f.boxSet.back();
   f.parts[i]->figureSlot = static_cast<int>(i);
   f.parts.pop_back();
   f.lo.pop_back();
   f.hi.pop_back();
+  f.boxSet.pop_back();
   cb.figure = nullptr;
   cb.figureSlot = -1;
   if (!f.parts.empty()) {
@@ -154,6 +162,7 @@ void PhysicsWorld::Impl::startMovingPart(ColliderBinding& cb, const btTransform&
   o.setWorldTransform(wt);
   o.setInterpolationWorldTransform(wt);
   cb.figure->moving = true;
+  cb.figure->boxSet[static_cast<size_t>(cb.figureSlot)] = 0;
   partMoved(cb);
 }
 

@@ -88,6 +88,10 @@ struct FigureProxy {
   // Each part's box (shape box grown by the contact threshold, as Bullet
   // grows an object's), by the part's slot.
   std::vector<btVector3> lo, hi;
+  // By slot: the part's box was worked out as its pose was set, since the
+  // figure's box was last worked out (so the next refresh need not read the
+  // part's object again).
+  std::vector<unsigned char> boxSet;
   PartsBoundsShape shape;
   btCollisionObject object;
   bool inWorld = false;
@@ -100,7 +104,9 @@ struct FigureProxy {
   FigureProxy(const FigureProxy&) = delete;
   FigureProxy& operator=(const FigureProxy&) = delete;
 
-  // Works the parts' boxes and their union out again.
+  // Works out the box of the part in `slot` from its object's pose now.
+  void partBox(size_t slot);
+  // Works the parts' boxes (those not set since) and their union out again.
   void refreshBounds();
   static FigureProxy* of(const btCollisionObject* o) { return static_cast<FigureProxy*>(o->getUserPointer()); }
 };

@@ -138,6 +138,42 @@ void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatch
 // The dispatcher's pool hands out blocks the size of its largest algorithm.
 static_assert(sizeof(FigurePairAlgorithm) <= sizeof(btConvexConvexAlgorithm));
 
+// A person deep inside a large trigger sphere (an alarm volume round a whole
+// square): when the figure's box lies wholly inside it, with room to spare
+// for rounding, every part's quick test would say they touch, so the parts'
+// cores need not be worked out.
+bool figureInsideSphere(const FigureProxy& f, const btCollisionObject& other, Dispatcher& d) {
+  if (other.hasContactResponse() || other.getUserIndex() != static_cast<int>(BindingKind::Collider) ||
+      other.getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+    return false;
+  const int i = passCore(d, other);
+  if (i < 0) return false;
+  const Core& sphere = d.cores[static_cast<size_t>(i)];
+  const btVector3& c = sphere.a;
+  btVector3 far;
+  for (int k = 0; k < 3; ++k) far[k] = std::max(c[k] - f.shape.lo[k], f.shape.hi[k] - c[k]);
+  const btScalar room = sphere.radius - btScalar(0.01) - sphere.radius * btScalar(1e-4);
+  return room > 0 && far.length2() <= room * room;
+}
+
+// The near phase of a part wholly inside the other object (a trigger
+// sphere, see above), as nearPair would run it: the two objects in the order
+// of their broadphase numbers, a box after a sphere. False for a part whose
+// shape the quick test does not know (it takes the usual way).
+bool touchInside(const ColliderBinding& part, const btCollisionObject& other, const btBroadphaseProxy& otherProxy,
+                 btCollisionDispatcher& d, signed char* partCounts) {
+  const int type = part.object->getCollisionShape()->getShapeType();
+  if (type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE && type != BOX_SHAPE_PROXYTYPE) return false;
+  const btCollisionObject* a = part.object.get();
+  const btCollisionObject* b = &other;
+  if (part.uid > otherProxy.m_uniqueId) std::swap(a, b);
+  if (!d.needsCollision(a, b)) return true;
+  // The other object is the sphere: only a box part before it changes places.
+  if (a == part.object.get() && type == BOX_SHAPE_PROXYTYPE) std::swap(a, b);
+  static_cast<Dispatcher&>(d).touching.push_back({a, b, nullptr, partCounts});
+  return true;
+}
+
 // A figure's pair: each part its box reaches gets the near phase its own
 // pair would have had, in the same order of the two objects (by broadphase
 // number) and with the algorithm it keeps from step to step.
@@ -160,6 +196,7 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
   // moving box keeps: a part inside it would have had a pair of its own.
   const btVector3 margin(gDbvtMargin, gDbvtMargin, gDbvtMargin);
   const btVector3 lo = otherProxy.m_aabbMin - margin, hi = otherProxy.m_aabbMax + margin;
+  const bool inside = figureInsideSphere(f, *other, static_cast<Dispatcher&>(d));
   // Most parts are nowhere near the other object: their boxes, which lie
   // side by side in the figure, are tested before the part itself is read.
   // A part's slot is its place in the figure's list.
@@ -183,6 +220,7 @@ void figureNear(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispat
       if (state.algorithm) kept.drop(slot);
       continue;
     }
+    if (inside && touchInside(*part, *other, otherProxy, d, &state.counts)) continue;
     btBroadphaseProxy partProxy;
     partProxy.m_clientObject = part->object.get();
     partProxy.m_uniqueId = part->uid;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 
@@ -97,7 +98,207 @@ IndexedMesh shareCorners(const std::vector<Vertex>& triangles) {
   return out;
 }
 
+// ---- recording ---------------------------------------------------------------
+enum class MeshBuilder::Op : uint8_t {
+  Color,       // 4 floats
+  Transform,   // 16
+  Place,       // position, Euler degrees, scale: 9
+  Reset,       // 0
+  Triangle,    // 9
+  Quad,        // 12
+  Box,         // 3
+  BevelBox,    // size, bevel: 4
+  Cylinder,    // radius, height, segments, caps: 4
+  Cone,        // bottom, top, height, segments: 4
+  Capsule,     // radius, height, segments, rings: 4
+  Sphere,      // radius, segments, rings: 3
+  Plane,       // size, divisions: 3
+  Append,      // n triangles, then each: three corners and a colour (13)
+  Vertices,    // n vertices as they are, then each: 10 floats
+  MergeBegin,  // another builder's calls follow, from its own fresh state
+  MergeEnd,
+  EndCasters,
+};
+
+float MeshBuilder::bits(int v) { return std::bit_cast<float>(static_cast<int32_t>(v)); }
+
+namespace {
+int unbits(float f) { return std::bit_cast<int32_t>(f); }
+}  // namespace
+
+void MeshBuilder::put(Op op, std::initializer_list<float> args) {
+  record_->ops.push_back(static_cast<uint8_t>(op));
+  record_->args.insert(record_->args.end(), args.begin(), args.end());
+}
+
+MeshBuilder& MeshBuilder::operator=(const MeshBuilder& o) {
+  if (this == &o) return *this;
+  vertices_ = o.vertices_;
+  measuring_ = o.measuring_;
+  count_ = o.count_;
+  bounds_ = o.bounds_;
+  casterVertices_ = o.casterVertices_;
+  color_ = o.color_;
+  xf_ = o.xf_;
+  record_ = o.record_ ? std::make_unique<MeshRecord>(*o.record_) : nullptr;
+  drawn_ = o.drawn_;
+  return *this;
+}
+
+// Each call is made again with the numbers it was made with, so the
+// triangles (and the measuring pass's figures) come out exactly as if the
+// calls had been made on `into` itself.
+void MeshRecord::replay(MeshBuilder& b) const {
+  using Op = MeshBuilder::Op;
+  struct Saved {
+    Vec4 color;
+    Mat4 xf;
+    size_t casterVertices;
+  };
+  std::vector<Saved> merges;
+  const float* a = args.data();
+  auto v3 = [&](size_t i) { return Vec3(a[i], a[i + 1], a[i + 2]); };
+  for (uint8_t raw : ops) {
+    switch (static_cast<Op>(raw)) {
+      case Op::Color:
+        b.color(Vec4(a[0], a[1], a[2], a[3]));
+        a += 4;
+        break;
+      case Op::Transform: {
+        Mat4 m;
+        std::memcpy(&m, a, sizeof m);
+        b.transform(m);
+        a += 16;
+        break;
+      }
+      case Op::Place:
+        b.place(v3(0), v3(3), v3(6));
+        a += 9;
+        break;
+      case Op::Reset:
+        b.resetTransform();
+        break;
+      case Op::Triangle:
+        b.triangle(v3(0), v3(3), v3(6));
+        a += 9;
+        break;
+      case Op::Quad:
+        b.quad(v3(0), v3(3), v3(6), v3(9));
+        a += 12;
+        break;
+      case Op::Box:
+        b.box(v3(0));
+        a += 3;
+        break;
+      case Op::BevelBox:
+        b.bevelBox(v3(0), a[3]);
+        a += 4;
+        break;
+      case Op::Cylinder:
+        b.cylinder(a[0], a[1], unbits(a[2]), unbits(a[3]) != 0);
+        a += 4;
+        break;
+      case Op::Cone:
+        b.cone(a[0], a[1], a[2], unbits(a[3]));
+        a += 4;
+        break;
+      case Op::Capsule:
+        b.capsule(a[0], a[1], unbits(a[2]), unbits(a[3]));
+        a += 4;
+        break;
+      case Op::Sphere:
+        b.sphere(a[0], unbits(a[1]), unbits(a[2]));
+        a += 3;
+        break;
+      case Op::Plane:
+        b.plane(Vec2(a[0], a[1]), unbits(a[2]));
+        a += 3;
+        break;
+      case Op::Append: {
+        size_t n = static_cast<size_t>(unbits(a[0]));
+        ++a;
+        bool flip = glm::determinant(glm::mat3(b.xf_)) < 0.0f;
+        for (size_t t = 0; t < n; ++t, a += 13) {
+          Vec3 p = b.point(v3(0)), q = b.point(v3(3)), r = b.point(v3(6));
+          if (flip) std::swap(q, r);
+          b.emit(p, q, r, Vec4(a[9], a[10], a[11], a[12]) * b.color_);
+        }
+        break;
+      }
+      case Op::Vertices: {
+        size_t n = static_cast<size_t>(unbits(a[0]));
+        ++a;
+        for (size_t k = 0; k < n; ++k, a += 10) {
+          Vertex v{v3(0), v3(3), Vec4(a[6], a[7], a[8], a[9])};
+          if (b.measuring_) {
+            b.include(v.position);
+          } else {
+            b.vertices_.push_back(v);
+            ++b.count_;
+          }
+        }
+        break;
+      }
+      case Op::MergeBegin:
+        merges.push_back({b.color_, b.xf_, b.casterVertices_});
+        b.color_ = Vec4(1.0f);
+        b.xf_ = Mat4(1.0f);
+        break;
+      case Op::MergeEnd:
+        b.color_ = merges.back().color;
+        b.xf_ = merges.back().xf;
+        b.casterVertices_ = merges.back().casterVertices;
+        merges.pop_back();
+        break;
+      case Op::EndCasters:
+        b.endCasters();
+        break;
+    }
+  }
+}
+
+MeshBuilder& MeshBuilder::color(const Vec4& c) {
+  if (record_ && std::memcmp(&c, &color_, sizeof c) != 0) put(Op::Color, {c.x, c.y, c.z, c.w});
+  color_ = c;
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::transform(const Mat4& m) {
+  if (record_) {
+    record_->ops.push_back(static_cast<uint8_t>(Op::Transform));
+    const float* f = &m[0][0];
+    record_->args.insert(record_->args.end(), f, f + 16);
+    return *this;
+  }
+  xf_ = m;
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::resetTransform() {
+  if (record_) put(Op::Reset, {});
+  else xf_ = Mat4(1.0f);
+  return *this;
+}
+
+MeshBuilder& MeshBuilder::endCasters() {
+  if (record_) put(Op::EndCasters, {});
+  else casterVertices_ = count_;
+  return *this;
+}
+
+size_t MeshBuilder::vertexCount() const {
+  if (!record_) return count_;
+  MeshBuilder m{Measuring{}};
+  record_->replay(m);
+  return m.count_;
+}
+
 MeshBuilder& MeshBuilder::place(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale) {
+  if (record_) {
+    put(Op::Place, {position.x, position.y, position.z, eulerDegrees.x, eulerDegrees.y, eulerDegrees.z, scale.x, scale.y,
+                    scale.z});
+    return *this;
+  }
   xf_ = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(fromEuler(eulerDegrees)) *
         glm::scale(Mat4(1.0f), scale);
   return *this;
@@ -127,6 +328,11 @@ void MeshBuilder::emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& 
 }
 
 MeshBuilder& MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c) {
+  if (record_) {
+    put(Op::Triangle, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z});
+    drawn_ = true;
+    return *this;
+  }
   Vec3 pa = point(a), pb = point(b), pc = point(c);
   // A mirroring transform turns the winding inside out; turn it back.
   if (glm::determinant(glm::mat3(xf_)) < 0.0f) std::swap(pb, pc);
@@ -135,6 +341,11 @@ MeshBuilder& MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c) 
 }
 
 MeshBuilder& MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  if (record_) {
+    put(Op::Quad, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, d.x, d.y, d.z});
+    drawn_ = true;
+    return *this;
+  }
   triangle(a, b, c);
   triangle(a, c, d);
   return *this;
@@ -195,6 +406,11 @@ void boxFaces(Outward& o, const Vec3& h, const Vec3& in) {
 }  // namespace
 
 MeshBuilder& MeshBuilder::box(const Vec3& size) {
+  if (record_) {
+    put(Op::Box, {size.x, size.y, size.z});
+    drawn_ = true;
+    return *this;
+  }
   Vec3 h = size * 0.5f;
   Outward o{*this};
   boxFaces(o, h, h);
@@ -202,6 +418,11 @@ MeshBuilder& MeshBuilder::box(const Vec3& size) {
 }
 
 MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
+  if (record_) {
+    put(Op::BevelBox, {size.x, size.y, size.z, bevel});
+    drawn_ = true;
+    return *this;
+  }
   Vec3 h = size * 0.5f;
   float b = std::clamp(bevel, 0.0f, std::min({size.x, size.y, size.z}) / 3.0f);
   if (b <= 0.0f) return box(size);
@@ -234,6 +455,11 @@ MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
 }
 
 MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, bool caps) {
+  if (record_) {
+    put(Op::Cylinder, {radius, height, bits(segments), bits(caps ? 1 : 0)});
+    drawn_ = true;
+    return *this;
+  }
   float y = height * 0.5f;
   if (caps) lathe(*this, {{0.0f, -y}, {radius, -y}, {radius, y}, {0.0f, y}}, segments);
   else lathe(*this, {{radius, -y}, {radius, y}}, segments);
@@ -241,6 +467,11 @@ MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, boo
 }
 
 MeshBuilder& MeshBuilder::cone(float bottomRadius, float topRadius, float height, int segments) {
+  if (record_) {
+    put(Op::Cone, {bottomRadius, topRadius, height, bits(segments)});
+    drawn_ = true;
+    return *this;
+  }
   float y = height * 0.5f;
   std::vector<Vec2> prof{{0.0f, -y}, {bottomRadius, -y}, {topRadius, y}};
   if (topRadius > 0.0f) prof.push_back({0.0f, y});
@@ -250,6 +481,11 @@ MeshBuilder& MeshBuilder::cone(float bottomRadius, float topRadius, float height
 }
 
 MeshBuilder& MeshBuilder::capsule(float radius, float height, int segments, int rings) {
+  if (record_) {
+    put(Op::Capsule, {radius, height, bits(segments), bits(rings)});
+    drawn_ = true;
+    return *this;
+  }
   rings = std::max(rings, 1);
   float half = std::max(height * 0.5f - radius, 0.0f);
   std::vector<Vec2> prof;
@@ -268,6 +504,11 @@ MeshBuilder& MeshBuilder::capsule(float radius, float height, int segments, int 
 }
 
 MeshBuilder& MeshBuilder::sphere(float radius, int segments, int rings) {
+  if (record_) {
+    put(Op::Sphere, {radius, bits(segments), bits(rings)});
+    drawn_ = true;
+    return *this;
+  }
   rings = std::max(rings, 2);
   std::vector<Vec2> prof;
   for (int i = 0; i <= rings; ++i) {
@@ -281,6 +522,11 @@ MeshBuilder& MeshBuilder::sphere(float radius, int segments, int rings) {
 }
 
 MeshBuilder& MeshBuilder::plane(const Vec2& size, int divisions) {
+  if (record_) {
+    put(Op::Plane, {size.x, size.y, bits(divisions)});
+    drawn_ = true;
+    return *this;
+  }
   divisions = std::max(divisions, 1);
   Vec2 step = size / static_cast<float>(divisions);
   Vec2 o = -size * 0.5f;
@@ -296,6 +542,21 @@ MeshBuilder& MeshBuilder::plane(const Vec2& size, int divisions) {
 
 MeshBuilder& MeshBuilder::append(const Mesh& other) {
   const auto& v = other.vertices();
+  if (record_) {
+    // The other mesh's corners are written down: the record must not
+    // depend on that mesh staying alive.
+    size_t n = v.size() / 3;
+    if (n == 0) return *this;
+    record_->ops.push_back(static_cast<uint8_t>(Op::Append));
+    std::vector<float>& out = record_->args;
+    out.push_back(bits(static_cast<int>(n)));
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+      for (int k = 0; k < 3; ++k) out.insert(out.end(), {v[i + k].position.x, v[i + k].position.y, v[i + k].position.z});
+      out.insert(out.end(), {v[i].color.x, v[i].color.y, v[i].color.z, v[i].color.w});
+    }
+    drawn_ = true;
+    return *this;
+  }
   bool flip = glm::determinant(glm::mat3(xf_)) < 0.0f;
   for (size_t i = 0; i + 2 < v.size(); i += 3) {
     Vec3 a = point(v[i].position), b = point(v[i + 1].position), c = point(v[i + 2].position);
@@ -306,6 +567,37 @@ MeshBuilder& MeshBuilder::append(const Mesh& other) {
 }
 
 MeshBuilder& MeshBuilder::merge(const MeshBuilder& other) {
+  if (other.record_) {
+    if (!other.drawn_) return *this;
+    if (record_) {
+      // The other's calls, bracketed so they start from its fresh state and
+      // leave ours as it was.
+      put(Op::MergeBegin, {});
+      record_->ops.insert(record_->ops.end(), other.record_->ops.begin(), other.record_->ops.end());
+      record_->args.insert(record_->args.end(), other.record_->args.begin(), other.record_->args.end());
+      put(Op::MergeEnd, {});
+    } else {
+      MeshRecord wrapped;
+      wrapped.ops.push_back(static_cast<uint8_t>(Op::MergeBegin));
+      wrapped.ops.insert(wrapped.ops.end(), other.record_->ops.begin(), other.record_->ops.end());
+      wrapped.ops.push_back(static_cast<uint8_t>(Op::MergeEnd));
+      wrapped.args = other.record_->args;
+      wrapped.replay(*this);
+    }
+    drawn_ = true;
+    return *this;
+  }
+  if (record_) {
+    if (other.vertices_.empty()) return *this;
+    record_->ops.push_back(static_cast<uint8_t>(Op::Vertices));
+    std::vector<float>& out = record_->args;
+    out.push_back(bits(static_cast<int>(other.vertices_.size())));
+    for (const Vertex& v : other.vertices_)
+      out.insert(out.end(), {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.color.x,
+                             v.color.y, v.color.z, v.color.w});
+    drawn_ = true;
+    return *this;
+  }
   if (measuring_) {
     for (const Vertex& v : other.vertices_) include(v.position);
     return *this;
@@ -316,6 +608,10 @@ MeshBuilder& MeshBuilder::merge(const MeshBuilder& other) {
 }
 
 MeshRef MeshBuilder::build(std::string name, std::vector<MeshLod> lods) const {
+  if (record_) {
+    auto rec = std::make_shared<const MeshRecord>(*record_);
+    return deferredMesh(std::move(name), [rec](MeshBuilder& b) { rec->replay(b); }, std::move(lods));
+  }
   return std::make_shared<const Mesh>(std::move(name), vertices_, std::move(lods), casterTriangles());
 }
 

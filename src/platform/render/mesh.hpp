@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -123,19 +124,40 @@ class Mesh {
   uint64_t id_;
 };
 
+// The calls made on a recording MeshBuilder, kept as a few numbers each (a
+// box is a colour, a placement and its size instead of 36 vertices); played
+// into a real builder they add exactly the triangles the calls would have.
+struct MeshRecord {
+  std::vector<uint8_t> ops;
+  std::vector<float> args;
+  void replay(MeshBuilder& into) const;
+  size_t bytes() const { return ops.capacity() + args.capacity() * sizeof(float); }
+};
+
 // Builds meshes by code: primitives placed with a matrix and a colour, in any
 // number, merged into one mesh. Faces wind counter-clockwise seen from outside.
+//
+// A recording builder (MeshBuilder(MeshBuilder::Recording{})) only writes
+// its calls down, and build() gives a mesh made from that record when first
+// read: the city's thousands of parts cost a few bytes each until something
+// draws them, and headless nothing does.
 class MeshBuilder {
  public:
+  struct Recording {};
   MeshBuilder() = default;
+  explicit MeshBuilder(Recording) : record_(std::make_unique<MeshRecord>()) {}
+  MeshBuilder(const MeshBuilder& o) { *this = o; }
+  MeshBuilder& operator=(const MeshBuilder& o);
+  MeshBuilder(MeshBuilder&&) noexcept = default;
+  MeshBuilder& operator=(MeshBuilder&&) noexcept = default;
 
   // The placement and colour of the primitives added next.
-  MeshBuilder& color(const Vec4& c) { color_ = c; return *this; }
-  MeshBuilder& color(const Vec3& c) { color_ = Vec4(c, 1.0f); return *this; }
-  MeshBuilder& transform(const Mat4& m) { xf_ = m; return *this; }
+  MeshBuilder& color(const Vec4& c);
+  MeshBuilder& color(const Vec3& c) { return color(Vec4(c, 1.0f)); }
+  MeshBuilder& transform(const Mat4& m);
   // Shorthand for transform(): translate, rotate (Euler degrees), scale.
   MeshBuilder& place(const Vec3& position, const Vec3& eulerDegrees = Vec3(0.0f), const Vec3& scale = Vec3(1.0f));
-  MeshBuilder& resetTransform() { xf_ = Mat4(1.0f); return *this; }
+  MeshBuilder& resetTransform();
 
   // One flat face; the normal comes from the winding.
   MeshBuilder& triangle(const Vec3& a, const Vec3& b, const Vec3& c);
@@ -156,18 +178,28 @@ class MeshBuilder {
   MeshBuilder& plane(const Vec2& size, int divisions = 1);
   // Another mesh's triangles, recoloured by the current colour (multiplied).
   MeshBuilder& append(const Mesh& other);
-  // Another builder's triangles as they are (its placement and colours).
+  // Another builder's triangles as they are (its placement and colours;
+  // where it ended its casters does not matter here).
   MeshBuilder& merge(const MeshBuilder& other);
   // The triangles added so far cast shadows, the ones added after do not
   // (flat ground merged with what stands on it).
-  MeshBuilder& endCasters() { casterVertices_ = count_; return *this; }
+  MeshBuilder& endCasters();
 
-  size_t vertexCount() const { return count_; }
-  bool empty() const { return count_ == 0; }
+  bool recording() const { return record_ != nullptr; }
+  // A recording works its count out by playing itself through the measuring
+  // pass; it is empty when nothing that draws was recorded.
+  size_t vertexCount() const;
+  bool empty() const { return record_ ? !drawn_ : count_ == 0; }
+  // A recording gives a mesh made from its record when first read (see
+  // deferredMesh), the same triangles, bit for bit, as building them now.
   MeshRef build(std::string name, std::vector<MeshLod> lods = {}) const;
 
  private:
   friend class Mesh;
+  friend struct MeshRecord;
+  enum class Op : uint8_t;
+  void put(Op op, std::initializer_list<float> args);
+  static float bits(int v);
   // Counting only: what a mesh's bounds and counts need, no vertex kept.
   struct Measuring {};
   explicit MeshBuilder(Measuring) : measuring_(true) {}
@@ -185,6 +217,10 @@ class MeshBuilder {
   size_t casterVertices_ = static_cast<size_t>(-1);
   Vec4 color_{1.0f};
   Mat4 xf_{1.0f};
+  // While recording: the calls and whether any of them draws. color_ is
+  // then the colour last written down (a repeat is not written again).
+  std::unique_ptr<MeshRecord> record_;
+  bool drawn_ = false;
 };
 
 // A mesh built from `make` only when first read (see MeshMaker).

@@ -6,6 +6,8 @@
 // trees, lamps, benches and kiosks share one mesh each with lighter stand-ins
 // for far away, and the ground with the details on it (roofs, parapets,
 // plinths, bridges, fountains) is one mesh and one draw per district.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -47,6 +49,10 @@ Vec4 rgb(unsigned hex, float a = 1.0f) {
 }
 Vec4 shade(const Vec4& c, float k) { return {c.x * k, c.y * k, c.z * k, c.w}; }
 
+// Every mesh of the city is recorded, not built: a district is tens of
+// thousands of triangles that only a window ever draws.
+MeshBuilder recorder() { return MeshBuilder(MeshBuilder::Recording{}); }
+
 // Ground colours.
 const Vec4 kAsphalt = rgb(0x3a3d42), kPavement = rgb(0xa39e94), kKerb = rgb(0xc9c4b8), kPaving = rgb(0xb9ab95),
            kPavingDark = rgb(0x9c8f7c), kGrass = rgb(0x5f7f45), kGravel = rgb(0xb7a98c), kYard = rgb(0x77756f),
@@ -61,10 +67,14 @@ struct Footprint {
   float yaw = 0.0f;
   bool contains(float x, float z, float margin) const {
     float r = glm::radians(yaw);
+    return containsTurned(x, z, margin, std::cos(r), std::sin(r));
+  }
+  // The same with the turn's cosine and sine worked out once for many points.
+  bool containsTurned(float x, float z, float margin, float cosYaw, float sinYaw) const {
     float dx = x - c.x, dz = z - c.y;
     // Into the footprint's own axes (x across, z deep).
-    float lx = dx * std::cos(r) - dz * std::sin(r);
-    float lz = dx * std::sin(r) + dz * std::cos(r);
+    float lx = dx * cosYaw - dz * sinYaw;
+    float lz = dx * sinYaw + dz * cosYaw;
     return std::abs(lx) <= half.x + margin && std::abs(lz) <= half.y + margin;
   }
   float radius() const { return glm::length(half); }
@@ -122,21 +132,84 @@ class CityBuilder {
       std::vector<Vec3> ring = orbitRing(s);
       for (size_t k = 0; k < ring.size(); ++k) addLine(ring[k], ring[(k + 1) % ring.size()], 3.0f);
     }
+    gridLines();
+  }
+
+  // The lines' ground boxes on a grid, so a footprint looks only at the
+  // lines whose boxes share a cell with its own box.
+  static constexpr float kLineCell = 32.0f;
+  void gridLines() {
+    lineOrigin_ = lines_.front().lo;
+    Vec2 top = lines_.front().hi;
+    for (const SightLine& l : lines_) lineOrigin_ = glm::min(lineOrigin_, l.lo), top = glm::max(top, l.hi);
+    lineCols_ = static_cast<int>(std::floor((top.x - lineOrigin_.x) / kLineCell)) + 1;
+    lineRows_ = static_cast<int>(std::floor((top.y - lineOrigin_.y) / kLineCell)) + 1;
+    lineCells_.assign(static_cast<size_t>(lineCols_ * lineRows_), {});
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      auto [c0, r0, c1, r1] = lineCellSpan(lines_[i].lo, lines_[i].hi);
+      for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) lineCells_[static_cast<size_t>(row * lineCols_ + col)].push_back(static_cast<int>(i));
+    }
+    lineSeen_.assign(lines_.size(), 0);
+  }
+  std::array<int, 4> lineCellSpan(const Vec2& lo, const Vec2& hi) const {
+    auto cell = [&](float v, float origin, int count) {
+      return std::clamp(static_cast<int>(std::floor((v - origin) / kLineCell)), 0, count - 1);
+    };
+    return {cell(lo.x, lineOrigin_.x, lineCols_), cell(lo.y, lineOrigin_.y, lineRows_), cell(hi.x, lineOrigin_.x, lineCols_),
+            cell(hi.y, lineOrigin_.y, lineRows_)};
+  }
+  // Each line whose cells meet the box, once (in no particular order).
+  const std::vector<int>& linesNear(const Vec2& lo, const Vec2& hi) const {
+    lineFound_.clear();
+    ++lineStamp_;
+    auto [c0, r0, c1, r1] = lineCellSpan(lo, hi);
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        for (int i : lineCells_[static_cast<size_t>(row * lineCols_ + col)])
+          if (lineSeen_[static_cast<size_t>(i)] != lineStamp_) {
+            lineSeen_[static_cast<size_t>(i)] = lineStamp_;
+            lineFound_.push_back(i);
+          }
+    return lineFound_;
   }
 
   // The highest a thing at this footprint may reach; huge when no line
-  // passes over it.
+  // passes over it (the lowest of the lines' caps, so their order does not
+  // matter).
   float heightCap(const Footprint& f, float margin) const {
     float cap = 1e9f;
     float r = f.radius() + margin;
-    for (const SightLine& l : lines_) {
+    float turn = glm::radians(f.yaw);
+    float cosYaw = std::cos(turn), sinYaw = std::sin(turn);
+    // A sample farther than this from the centre along x or z is outside
+    // the footprint however it is turned (with a unit to spare), so only
+    // the samples of a line's stretch within it need testing.
+    double reach = static_cast<double>(f.half.x) + f.half.y + 2.0 * margin + 1.0;
+    for (int index : linesNear(f.c - Vec2(r), f.c + Vec2(r))) {
+      const SightLine& l = lines_[static_cast<size_t>(index)];
       if (f.c.x + r < l.lo.x || f.c.x - r > l.hi.x || f.c.y + r < l.lo.y || f.c.y - r > l.hi.y) continue;
       Vec3 d = l.b - l.a;
       float len = glm::length(Vec2(d.x, d.z));
       int n = std::max(2, static_cast<int>(len / 0.75f));
-      for (int k = 0; k <= n; ++k) {
+      double t0 = 0.0, t1 = 1.0;
+      auto within = [&](double from, double step, double centre) {
+        if (std::abs(step) < 1e-6) {
+          if (std::abs(from - centre) > reach) t1 = -1.0;
+          return;
+        }
+        double u = (centre - reach - from) / step, v = (centre + reach - from) / step;
+        t0 = std::max(t0, std::min(u, v));
+        t1 = std::min(t1, std::max(u, v));
+      };
+      within(l.a.x, d.x, f.c.x);
+      within(l.a.z, d.z, f.c.y);
+      if (t1 < t0) continue;
+      int k0 = std::max(0, static_cast<int>(std::floor(t0 * n)) - 1);
+      int k1 = std::min(n, static_cast<int>(std::ceil(t1 * n)) + 1);
+      for (int k = k0; k <= k1; ++k) {
         Vec3 p = l.a + d * (static_cast<float>(k) / static_cast<float>(n));
-        if (f.contains(p.x, p.z, margin)) cap = std::min(cap, p.y - l.clearance);
+        if (f.containsTurned(p.x, p.z, margin, cosYaw, sinYaw)) cap = std::min(cap, p.y - l.clearance);
       }
     }
     return cap;
@@ -150,6 +223,25 @@ class CityBuilder {
 
   // Near a mission's route: kept clear so walkers have room.
   bool nearRoute(float x, float z, float margin) const {
+    if (routes_.empty()) collectRoutes();
+    Vec2 p(x, z);
+    for (const RouteLeg& leg : routes_) {
+      // Farther than the margin from the leg's box (a unit to spare): not near it.
+      if (x + margin + 1.0f < leg.lo.x || x - margin - 1.0f > leg.hi.x || z + margin + 1.0f < leg.lo.y ||
+          z - margin - 1.0f > leg.hi.y)
+        continue;
+      Vec2 a = leg.a, ab = leg.b - a;
+      float t = glm::dot(ab, ab) > 0 ? glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+      if (glm::length(p - (a + ab * t)) < margin) return true;
+    }
+    return false;
+  }
+  // Each mission's route in order: its anchors, the gathering and the way
+  // out, the last point a leg of its own.
+  struct RouteLeg {
+    Vec2 a, b, lo, hi;
+  };
+  void collectRoutes() const {
     for (int m = 1; m <= 10; ++m) {
       const MissionSite& s = missionSite(m);
       std::vector<Vec3> pts;
@@ -159,17 +251,14 @@ class CityBuilder {
       for (size_t i = 0; i < pts.size(); ++i) {
         Vec2 a(pts[i].x, pts[i].z);
         Vec2 b = i + 1 < pts.size() ? Vec2(pts[i + 1].x, pts[i + 1].z) : a;
-        Vec2 p(x, z), ab = b - a;
-        float t = glm::dot(ab, ab) > 0 ? glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
-        if (glm::length(p - (a + ab * t)) < margin) return true;
+        routes_.push_back({a, b, glm::min(a, b), glm::max(a, b)});
       }
     }
-    return false;
   }
 
   // ---- districts of merged meshes ----------------------------------------
   struct District {
-    MeshBuilder ground, detail;
+    MeshBuilder ground = recorder(), detail = recorder();
   };
   District& district(float x, float z) {
     int cx = static_cast<int>(std::floor(x / kDistrict)), cz = static_cast<int>(std::floor(z / kDistrict));
@@ -194,7 +283,7 @@ class CityBuilder {
     for (auto& [key, d] : districts_) {
       std::string suffix = std::to_string(key.first) + "_" + std::to_string(key.second);
       if (d.ground.empty() && d.detail.empty()) continue;
-      MeshBuilder all;
+      MeshBuilder all = recorder();
       all.merge(d.detail).endCasters().merge(d.ground);
       d = District{};
       meshObject("District_" + suffix, all.build("city-district-" + suffix));
@@ -628,7 +717,7 @@ class CityBuilder {
     const Place& p = *placeNamed("Church");
     Vec3 c = p.inner().center();
     c.z += 2.0f;
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 stone = rgb(0xd9cdb4), roof = rgb(0x8a4b3a), copper = rgb(0x6fa58f);
     Vec3 nave(20.0f, 17.0f, 44.0f);
     b.color(stone).place(c + Vec3(0, nave.y * 0.5f, 0), {}, nave).box();
@@ -662,7 +751,7 @@ class CityBuilder {
     const Place& p = *placeNamed("Station");
     Rect in = p.inner();
     Vec3 c(in.center().x, 0.0f, in.z0 + 17.0f);
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 brick = rgb(0xa65b43), trim = rgb(0xe2d6bd), glass = rgb(0x5b7485);
     Vec3 hall(54.0f, 12.0f, 30.0f);
     b.color(brick).place(c + Vec3(0, hall.y * 0.5f, 0), {}, hall).box();
@@ -689,7 +778,7 @@ class CityBuilder {
     const Place& p = *placeNamed("Palace");
     Rect in = p.inner();
     Vec3 c(in.center().x, 0.0f, in.z1 - 20.0f);
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 stone = rgb(0xe8dfcc), roof = rgb(0x8fa9b3), gold = rgb(0xc9a24a);
     Vec3 body(32.0f, 20.0f, 26.0f);
     b.color(stone).place(c + Vec3(0, body.y * 0.5f, 0), {}, body).box();
@@ -714,7 +803,7 @@ class CityBuilder {
   void stadium() {
     const Place& p = *placeNamed("Stadium");
     Vec3 c = p.inner().center();
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     const int n = 40;
     const float rOuter = 60.0f, rInner = 44.0f, height = 19.0f;
     Vec4 concrete = rgb(0xc7c2b8), seats = rgb(0x2f5d8a), seatsAlt = rgb(0xb3322a);
@@ -751,7 +840,7 @@ class CityBuilder {
   void tower() {
     const Place& p = *placeNamed("Tower");
     Vec3 c = p.inner().center();
-    MeshBuilder b;
+    MeshBuilder b = recorder();
     Vec4 conc = rgb(0xd3d0c8), pod = rgb(0x8b96a0), red = rgb(0xc0392b);
     b.color(shade(conc, 0.85f)).place(c + Vec3(0, 3.0f, 0), {}, {24.0f, 6.0f, 24.0f}).box();
     b.color(conc).place(c + Vec3(0, 6.0f + 60.0f, 0), {}, {1, 1, 1}).cone(4.2f, 2.4f, 120.0f, 16);
@@ -901,7 +990,7 @@ class CityBuilder {
     if (kind == 0) {
       const Vec4 leaves = rgb(0x4a7a3a), top = rgb(0x5a8a43);
       auto crown = [&](int segments, int rings, int topSegments, int topRings) {
-        MeshBuilder t;
+        MeshBuilder t = recorder();
         if (segments > 4) trunk(t, segments > 6 ? 6 : 4);
         t.color(leaves).place({0, 3.9f, 0}, {}, {1.0f, 1.15f, 1.0f}).sphere(2.1f, segments, rings);
         if (topSegments > 0) t.color(top).place({0.6f, 4.7f, 0.4f}).sphere(1.3f, topSegments, topRings);
@@ -913,19 +1002,19 @@ class CityBuilder {
       treeMeshes_[kind] = crown(8, 5, 5, 3).build("city-tree", {{24.0f, mid}, {12.0f, far}, {4.0f, dot}});
     } else {
       const Vec4 needles = rgb(0x35603a), skirt = rgb(0x2f5634);
-      MeshBuilder full;
+      MeshBuilder full = recorder();
       trunk(full, 6);
       full.color(needles).place({0, 4.2f, 0}).cone(2.0f, 0.1f, 5.0f, 9);
       full.color(skirt).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 9);
-      MeshBuilder mid;
+      MeshBuilder mid = recorder();
       trunk(mid, 4);
       mid.color(needles).place({0, 4.2f, 0}).cone(2.0f, 0.0f, 5.0f, 6);
       mid.color(skirt).place({0, 2.9f, 0}).cone(2.4f, 0.8f, 1.8f, 6);
       // Far off the two cones read as one.
-      MeshBuilder far;
+      MeshBuilder far = recorder();
       trunk(far, 3);
       far.color(needles).place({0, 4.35f, 0}).cone(2.3f, 0.0f, 4.7f, 5);
-      MeshBuilder dot;
+      MeshBuilder dot = recorder();
       dot.color(needles).place({0, 4.35f, 0}).cone(2.3f, 0.0f, 4.7f, 4);
       treeMeshes_[kind] = full.build("city-fir", {{24.0f, mid.build("city-fir-mid")},
                                                   {12.0f, far.build("city-fir-far")},
@@ -963,7 +1052,7 @@ class CityBuilder {
 
   void lamp(float x, float z, float yaw) {
     if (!lampMesh_) {
-      MeshBuilder l, far;
+      MeshBuilder l = recorder(), far = recorder();
       l.color(rgb(0x2f3338)).place({0, 3.0f, 0}).cylinder(0.08f, 6.0f, 5, false);
       l.color(rgb(0x2f3338)).place({0, 5.95f, 0.6f}).box({0.12f, 0.1f, 1.3f});
       l.color(rgb(0xf7eac5)).place({0, 5.85f, 1.2f}).box({0.3f, 0.08f, 0.5f});
@@ -982,7 +1071,7 @@ class CityBuilder {
 
   void bench(float x, float z, float yaw) {
     if (!benchMesh_) {
-      MeshBuilder b;
+      MeshBuilder b = recorder();
       Vec4 wood = rgb(0x7a5232), iron = rgb(0x2b2d30);
       b.color(wood).place({0, 0.45f, 0}).box({1.8f, 0.08f, 0.5f});
       b.color(wood).place({0, 0.8f, -0.25f}, {-12, 0, 0}).box({1.8f, 0.45f, 0.06f});
@@ -996,11 +1085,11 @@ class CityBuilder {
 
   void kiosk(float x, float z) {
     if (!kioskMesh_) {
-      MeshBuilder k;
+      MeshBuilder k = recorder();
       k.color(rgb(0x2f5d4a)).place({0, 1.3f, 0}).box({2.6f, 2.6f, 2.6f});
       k.color(rgb(0xe9dfc6)).place({0, 1.5f, 1.31f}).box({2.0f, 1.0f, 0.02f});
       k.color(rgb(0x8c2f25)).place({0, 2.9f, 0}).cone(2.2f, 0.3f, 0.8f, 8);
-      MeshBuilder far;
+      MeshBuilder far = recorder();
       far.color(rgb(0x2f5d4a)).place({0, 1.3f, 0}).box({2.6f, 2.6f, 2.6f});
       far.color(rgb(0x8c2f25)).place({0, 2.9f, 0}).cone(2.2f, 0.0f, 0.8f, 4);
       kioskMesh_ = k.build("city-kiosk", {{6.0f, far.build("city-kiosk-far")}});
@@ -1039,7 +1128,13 @@ class CityBuilder {
   zv::Random rng_;
   GameObject* root_ = nullptr;
   std::vector<SightLine> lines_;
+  Vec2 lineOrigin_{0.0f};
+  int lineCols_ = 1, lineRows_ = 1;
+  std::vector<std::vector<int>> lineCells_;
+  mutable std::vector<int> lineSeen_, lineFound_;
+  mutable int lineStamp_ = 0;
   std::vector<Footprint> fixed_;
+  mutable std::vector<RouteLeg> routes_;
   std::map<std::pair<int, int>, District> districts_;
   MeshRef treeMeshes_[2];
   MeshRef lampMesh_, benchMesh_, kioskMesh_;
