@@ -55,10 +55,14 @@ void requestContext(bool es) {
 // not the 128 kB glibc starts at: a software driver takes and frees blocks
 // of a few hundred kilobytes every frame, and from maps of their own each
 // would be faulted in again every frame (a quarter more of the frame's time
-// on the CPU, for 1-2 MB less at the peak).
+// on the CPU, for 1-2 MB less at the peak). Fixing that bound also fixes
+// the one for giving the heap's free top back at 128 kB, and the driver's
+// blocks of a few hundred kilobytes that come and go at the top of the heap
+// would have it shrunk and grown again on every draw: it keeps up to 16 MB.
 void keepBigBlocksMapped() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 
