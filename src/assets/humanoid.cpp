@@ -164,11 +164,16 @@ HumanoidLook partLook(const BoneDef& b, const HumanoidLook& look, MeshKey& key) 
     k.add(p.trousers);
   } else if (n == "Spine" || n.starts_with("UpperArm") || n.starts_with("LowerArm")) {
     p.shirt = look.shirt;
-    p.pattern = look.pattern;
-    p.patternColor = look.patternColor;
     k.add(p.shirt);
+    // The torso shows either pattern, an upper arm only stripes, a forearm neither.
+    const bool shows = n == "Spine" ? look.pattern != ShirtPattern::Plain
+                                    : n.starts_with("UpperArm") && look.pattern == ShirtPattern::Stripes;
+    if (shows) {
+      p.pattern = look.pattern;
+      p.patternColor = look.patternColor;
+    }
     k.add(static_cast<int>(p.pattern));
-    k.add(p.patternColor);
+    if (shows) k.add(p.patternColor);
   } else if (n == "Head") {
     p.skin = look.skin;
     p.cap = look.cap;

@@ -2,10 +2,12 @@
 // sets of both players, and poses that say what the person is doing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "anim/anim_fixture.hpp"
 #include "assets/humanoid.hpp"
@@ -371,6 +373,84 @@ TEST_F(HumanoidTest, ALookSharesItsMeshesAndLetsThemGoWithTheLastWearer) {
   engine->world().destroyImmediate(b);
   frames(1);
   EXPECT_TRUE(kept.expired());
+}
+
+// A part's mesh is shared by everyone who wears the same colours on that part,
+// whatever the rest of their looks: two people who differ in one thing have
+// different meshes exactly where it shows, and each mesh wears its own
+// wearer's colours.
+TEST_F(HumanoidTest, PeopleShareEachPartThatLooksAlike) {
+  const std::vector<std::string> shirtParts = {"Spine", "UpperArm_L", "LowerArm_L", "UpperArm_R", "LowerArm_R"};
+  const std::vector<std::string> trouserParts = {"Hips", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R", "LowerLeg_R"};
+  struct Case {
+    const char* what;
+    std::function<void(zv::HumanoidLook&)> change;
+    std::vector<std::string> differ;  // bones and prop slots
+    bool capped = false;               // both wear caps
+    zv::ShirtPattern pattern = zv::ShirtPattern::Plain;  // both wear it
+  };
+  const Case cases[] = {
+      {"shirt", [](zv::HumanoidLook& l) { l.shirt = {0.61f, 0.33f, 0.17f}; }, shirtParts},
+      {"stripes", [](zv::HumanoidLook& l) { l.pattern = zv::ShirtPattern::Stripes; },
+       {"Spine", "UpperArm_L", "UpperArm_R"}},
+      {"chevrons", [](zv::HumanoidLook& l) { l.pattern = zv::ShirtPattern::Chevron; }, {"Spine"}},
+      {"pattern colour of a plain shirt", [](zv::HumanoidLook& l) { l.patternColor = {0.9f, 0.2f, 0.2f}; }, {}},
+      {"pattern colour of stripes",
+       [](zv::HumanoidLook& l) {
+         l.pattern = zv::ShirtPattern::Stripes;
+         l.patternColor = {0.9f, 0.2f, 0.2f};
+       },
+       {"Spine", "UpperArm_L", "UpperArm_R"}, false, zv::ShirtPattern::Stripes},
+      {"trousers", [](zv::HumanoidLook& l) { l.trousers = {0.41f, 0.27f, 0.52f}; }, trouserParts},
+      {"skin", [](zv::HumanoidLook& l) { l.skin = {0.47f, 0.31f, 0.22f}; }, {"Head", "Hand_L", "Hand_R"}},
+      {"shoes", [](zv::HumanoidLook& l) { l.shoes = {0.5f, 0.12f, 0.12f}; }, {"Foot_L", "Foot_R"}},
+      {"hair", [](zv::HumanoidLook& l) { l.hair = {0.71f, 0.52f, 0.23f}; }, {"Head"}},
+      {"hair under a cap", [](zv::HumanoidLook& l) { l.hair = {0.71f, 0.52f, 0.23f}; }, {}, true},
+      {"cap colour", [](zv::HumanoidLook& l) { l.capColor = {0.2f, 0.6f, 0.3f}; }, {"Head"}, true},
+      {"prop colour", [](zv::HumanoidLook& l) { l.propColor = {0.15f, 0.35f, 0.65f}; }, {"Briefcase", "Backpack"}},
+      {"name and height",
+       [](zv::HumanoidLook& l) {
+         l.name = "Somebody Else Entirely";
+         l.height = 1.65f;
+       },
+       {}},
+  };
+  auto meshOf = [](zv::GameObject& person, const std::string& part) -> zv::MeshRef {
+    zv::GameObject* g = person.findDescendant(part);
+    EXPECT_NE(g, nullptr) << part;
+    auto* r = g ? g->getComponent<zv::MeshRenderer>() : nullptr;
+    return r ? r->mesh : nullptr;
+  };
+  auto colours = [](const zv::MeshRef& m) {
+    std::vector<zv::Vec4> out;
+    for (const zv::Vertex& v : m->vertices()) out.push_back(v.color);
+    return out;
+  };
+  std::vector<std::string> everything = zv::humanoidBoneNames();
+  for (zv::HumanoidProp p : {zv::HumanoidProp::PhoneHand, zv::HumanoidProp::PhoneEar, zv::HumanoidProp::Briefcase,
+                             zv::HumanoidProp::Backpack, zv::HumanoidProp::Rifle})
+    everything.emplace_back(zv::humanoidPropName(p));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zv::HumanoidLook first;
+    first.shirt = {0.23f, 0.71f, 0.66f};  // a look no other test dresses
+    first.cap = c.capped;
+    first.pattern = c.pattern;
+    zv::HumanoidLook second = first;
+    c.change(second);
+    zv::GameObject& a = zv::buildHumanoid(engine->world(), first);
+    zv::GameObject& b = zv::buildHumanoid(engine->world(), second);
+    for (const std::string& part : everything) {
+      SCOPED_TRACE(part);
+      const zv::MeshRef ma = meshOf(a, part), mb = meshOf(b, part);
+      ASSERT_TRUE(ma && mb);
+      const bool differs = std::find(c.differ.begin(), c.differ.end(), part) != c.differ.end();
+      EXPECT_EQ(ma != mb, differs);
+      if (differs) EXPECT_TRUE(colours(ma) != colours(mb)) << "a part that differs wears its own colours";
+    }
+    engine->world().destroyImmediate(a);
+    engine->world().destroyImmediate(b);
+  }
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ void Mesh::measure() const {
 const std::vector<Vertex>& Mesh::vertices() const {
   if (!filled_ && make_) {
     MeshBuilder b;
+    // Counted already (the measuring pass): made in one block, not grown.
+    if (shaped_) b.vertices_.reserve(shape_.vertexCount);
     make_(b);
     vertices_ = std::move(b.vertices_);
     filled_ = true;
