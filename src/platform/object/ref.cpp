@@ -81,7 +81,7 @@ void ObjectPool::give(void* p, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(p, size);
+  ::operator delete(p);
 }
 
 std::uint32_t LifeTable::take() {

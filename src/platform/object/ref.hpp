@@ -79,9 +79,9 @@ class Object {
   static void* operator new(std::size_t size) { return ObjectPool::take(size); }
   static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
   static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-  static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
-    ::operator delete(p, size, a);
-  }
+  // (The global sized forms need sized deallocation, which not every
+  // compiler turns on by default.)
+  static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }
   static void* operator new(std::size_t, void* at) noexcept { return at; }
   static void operator delete(void*, void*) noexcept {}
 
