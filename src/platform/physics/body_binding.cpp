@@ -71,7 +71,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   cb.transform = &c.transform();
   cb.scale = s;
   cb.mesh = dynamic_cast<MeshCollider*>(&c);
-  if (!cb.object) cb.object = std::make_unique<btCollisionObject>();
+  if (!cb.object) cb.object = std::make_unique<Pooled<btCollisionObject>>();
   btCollisionObject& o = *cb.object;
   o.setCollisionShape(cb.shape.get());
   o.setWorldTransform(toBt(p, q));
