@@ -358,3 +358,50 @@ TEST_F(FigureParts, ABodyRestsOnAPartAsOnALoneCollider) {
 }  // namespace
 
 ZV_REGISTER_AS(EnterJournal, "EnterJournal") {}
+
+namespace {
+
+const bool kFigureScenes = zv::SceneRegistry::get().add({-1, "figtest-plaza", nullptr}) &&
+                           zv::SceneRegistry::get().add({-1, "figtest-market", nullptr});
+
+// A walker kept across two scene loads (the old scene's Bullet world goes
+// whole each time) and one left behind: the kept one's limbs are found in
+// the new scene as before, where they stood and after walking on, and the
+// other one is gone.
+TEST_F(FigureParts, AFigureKeptAcrossASceneLoadIsFoundInTheNewScene) {
+  ASSERT_TRUE(kFigureScenes);
+  expectSameBothWays([&] {
+    EXPECT_TRUE(engine->scenes().loadNow("figtest-plaza"));
+    made.clear();
+    auto& kept = figure("kept", {0, 0, 0}, 20.0f);
+    figure("left", {0, 0, 4}, 0.0f);
+    world().dontDestroyOnLoad(kept);
+    walk(kept, {0.02f, 0, 0}, 3);
+    std::vector<std::string> r;
+    auto look = [&] {
+      for (float y : {0.3f, 1.1f, 1.45f, 1.6f}) {
+        zv::RaycastHit hit;
+        r.push_back(physics().raycast({-3, y, 0.02f}, {1, 0, 0}, hit, 10.0f, zv::layers::kDefaultRaycast,
+                                      zv::QueryTriggers::Ignore)
+                        ? describe(hit)
+                        : "-");
+        r.push_back(physics().raycast({0, y, 7}, {0, 0, -1}, hit, 10.0f, zv::layers::kDefaultRaycast,
+                                      zv::QueryTriggers::Ignore)
+                        ? describe(hit)
+                        : "-");
+      }
+    };
+    look();
+    for (const char* next : {"figtest-market", "figtest-plaza"}) {
+      EXPECT_TRUE(engine->scenes().loadNow(next));
+      EXPECT_EQ(world().find("left"), nullptr);
+      look();
+      walk(kept, {0.02f, 0, 0}, 2);
+      look();
+    }
+    made = {&kept};
+    return r;
+  });
+}
+
+}  // namespace

@@ -71,7 +71,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderBinding& cb) {
   cb.transform = &c.transform();
   cb.scale = s;
   cb.mesh = dynamic_cast<MeshCollider*>(&c);
-  if (!cb.object) cb.object = std::make_unique<btCollisionObject>();
+  if (!cb.object) cb.object = std::make_unique<Pooled<btCollisionObject>>();
   btCollisionObject& o = *cb.object;
   o.setCollisionShape(cb.shape.get());
   o.setWorldTransform(toBt(p, q));
@@ -133,6 +133,13 @@ void PhysicsWorld::Impl::switchToMoving(btCollisionObject& o) {
 }
 
 void PhysicsWorld::Impl::removeStandalone(ColliderBinding& cb) {
+  if (dropped) {
+    // Its object and its figure went with the whole Bullet world.
+    cb.figure = nullptr;
+    cb.figureSlot = -1;
+    cb.inWorld = false;
+    return;
+  }
   if (cb.figure) leaveFigure(cb);
   else if (cb.inWorld && cb.object) dyn.removeCollisionObject(cb.object.get());
   cb.inWorld = false;
@@ -366,6 +373,7 @@ void PhysicsWorld::Impl::dropJoint(JointBinding& jb) {
 // ---- building what was enabled -------------------------------------------
 
 void PhysicsWorld::Impl::flush() {
+  if (dropped) return;
   closeBodyHoles();
   for (int guard = 0; dirty && guard < 8; ++guard) {
     dirty = false;
@@ -499,6 +507,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderBinding& cb, bool inStep) {
 }
 
 void PhysicsWorld::Impl::sync(bool inStep) {
+  if (dropped) return;
   flush();
   closeColliderHoles();
   self.world_.takeMovedWatched(movedScratch);

@@ -38,7 +38,7 @@ size_t CharacterController::shapeKey() const {
 std::unique_ptr<btCollisionShape> CharacterController::makeShape(const Vec3& scale) const {
   float r, halfLine;
   capsuleSize(*this, scale, r, halfLine);
-  return std::make_unique<btCapsuleShape>(r, halfLine * 2);
+  return std::make_unique<Pooled<btCapsuleShape>>(r, halfLine * 2);
 }
 
 void CharacterController::appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {

@@ -181,7 +181,7 @@ size_t BoxCollider::shapeKey() const { return mix(Collider::shapeKey(), size); }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) const {
   Vec3 half = glm::max(glm::abs(size * scale) * 0.5f, Vec3(1e-4f));
-  auto box = std::make_unique<btBoxShape>(toBt(half));
+  auto box = std::make_unique<Pooled<btBoxShape>>(toBt(half));
   // Bullet keeps its margin inside the box; thin boxes need a thinner one.
   float minHalf = std::min({half.x, half.y, half.z});
   box->setMargin(std::min(0.04f, minHalf * 0.2f));
@@ -220,7 +220,7 @@ ZV_REGISTER_AS(zv::SphereCollider, "SphereCollider") {
 size_t SphereCollider::shapeKey() const { return mix(Collider::shapeKey(), radius); }
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) const {
-  return std::make_unique<btSphereShape>(std::max(1e-4f, std::abs(radius) * maxAbs(scale)));
+  return std::make_unique<Pooled<btSphereShape>>(std::max(1e-4f, std::abs(radius) * maxAbs(scale)));
 }
 
 void SphereCollider::appendTriangles(std::vector<Vec3>& verts, std::vector<int>& indices) const {
@@ -270,9 +270,9 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) 
   float r, halfLine;
   scaledCapsule(radius, height, direction, scale, r, halfLine);
   switch (std::clamp(direction, 0, 2)) {
-    case 0: return std::make_unique<btCapsuleShapeX>(r, halfLine * 2);
-    case 2: return std::make_unique<btCapsuleShapeZ>(r, halfLine * 2);
-    default: return std::make_unique<btCapsuleShape>(r, halfLine * 2);
+    case 0: return std::make_unique<Pooled<btCapsuleShapeX>>(r, halfLine * 2);
+    case 2: return std::make_unique<Pooled<btCapsuleShapeZ>>(r, halfLine * 2);
+    default: return std::make_unique<Pooled<btCapsuleShape>>(r, halfLine * 2);
   }
 }
 

@@ -25,6 +25,17 @@ inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
 
+// A Bullet object or shape of a collider, from the object pool as its
+// binding is: a crowd's limbs make and free them by the thousand, and the
+// pool's blocks are aligned as Bullet's own allocator aligns them.
+template <class T>
+struct Pooled final : T {
+  static_assert(alignof(T) <= 16, "pool blocks are aligned to 16 bytes");
+  using T::T;
+  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
+};
+
 // Which kind of binding a Bullet object's user pointer holds.
 enum class BindingKind : int { Collider = 1, Body = 2, Figure = 3 };
 

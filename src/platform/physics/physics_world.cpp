@@ -125,6 +125,17 @@ void PhysicsWorld::worldClosing() {
     cache.removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, &impl_->dispatcher);
     if (pairs.size() == before) break;  // not found by its key: the objects' own removal takes it
   }
+  if (pairs.size() > 0) return;
+  // Nothing of the old Bullet world is wanted now: its objects go at once,
+  // and the figures' boxes with them. Kept objects join the next world's
+  // physics as this one goes (see the destructor).
+  Impl& m = *impl_;
+  m.dyn.dropAllObjects(m.broadphase);
+  for (BodyBinding* bb : m.bodies)
+    if (bb) bb->inWorld = false;
+  m.figuresToRefresh.clear();
+  m.figures.clear();
+  m.dropped = true;
 }
 
 // ---- registration ------------------------------------------------------------

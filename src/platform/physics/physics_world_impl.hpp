@@ -245,6 +245,26 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     btDiscreteDynamicsWorld::removeCollisionObject(o);
   }
 
+  // Lets go of every object at once, for a world that is going away: each
+  // object's broadphase entry is freed and the broadphase trees are cleared
+  // whole, instead of each object leaving its tree on its own. Only for a
+  // world without pairs left (they hold the entries).
+  void dropAllObjects(btDbvtBroadphase& broadphase) {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      // Bullet makes each entry with btAlignedAlloc and frees it so.
+      if (btBroadphaseProxy* p = o->getBroadphaseHandle()) btAlignedFree(p);
+      o->setBroadphaseHandle(nullptr);
+      o->setWorldArrayIndex(-1);
+    }
+    m_collisionObjects.clear();
+    m_nonStaticRigidBodies.clear();
+    for (btDbvt& set : broadphase.m_sets) set.clear();
+    for (btDbvtProxy*& root : broadphase.m_stageRoots) root = nullptr;
+    awake_.clear();
+    listed_ = false;
+  }
+
   void updateAabbs() override {
     if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
     for (btCollisionObject* o : awake())
@@ -383,6 +403,10 @@ struct PhysicsWorld::Impl {
   size_t jointHoles = 0;
   // The world is closing: what leaves now need not be looked for or rebuilt.
   bool closing = false;
+  // The Bullet world was let go whole as the world closed: colliders and
+  // bodies that leave after it only forget where they were, and nothing is
+  // placed or read any more.
+  bool dropped = false;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<Ref<Joint>> pendingJoints;
