@@ -446,7 +446,9 @@ TEST_F(HumanoidTest, PeopleShareEachPartThatLooksAlike) {
       ASSERT_TRUE(ma && mb);
       const bool differs = std::find(c.differ.begin(), c.differ.end(), part) != c.differ.end();
       EXPECT_EQ(ma != mb, differs);
-      if (differs) EXPECT_TRUE(colours(ma) != colours(mb)) << "a part that differs wears its own colours";
+      if (differs) {
+        EXPECT_TRUE(colours(ma) != colours(mb)) << "a part that differs wears its own colours";
+      }
     }
     engine->world().destroyImmediate(a);
     engine->world().destroyImmediate(b);

@@ -58,7 +58,7 @@ void requestContext(bool es) {
 // on the CPU, for 1-2 MB less at the peak). Fixing that bound also fixes
 // the one for giving the heap's free top back at 128 kB, and the driver's
 // blocks of a few hundred kilobytes that come and go at the top of the heap
-// would have it shrunk and grown again on every draw: it keeps up to 16 MB.
+// would have it shrunk and grown again on every draw: it keeps up to 4 MB.
 void keepBigBlocksMapped() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);

@@ -48,6 +48,14 @@ class ObjectPool {
   static void give(void* p, std::size_t size) noexcept;
 };
 
+// A base that has a class, and every class under it, made in blocks of the
+// object pool (the deleting destructor hands over the size of the most
+// derived class).
+struct FromPool {
+  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
+};
+
 // A standard allocator over the object pool, for the small lists every
 // scene object keeps (its children, its components): a crowd's teardown
 // hands them back to the pool's free lists instead of to the general heap
@@ -67,17 +75,17 @@ struct PoolAllocator {
 
 // Base of everything a Ref can name. The slot is held as long as the object
 // is alive; destroy() lets it go, which empties every Ref at once.
-class Object {
+class Object : public FromPool {
  public:
   Object() : slot_(LifeTable::take()), gen_(LifeTable::generation(slot_)) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { markDestroyed(); }
 
-  // Objects and components come from the object pool (the deleting
-  // destructor hands over the size of the most derived class).
-  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
+  // Objects and components come from the object pool; the aligned and
+  // placement forms beside it hide the base's, so it is named again.
+  using FromPool::operator new;
+  using FromPool::operator delete;
   static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
   // (The global sized forms need sized deallocation, which not every
   // compiler turns on by default.)

@@ -28,23 +28,21 @@ inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(
 // A Bullet object or shape of a collider, from the object pool as its
 // binding is: a crowd's limbs make and free them by the thousand, and the
 // pool's blocks are aligned as Bullet's own allocator aligns them.
+// (Bullet's own forms, in T, give way to the pool's.)
 template <class T>
-struct Pooled final : T {
+struct Pooled final : T, FromPool {
   static_assert(alignof(T) <= 16, "pool blocks are aligned to 16 bytes");
   using T::T;
-  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
+  using FromPool::operator new;
+  using FromPool::operator delete;
 };
 
 // Which kind of binding a Bullet object's user pointer holds.
 enum class BindingKind : int { Collider = 1, Body = 2, Figure = 3 };
 
-struct ColliderBinding : TransformWatch {
-  // One per collider, from the object pool as the collider is: a crowd's
-  // limbs come and go by the thousand.
-  static void* operator new(std::size_t size) { return ObjectPool::take(size); }
-  static void operator delete(void* p, std::size_t size) noexcept { ObjectPool::give(p, size); }
-
+// One per collider, from the object pool as the collider is: a crowd's
+// limbs come and go by the thousand.
+struct ColliderBinding : TransformWatch, FromPool {
   Collider* collider = nullptr;
   PhysicsWorld* world = nullptr;  // set while registered
   uint32_t id = 0;                // fresh on each registration; names trigger pairs

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <utility>
 
 namespace zv {
@@ -133,6 +134,13 @@ void MeshBuilder::put(Op op, std::initializer_list<float> args) {
   record_->args.insert(record_->args.end(), args.begin(), args.end());
 }
 
+bool MeshBuilder::recorded(Op op, std::initializer_list<float> args) {
+  if (!record_) return false;
+  put(op, args);
+  drawn_ = true;
+  return true;
+}
+
 MeshBuilder& MeshBuilder::operator=(const MeshBuilder& o) {
   if (this == &o) return *this;
   vertices_ = o.vertices_;
@@ -166,13 +174,10 @@ void MeshRecord::replay(MeshBuilder& b) const {
         b.color(Vec4(a[0], a[1], a[2], a[3]));
         a += 4;
         break;
-      case Op::Transform: {
-        Mat4 m;
-        std::memcpy(&m, a, sizeof m);
-        b.transform(m);
+      case Op::Transform:
+        b.transform(glm::make_mat4(a));
         a += 16;
         break;
-      }
       case Op::Place:
         b.place(v3(0), v3(3), v3(6));
         a += 9;
@@ -330,11 +335,7 @@ void MeshBuilder::emit(const Vec3& a, const Vec3& b, const Vec3& c, const Vec4& 
 }
 
 MeshBuilder& MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c) {
-  if (record_) {
-    put(Op::Triangle, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Triangle, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z})) return *this;
   Vec3 pa = point(a), pb = point(b), pc = point(c);
   // A mirroring transform turns the winding inside out; turn it back.
   if (glm::determinant(glm::mat3(xf_)) < 0.0f) std::swap(pb, pc);
@@ -343,11 +344,7 @@ MeshBuilder& MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c) 
 }
 
 MeshBuilder& MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-  if (record_) {
-    put(Op::Quad, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, d.x, d.y, d.z});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Quad, {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, d.x, d.y, d.z})) return *this;
   triangle(a, b, c);
   triangle(a, c, d);
   return *this;
@@ -408,11 +405,7 @@ void boxFaces(Outward& o, const Vec3& h, const Vec3& in) {
 }  // namespace
 
 MeshBuilder& MeshBuilder::box(const Vec3& size) {
-  if (record_) {
-    put(Op::Box, {size.x, size.y, size.z});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Box, {size.x, size.y, size.z})) return *this;
   Vec3 h = size * 0.5f;
   Outward o{*this};
   boxFaces(o, h, h);
@@ -420,11 +413,7 @@ MeshBuilder& MeshBuilder::box(const Vec3& size) {
 }
 
 MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
-  if (record_) {
-    put(Op::BevelBox, {size.x, size.y, size.z, bevel});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::BevelBox, {size.x, size.y, size.z, bevel})) return *this;
   Vec3 h = size * 0.5f;
   float b = std::clamp(bevel, 0.0f, std::min({size.x, size.y, size.z}) / 3.0f);
   if (b <= 0.0f) return box(size);
@@ -457,11 +446,7 @@ MeshBuilder& MeshBuilder::bevelBox(const Vec3& size, float bevel) {
 }
 
 MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, bool caps) {
-  if (record_) {
-    put(Op::Cylinder, {radius, height, bits(segments), bits(caps ? 1 : 0)});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Cylinder, {radius, height, bits(segments), bits(caps ? 1 : 0)})) return *this;
   float y = height * 0.5f;
   if (caps) lathe(*this, {{0.0f, -y}, {radius, -y}, {radius, y}, {0.0f, y}}, segments);
   else lathe(*this, {{radius, -y}, {radius, y}}, segments);
@@ -469,11 +454,7 @@ MeshBuilder& MeshBuilder::cylinder(float radius, float height, int segments, boo
 }
 
 MeshBuilder& MeshBuilder::cone(float bottomRadius, float topRadius, float height, int segments) {
-  if (record_) {
-    put(Op::Cone, {bottomRadius, topRadius, height, bits(segments)});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Cone, {bottomRadius, topRadius, height, bits(segments)})) return *this;
   float y = height * 0.5f;
   std::vector<Vec2> prof{{0.0f, -y}, {bottomRadius, -y}, {topRadius, y}};
   if (topRadius > 0.0f) prof.push_back({0.0f, y});
@@ -483,11 +464,7 @@ MeshBuilder& MeshBuilder::cone(float bottomRadius, float topRadius, float height
 }
 
 MeshBuilder& MeshBuilder::capsule(float radius, float height, int segments, int rings) {
-  if (record_) {
-    put(Op::Capsule, {radius, height, bits(segments), bits(rings)});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Capsule, {radius, height, bits(segments), bits(rings)})) return *this;
   rings = std::max(rings, 1);
   float half = std::max(height * 0.5f - radius, 0.0f);
   std::vector<Vec2> prof;
@@ -506,11 +483,7 @@ MeshBuilder& MeshBuilder::capsule(float radius, float height, int segments, int 
 }
 
 MeshBuilder& MeshBuilder::sphere(float radius, int segments, int rings) {
-  if (record_) {
-    put(Op::Sphere, {radius, bits(segments), bits(rings)});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Sphere, {radius, bits(segments), bits(rings)})) return *this;
   rings = std::max(rings, 2);
   std::vector<Vec2> prof;
   for (int i = 0; i <= rings; ++i) {
@@ -524,11 +497,7 @@ MeshBuilder& MeshBuilder::sphere(float radius, int segments, int rings) {
 }
 
 MeshBuilder& MeshBuilder::plane(const Vec2& size, int divisions) {
-  if (record_) {
-    put(Op::Plane, {size.x, size.y, bits(divisions)});
-    drawn_ = true;
-    return *this;
-  }
+  if (recorded(Op::Plane, {size.x, size.y, bits(divisions)})) return *this;
   divisions = std::max(divisions, 1);
   Vec2 step = size / static_cast<float>(divisions);
   Vec2 o = -size * 0.5f;

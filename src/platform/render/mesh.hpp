@@ -199,6 +199,9 @@ class MeshBuilder {
   friend struct MeshRecord;
   enum class Op : uint8_t;
   void put(Op op, std::initializer_list<float> args);
+  // While recording: writes down a call that draws, and says so (the
+  // primitive is then not built now).
+  bool recorded(Op op, std::initializer_list<float> args);
   static float bits(int v);
   // Counting only: what a mesh's bounds and counts need, no vertex kept.
   struct Measuring {};
