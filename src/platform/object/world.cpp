@@ -447,7 +447,14 @@ void World::handOverSurvivors(World& next) {
 void World::clear() {
   // Everything goes: nothing is noted one by one, the end walks it all once.
   sweeping_ = true;
-  for (auto* r : roots()) destroyNow(*r);
+  // The roots in creation order, read off the list itself: a list of them
+  // made first would be the one block the teardown asks the heap for, and
+  // asking for it after a scene's worth of frees costs the heap a full sort.
+  // What the calls on the way make is not part of the sweep.
+  for (size_t i = 0, n = objects_.size(); i < n; ++i) {
+    GameObject& o = *objects_[i];
+    if (!o.destroyed_ && !o.parent_) destroyNow(o);
+  }
   destroyQueue_.clear();
   pendingStart_.clear();
   pendingWake_.clear();

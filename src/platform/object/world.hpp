@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -172,7 +171,12 @@ class World {
   std::vector<DelayedDestroy> destroyQueue_;
   double now_ = 0.0;
 
-  std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+  // Each system class is known by the address of its own key below: a
+  // component that leaves asks for its system, and telling classes apart by
+  // their type names compares strings for every other system in the list.
+  template <class S>
+  static inline char systemKey_ = 0;
+  std::vector<std::pair<const void*, std::unique_ptr<SceneSystem>>> systems_;
   mutable std::vector<SceneSystem*> orderedSystems_;
   mutable bool systemsOrdered_ = false;
 };
@@ -199,7 +203,7 @@ S& World::system() {
   if (S* s = findSystem<S>()) return *s;
   auto owned = std::make_unique<S>(*this);
   S& ref = *owned;
-  systems_.emplace_back(std::type_index(typeid(S)), std::move(owned));
+  systems_.emplace_back(&systemKey_<S>, std::move(owned));
   systemsOrdered_ = false;
   return ref;
 }
@@ -207,7 +211,7 @@ S& World::system() {
 template <class S>
 S* World::findSystem() const {
   for (auto& [t, s] : systems_)
-    if (t == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+    if (t == &systemKey_<S>) return static_cast<S*>(s.get());
   return nullptr;
 }
 

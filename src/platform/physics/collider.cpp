@@ -100,8 +100,10 @@ Collider::~Collider() = default;
 
 void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }
 
+// The binding names the physics world that holds it, if any: a crowd's
+// limbs leave without each one looking for its world's physics.
 void Collider::onDisable() {
-  if (auto* pw = world().findSystem<PhysicsWorld>()) pw->removeCollider(*this);
+  if (binding_ && binding_->world) binding_->world->removeCollider(*this);
 }
 
 void Collider::onDestroy() { onDisable(); }

@@ -46,6 +46,9 @@ class MeshRenderer : public Component {
   mutable Bounds cachedBounds_;
   mutable unsigned cachedVersion_ = 0;
   mutable const Mesh* cachedMesh_ = nullptr;
+  // The render system that lists it, by its number (see RenderSystem).
+  friend class RenderSystem;
+  unsigned listedBy_ = 0;
 };
 
 }  // namespace zv

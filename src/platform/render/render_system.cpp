@@ -92,7 +92,6 @@ void RenderSystem::worldClosing() {
   cameras_.clear();
   lights_.clear();
   meshes_.clear();
-  listedMeshes_.clear();
   lines_.clear();
   emitters_.clear();
 }
@@ -102,10 +101,14 @@ void RenderSystem::remove(Camera* c) { if (!closing_) removeFrom(cameras_, c); }
 void RenderSystem::add(Light* l) { if (!closing_) addOnce(lights_, l); }
 void RenderSystem::remove(Light* l) { if (!closing_) removeFrom(lights_, l); }
 void RenderSystem::add(MeshRenderer* m) {
-  if (!closing_ && listedMeshes_.insert(m).second) meshes_.push_back(m);
+  if (closing_ || m->listedBy_ == number_) return;
+  m->listedBy_ = number_;
+  meshes_.push_back(m);
 }
 void RenderSystem::remove(MeshRenderer* m) {
-  if (!closing_ && listedMeshes_.erase(m) > 0) removeFrom(meshes_, m);
+  if (closing_ || m->listedBy_ != number_) return;
+  m->listedBy_ = 0;
+  removeFrom(meshes_, m);
 }
 void RenderSystem::add(LineRenderer* l) { if (!closing_) addOnce(lines_, l); }
 void RenderSystem::remove(LineRenderer* l) { if (!closing_) removeFrom(lines_, l); }

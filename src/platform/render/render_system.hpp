@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/math/math.hpp"
@@ -118,9 +117,13 @@ class RenderSystem : public SceneSystem {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<MeshRenderer*> meshes_;
-  // The same renderers, to tell at once whether one is listed: a city or a
-  // crowd lists tens of thousands as it is built.
-  std::unordered_set<const MeshRenderer*> listedMeshes_;
+  // Each render system's own number, which a renderer it lists keeps, to tell
+  // at once whether one is listed (a city or a crowd lists tens of thousands
+  // as it is built) with nothing to let go of when the world closes. A
+  // number, not the address: a renderer kept across a load still holds the
+  // last scene's, and the next system may be made where that one was.
+  static inline unsigned lastNumber_ = 0;
+  unsigned number_ = ++lastNumber_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleEmitter*> emitters_;
   bool closing_ = false;
