@@ -410,6 +410,7 @@ void World::handOverSurvivors(World& next) {
     if (!o->destroyed_ && !o->parent_ && o->survives_) collect(o.get());
   // A skeleton is listed on one world: its bones go over as lone transforms.
   for (GameObject* g : moving) Skeleton::unbind(g->transform_);
+  if (!moving.empty()) handedOver_ = true;
   for (GameObject* g : moving) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [g](auto& p) { return p.get() == g; });
     next.objects_.push_back(std::move(*it));

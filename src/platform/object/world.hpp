@@ -100,6 +100,8 @@ class World {
 
   // Moves the objects that survive loads into `next` (scene loads).
   void handOverSurvivors(World& next);
+  // Whether any object went over to another world that way.
+  bool handedOverSurvivors() const { return handedOver_; }
   // Destroys everything now (scene unload, shutdown).
   void clear();
 
@@ -161,6 +163,7 @@ class World {
   std::vector<Component*> deadComponents_;
   std::vector<GameObject*> componentOwners_;  // objects that lost one of those
   bool sweeping_ = false;                     // clear(): everything goes
+  bool handedOver_ = false;
   std::vector<GameObject*> kidStack_;         // destroyNow: children still to go, level by level
 
   struct DelayedDestroy {

@@ -103,6 +103,9 @@ void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }
 // The binding names the physics world that holds it, if any: a crowd's
 // limbs leave without each one looking for its world's physics.
 void Collider::onDisable() {
+  // A world letting all of its colliders go has dropped their Bullet parts
+  // already; what it still lists of this one is let go with the binding.
+  if (PhysicsWorld* pw = world().findSystem<PhysicsWorld>(); pw && pw->lettingAllGo()) return;
   if (binding_ && binding_->world) binding_->world->removeCollider(*this);
 }
 

@@ -56,8 +56,11 @@ PhysicsWorld::~PhysicsWorld() {
     bb->compound.reset();
     if (&bb->rb->gameObject().world() != &world_) movedBodies.push_back(bb->rb);
   }
+  // Letting all go, only the kept ones are still to be told; the rest went
+  // without leaving the list, and their bindings are gone with them.
+  if (lettingAllGo_) m.colliders.swap(m.keptColliders);
   for (ColliderBinding* cb : m.colliders) {
-    if (!cb) continue;
+    if (!cb || cb->world != this) continue;
     m.removeStandalone(*cb);
     Transform::removeWatch(*cb);
     cb->queued = false;
@@ -136,11 +139,20 @@ void PhysicsWorld::worldClosing() {
   m.figuresToRefresh.clear();
   m.figures.clear();
   m.dropped = true;
+  // From here on the colliders leave without a word: every one still listed
+  // goes with the world's objects, but for those kept across the load (moved
+  // to the next world by now), which are noted first.
+  if (world_.handedOverSurvivors())
+    for (ColliderBinding* cb : m.colliders)
+      if (cb && &cb->collider->gameObject().world() != &world_) m.keptColliders.push_back(cb);
+  lettingAllGo_ = true;
 }
 
 // ---- registration ------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
+  // Nothing joins a world that lets all go: it steps no more.
+  if (lettingAllGo_) return;
   if (!c.binding_) c.binding_ = std::make_unique<ColliderBinding>();
   ColliderBinding& cb = *c.binding_;
   if (cb.world) return;

@@ -407,6 +407,9 @@ struct PhysicsWorld::Impl {
   // bodies that leave after it only forget where they were, and nothing is
   // placed or read any more.
   bool dropped = false;
+  // Once colliders stop leaving one by one, the ones kept across the load
+  // that are still listed here, to hand to the next world.
+  std::vector<ColliderBinding*> keptColliders;
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<Rigidbody>> pendingBodies;
   std::vector<Ref<Joint>> pendingJoints;
