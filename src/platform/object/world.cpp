@@ -231,6 +231,10 @@ void World::destroyNow(GameObject& obj) {
   // Each object and component is read here for the first time in a while:
   // asking for them all at once waits for memory once, not once for each.
   for (size_t i = base, n = kidStack_.size(); i < n; ++i) __builtin_prefetch(&kidStack_[i]->destroyed_);
+  // And their components, while the first of them is gone through: the
+  // loads of all the children's lists wait side by side.
+  for (size_t i = base, n = kidStack_.size(); i < n; ++i)
+    for (auto& c : kidStack_[i]->components_) __builtin_prefetch(c.get());
   for (size_t i = base, n = kidStack_.size(); i < n; ++i) destroyNow(*kidStack_[i]);
   kidStack_.resize(base);
   for (auto& c : obj.components_) __builtin_prefetch(c.get());
@@ -302,6 +306,9 @@ void World::runEndOfFrame(double gameTime) {
 
 namespace {
 
+// How many objects ahead the teardown asks for what it reads next.
+constexpr size_t kAhead = 8;
+
 template <class T>
 void sortUnique(std::vector<T*>& v) {
   std::sort(v.begin(), v.end());
@@ -325,7 +332,17 @@ void World::collectGarbage() {
       fixedUpdaters_.clear();
       updaters_.clear();
       guiUsers_.clear();
-      for (auto& o : objects_) o->components_.clear();
+      // Each object and component is read here for the last time, a while
+      // after the sweep: those a few places on are asked for ahead, so the
+      // waits for memory overlap instead of coming one after the other.
+      const size_t n = objects_.size();
+      for (size_t i = 0; i < n && i < kAhead; ++i) __builtin_prefetch(objects_[i].get());
+      for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) __builtin_prefetch(objects_[i + 2 * kAhead].get());
+        if (i + kAhead < n)
+          for (auto& c : objects_[i + kAhead]->components_) __builtin_prefetch(c.get());
+        objects_[i]->components_.clear();
+      }
     } else {
       auto gone = [](Component* c) { return c->destroyed_; };
       std::erase_if(components_, gone);
@@ -335,7 +352,14 @@ void World::collectGarbage() {
       for (auto& o : objects_)
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+    const size_t n = objects_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(objects_[i + kAhead].get());
+      if (objects_[i]->destroyed_) objects_[i].reset();
+      else objects_[kept++] = std::move(objects_[i]);
+    }
+    objects_.resize(kept);
   } else {
     sortUnique(deadComponents_);
     sortUnique(componentOwners_);
