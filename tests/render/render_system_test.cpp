@@ -4,6 +4,7 @@
 #include "platform/render/line_renderer.hpp"
 #include "platform/render/mesh_renderer.hpp"
 #include "platform/render/particle_emitter.hpp"
+#include "platform/scene/scene_manager.hpp"
 #include "render_fixture.hpp"
 
 using rendertest::RenderFixture;
@@ -116,3 +117,34 @@ TEST_F(RenderFixture, HeadlessFramesDrawNothingButKeepTheData) {
   EXPECT_EQ(rs().stats().drawCalls, 0);
   EXPECT_EQ(rs().cameras().front(), &cam);
 }
+
+namespace {
+
+const bool kRenderScenes = zv::SceneRegistry::get().add({-1, "rendertest-a", nullptr}) &&
+                           zv::SceneRegistry::get().add({-1, "rendertest-b", nullptr});
+
+// A renderer kept across loads is listed once by each scene's renderer, and
+// one of the old scene is not: the old list goes whole as its scene closes.
+TEST_F(RenderFixture, KeptRendererIsListedOnceInEachNewScene) {
+  ASSERT_TRUE(kRenderScenes);
+  ASSERT_TRUE(engine->scenes().loadNow("rendertest-a"));
+  zv::GameObject& kept = world().create("Kept");
+  auto& mr = kept.addComponent<zv::MeshRenderer>(zv::meshes::box());
+  world().dontDestroyOnLoad(kept);
+  world().create("Left").addComponent<zv::MeshRenderer>(zv::meshes::box());
+  ASSERT_EQ(rs().meshRenderers().size(), 2u);
+  for (const char* scene : {"rendertest-b", "rendertest-a", "rendertest-b"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine->scenes().loadNow(scene));
+    ASSERT_EQ(rs().meshRenderers().size(), 1u);
+    EXPECT_EQ(rs().meshRenderers()[0], &mr);
+    // Switched off and on in the new scene, it is still there once.
+    mr.setEnabled(false);
+    EXPECT_TRUE(rs().meshRenderers().empty());
+    mr.setEnabled(true);
+    mr.setEnabled(true);
+    EXPECT_EQ(rs().meshRenderers().size(), 1u);
+  }
+}
+
+}  // namespace
