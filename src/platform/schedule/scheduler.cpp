@@ -72,6 +72,8 @@ bool Scheduler::invokeRepeating(Component& target, std::string_view op, double n
 }
 
 void Scheduler::cancel(const Component& target) {
+  // Every component that goes asks; most scenes have few calls waiting.
+  if (byTarget_.empty()) return;
   auto [b, e] = byTarget_.equal_range(&target);
   for (auto it = b; it != e; ++it)
     if (auto c = it->second.lock()) c->cancelled = true;
@@ -139,6 +141,7 @@ void Scheduler::release(Running& r) {
 }
 
 void Scheduler::stopAll(const Component& owner) {
+  if (tasks_.empty() && resuming_.empty()) return;
   for (Running* cur : resuming_)
     if (cur->key == &owner) cur->stopped = true;
   for (auto& r : tasks_)
@@ -146,6 +149,7 @@ void Scheduler::stopAll(const Component& owner) {
 }
 
 void Scheduler::stopAllOn(const GameObject& obj) {
+  if (tasks_.empty() && resuming_.empty()) return;
   for (Running* cur : resuming_)
     if (cur->object.get() == &obj) cur->stopped = true;
   for (auto& r : tasks_)
