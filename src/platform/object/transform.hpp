@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/object/skeleton.hpp"
@@ -101,6 +102,10 @@ class Transform {
   static void removeWatch(TransformWatch& w);
   // Tells every watch of this transform that it moved.
   void tellWatches();
+  // tellWatches() for each of `moved` in turn (null entries left out): the
+  // thousands of limbs a crowd moves each step, each watch asked for while
+  // the ones before it are told.
+  static void tellWatches(const std::vector<Transform*>& moved);
 
   // The skeleton this transform is a bone of (see skeleton.hpp), or null.
   const Skeleton* skeleton() const { return skeleton_; }
