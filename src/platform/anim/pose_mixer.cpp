@@ -232,7 +232,12 @@ struct Writing {
 void PoseMixer::write(const ClipLayers& layers, const LayerPoses& poses) {
   // The bones lie all over the heap; asking for them now lets the sampling
   // below hide the wait instead of every write stalling on its bone.
-  for (const auto& s : slots_) __builtin_prefetch(s.tr, 1);
+  // What a write reads of a bone lies in its first 64 bytes, which may
+  // straddle two lines.
+  for (const auto& s : slots_) {
+    __builtin_prefetch(s.tr, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(s.tr) + 63, 1);
+  }
   // A write that another one's bone set going sums on its own.
   std::vector<BoneSum> own;
   std::vector<BoneSum>& sums = tWriting > 0 ? own : tSums;
