@@ -80,18 +80,18 @@ void advanceLayer(ClipLayer& l, float dt, std::vector<std::string>* fired) {
 PoseMixer::~PoseMixer() { settle(); }
 
 int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
-  for (size_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i].bone == bone) return static_cast<int>(i);
+  for (size_t i = 0; i < names_.size(); ++i)
+    if (names_[i] == bone) return static_cast<int>(i);
   GameObject* obj = bone.empty() ? &root : root.findDescendant(bone);
   if (!obj || !obj->alive()) return -1;
   Slot s;
-  s.bone = bone;
   s.tr = &obj->transform();
   s.life = obj->lifeSlot();
   s.gen = obj->lifeGeneration();
-  s.restPos = s.tr->localPosition();
-  s.restRot = s.tr->localRotation();
-  s.restScale = s.tr->localScale();
+  Rest r;
+  r.pos = s.tr->localPosition();
+  r.rot = s.tr->localRotation();
+  r.scale = s.tr->localScale();
   const Skeleton* sk = s.tr->skeleton();
   if (slots_.empty()) {
     oneSkeleton_ = sk != nullptr;
@@ -99,7 +99,9 @@ int PoseMixer::slotFor(GameObject& root, const std::string& bone) {
   } else if (!sk || sk->id() != skeletonId_) {
     oneSkeleton_ = false;
   }
-  slots_.push_back(std::move(s));
+  slots_.push_back(s);
+  rests_.push_back(r);
+  names_.push_back(bone);
   return static_cast<int>(slots_.size()) - 1;
 }
 
@@ -113,6 +115,8 @@ void PoseMixer::bind(GameObject& root, ClipLayer& layer) {
 void PoseMixer::reset() {
   settle();
   slots_.clear();
+  rests_.clear();
+  names_.clear();
   skeleton_ = nullptr;
   oneSkeleton_ = false;
   skeletonId_ = 0;
@@ -202,16 +206,43 @@ void PoseMixer::apply(GameObject& root, ClipLayers& layers) {
   write(layers, next_);
 }
 
+namespace {
+
+// One bone's sums over the layers of a write. Every mixer sums into the same
+// few hundred bytes, which stay at hand from one figure to the next.
+struct BoneSum {
+  Vec3 pos{0.0f};
+  float wPos = 0.0f;
+  Vec4 rot{0.0f};
+  float wRot = 0.0f;
+  Vec3 scale{0.0f};
+  float wScale = 0.0f;
+};
+
+thread_local std::vector<BoneSum> tSums;
+thread_local int tWriting = 0;  // writes under way: a bone written may first write a pose left on its skeleton
+
+struct Writing {
+  Writing() { ++tWriting; }
+  ~Writing() { --tWriting; }
+};
+
+}  // namespace
+
 void PoseMixer::write(const ClipLayers& layers, const LayerPoses& poses) {
-  if (++pass_ == 0) {
-    // Wrapped round: no slot may look as if this pass had reached it.
-    for (auto& s : slots_) s.pass = 0;
-    pass_ = 1;
-  }
-  const unsigned pass = pass_;
   // The bones lie all over the heap; asking for them now lets the sampling
   // below hide the wait instead of every write stalling on its bone.
-  for (const auto& s : slots_) __builtin_prefetch(s.tr, 1);
+  // What a write reads of a bone lies in its first 64 bytes, which may
+  // straddle two lines.
+  for (const auto& s : slots_) {
+    __builtin_prefetch(s.tr, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(s.tr) + 63, 1);
+  }
+  // A write that another one's bone set going sums on its own.
+  std::vector<BoneSum> own;
+  std::vector<BoneSum>& sums = tWriting > 0 ? own : tSums;
+  const Writing writing;
+  sums.assign(slots_.size(), BoneSum{});
   for (const LayerPose& lp : poses) {
     const ClipLayer& l = layers[lp.layer];
     const AnimClip& clip = *l.clip;
@@ -220,47 +251,45 @@ void PoseMixer::write(const ClipLayers& layers, const LayerPoses& poses) {
     const size_t n = std::min(l.slots.size(), clip.tracks.size());
     for (size_t i = 0; i < n; ++i) {
       if (l.slots[i] < 0) continue;
-      Slot& s = slots_[static_cast<size_t>(l.slots[i])];
-      if (s.pass != pass) {
-        s.pass = pass;
-        s.accPos = Vec3(0.0f);
-        s.accRot = Vec4(0.0f);
-        s.accScale = Vec3(0.0f);
-        s.wPos = s.wRot = s.wScale = 0.0f;
-      }
+      BoneSum& s = sums[static_cast<size_t>(l.slots[i])];
       const BoneTrack& tk = clip.tracks[i];
-      if (!tk.position.empty()) { s.accPos += clipcurve::sampleVec(tk.position, t) * w; s.wPos += w; }
-      if (!tk.scale.empty()) { s.accScale += clipcurve::sampleVec(tk.scale, t) * w; s.wScale += w; }
+      if (!tk.position.empty()) { s.pos += clipcurve::sampleVec(tk.position, t) * w; s.wPos += w; }
+      if (!tk.scale.empty()) { s.scale += clipcurve::sampleVec(tk.scale, t) * w; s.wScale += w; }
       if (!tk.rotation.empty()) {
         const Quat r = clipcurve::sampleQuat(tk.rotation, t);
         Vec4 q(r.x, r.y, r.z, r.w);
-        if (s.wRot > 0.0f && glm::dot(s.accRot, q) < 0.0f) q = -q;
-        s.accRot += q * w;
+        if (s.wRot > 0.0f && glm::dot(s.rot, q) < 0.0f) q = -q;
+        s.rot += q * w;
         s.wRot += w;
       }
     }
   }
   // Slot order, as the bones were first bound: the writes reach the world in
-  // the same order whichever layers weigh in.
-  for (auto& s : slots_) {
-    if (s.pass != pass || LifeTable::generation(s.life) != s.gen) continue;
+  // the same order whichever layers weigh in. Every layer weighs above 0, so
+  // a bone no layer reached has nothing but zero weights.
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    const BoneSum& s = sums[k];
+    if (!(s.wPos > 0.0f || s.wRot > 0.0f || s.wScale > 0.0f)) continue;
+    const Slot& slot = slots_[k];
+    if (LifeTable::generation(slot.life) != slot.gen) continue;
+    const Rest& rest = rests_[k];
     Vec3 p, sc;
     Quat q;
     const Vec3* pp = nullptr;
     const Quat* pq = nullptr;
     const Vec3* ps = nullptr;
     if (s.wPos > 0.0f) {
-      p = s.wPos >= 1.0f ? s.accPos / s.wPos : s.accPos + s.restPos * (1.0f - s.wPos);
+      p = s.wPos >= 1.0f ? s.pos / s.wPos : s.pos + rest.pos * (1.0f - s.wPos);
       pp = &p;
     }
     if (s.wScale > 0.0f) {
-      sc = s.wScale >= 1.0f ? s.accScale / s.wScale : s.accScale + s.restScale * (1.0f - s.wScale);
+      sc = s.wScale >= 1.0f ? s.scale / s.wScale : s.scale + rest.scale * (1.0f - s.wScale);
       ps = &sc;
     }
     if (s.wRot > 0.0f) {
-      Vec4 acc = s.accRot;
+      Vec4 acc = s.rot;
       if (s.wRot < 1.0f) {
-        Vec4 r(s.restRot.x, s.restRot.y, s.restRot.z, s.restRot.w);
+        Vec4 r(rest.rot.x, rest.rot.y, rest.rot.z, rest.rot.w);
         if (glm::dot(acc, r) < 0.0f) r = -r;
         acc += r * (1.0f - s.wRot);
       }
@@ -271,7 +300,7 @@ void PoseMixer::write(const ClipLayers& layers, const LayerPoses& poses) {
         pq = &q;
       }
     }
-    if (pp || pq || ps) s.tr->setLocalPose(pp, pq, ps);
+    if (pp || pq || ps) slot.tr->setLocalPose(pp, pq, ps);
   }
 }
 

@@ -71,21 +71,21 @@ class PoseMixer : private PendingPose {
   bool posePending() const { return waitingOn_ != nullptr; }
 
  private:
+  // What a write reads of each bone, side by side: a crowd's thousand
+  // mixers each walk their slots every frame, and a slot that carried its
+  // name and sums as well spread one figure's bones over fifty cache lines.
   struct Slot {
-    std::string bone;
     // The bone's transform, good while the bone object's life slot still
     // holds the generation it had when bound (as a Ref would check).
     Transform* tr = nullptr;
     std::uint32_t life = 0, gen = 0;
-    Vec3 restPos{0.0f};
-    Quat restRot{1, 0, 0, 0};
-    Vec3 restScale{1.0f};
-    // Sums of this pass's samples; only good while `pass` is the mixer's.
-    unsigned pass = 0;
-    Vec3 accPos{0.0f};
-    Vec4 accRot{0.0f};
-    Vec3 accScale{0.0f};
-    float wPos = 0.0f, wRot = 0.0f, wScale = 0.0f;
+  };
+  // The pose a bone had when first bound; only read for a blend that
+  // weighs less than 1.
+  struct Rest {
+    Vec3 pos{0.0f};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1.0f};
   };
   // A layer as one apply saw it.
   struct LayerPose {
@@ -102,7 +102,8 @@ class PoseMixer : private PendingPose {
   void dropPose() override;
 
   std::vector<Slot, PoolAllocator<Slot>> slots_;
-  unsigned pass_ = 0;  // numbers the passes: a slot no layer reaches is not cleared
+  std::vector<Rest, PoolAllocator<Rest>> rests_;               // by slot
+  std::vector<std::string, PoolAllocator<std::string>> names_;  // by slot: the bones' names
   // Every slot is a bone of the skeleton numbered skeletonId_ (while it lasts).
   bool oneSkeleton_ = false;
   std::uint64_t skeletonId_ = 0;

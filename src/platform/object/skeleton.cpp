@@ -26,6 +26,7 @@ Skeleton::~Skeleton() { LifeTable::retire(life_); }
 void Skeleton::countWatched(int delta) {
   const bool before = watched_ > 0;
   watched_ += delta;
+  watchedBonesStale_ = true;
   if ((watched_ > 0) == before) return;
   LifeTable::retire(life_);
   life_ = LifeTable::take();
@@ -137,8 +138,13 @@ void Skeleton::update() {
 // (reading the bones of one figure one after the other, while they are near
 // at hand), and a bone that did not move reads its old version.
 void Skeleton::collectMoved(std::vector<Transform*>& out) {
-  for (Transform* t : bones_)
-    if (t->watches_) out.push_back(t);
+  if (watchedBonesStale_) {
+    watchedBonesStale_ = false;
+    watchedBones_.clear();
+    for (Transform* t : bones_)
+      if (t->watches_) watchedBones_.push_back(t);
+  }
+  out.insert(out.end(), watchedBones_.begin(), watchedBones_.end());
 }
 
 }  // namespace zv

@@ -100,6 +100,11 @@ class Skeleton {
   bool stale_ = false;                      // some bone waits for the pass (a bone's
                                             // dirty_ says it was written since)
   int watched_ = 0;                         // bones with a watch
+  // The bones with a watch, in bone order, found again after a bone gains
+  // its first watch or loses its last: a moved skeleton hands them over
+  // without reading the bones that have none.
+  std::vector<Transform*> watchedBones_;
+  bool watchedBonesStale_ = true;
   PendingPose* pending_ = nullptr;          // a pose not yet written (see PendingPose)
   std::uint64_t id_ = 0;
   std::uint32_t life_ = 0, lifeGen_ = 0;

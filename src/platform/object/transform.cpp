@@ -40,6 +40,21 @@ void Transform::tellWatches() {
   for (TransformWatch* w = watches_; w; w = w->nextWatch_) w->transformMoved();
 }
 
+void Transform::tellWatches(const std::vector<Transform*>& moved) {
+  // Two steps ahead: the transform far ahead, then (when it has come) the
+  // watch it points to nearer ahead.
+  constexpr size_t kFar = 16, kNear = 8;
+  const size_t n = moved.size();
+  for (size_t i = 0; i < n && i < kFar; ++i)
+    if (moved[i]) __builtin_prefetch(moved[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kFar < n && moved[i + kFar]) __builtin_prefetch(moved[i + kFar]);
+    if (i + kNear < n && moved[i + kNear] && moved[i + kNear]->watches_)
+      __builtin_prefetch(moved[i + kNear]->watches_);
+    if (Transform* t = moved[i]) t->tellWatches();
+  }
+}
+
 TransformWatch::~TransformWatch() { Transform::removeWatch(*this); }
 
 void Transform::addWatch(TransformWatch& w) {

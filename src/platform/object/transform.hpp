@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/object/skeleton.hpp"
@@ -101,6 +102,10 @@ class Transform {
   static void removeWatch(TransformWatch& w);
   // Tells every watch of this transform that it moved.
   void tellWatches();
+  // tellWatches() for each of `moved` in turn (null entries left out): the
+  // thousands of limbs a crowd moves each step, each watch asked for while
+  // the ones before it are told.
+  static void tellWatches(const std::vector<Transform*>& moved);
 
   // The skeleton this transform is a bone of (see skeleton.hpp), or null.
   const Skeleton* skeleton() const { return skeleton_; }
@@ -120,11 +125,19 @@ class Transform {
   // The world pose from the parent's (null: a root), as every read works it out.
   void compose(const Transform* parent) const;
 
+  // What a pose write reads and marks comes first, in one cache line from
+  // the start of the transform: a crowd's thousands of bones are each written
+  // every frame, one miss apiece.
   GameObject& owner_;
+  // A bone of a skeleton: dirty_ then says the bone was written since the
+  // skeleton's last pass, which works out every bone below it too. The
+  // skeleton's top bone owns it.
+  Skeleton* skeleton_ = nullptr;
   Vec3 localPos_{0.0f};
   Quat localRot_{1, 0, 0, 0};
   Vec3 localScale_{1.0f};
   mutable bool dirty_ = true;
+  int bone_ = -1;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRot_{1, 0, 0, 0};
   mutable unsigned version_ = 1;
@@ -132,11 +145,6 @@ class Transform {
   friend class World;
   static constexpr unsigned kNotListed = ~0u;
   unsigned movedSlot_ = kNotListed;  // place on the World's list of watched transforms that moved
-  // A bone of a skeleton: dirty_ then says the bone was written since the
-  // skeleton's last pass, which works out every bone below it too. The
-  // skeleton's top bone owns it.
-  Skeleton* skeleton_ = nullptr;
-  int bone_ = -1;
   std::unique_ptr<Skeleton> ownedSkeleton_;
 };
 

@@ -511,8 +511,7 @@ void PhysicsWorld::Impl::sync(bool inStep) {
   flush();
   closeColliderHoles();
   self.world_.takeMovedWatched(movedScratch);
-  for (Transform* t : movedScratch)
-    if (t) t->tellWatches();
+  Transform::tellWatches(movedScratch);
   // Only colliders whose object moved or whose shape was set since the last
   // sync, in the order they were added (which is the order their memory
   // lies in): the city's standing boxes are never visited.

@@ -46,12 +46,13 @@ struct ColliderBinding : TransformWatch, FromPool {
   Collider* collider = nullptr;
   PhysicsWorld* world = nullptr;  // set while registered
   uint32_t id = 0;                // fresh on each registration; names trigger pairs
+  // Marked to be read again at the next sync: its object moved or a shape
+  // field was set. Beside what transformMoved reads with it (world, slot):
+  // the limbs a crowd moves are marked by the thousand each step.
+  bool queued = false;
   size_t slot = 0;                // place in the world's registration-ordered list
   std::unique_ptr<btCollisionShape> shape;
   size_t shapeKey = 0;
-  // Marked to be read again at the next sync: its object moved or a shape
-  // field was set.
-  bool queued = false;
   bool reshape = false;  // a shape field was set since the shape was built
   void transformMoved() override;
   const Transform* transform = nullptr;  // of the collider's object

@@ -185,6 +185,7 @@ struct Dispatcher : btCollisionDispatcher {
     const btCollisionObject* b;
     btBroadphasePair* pair;  // valid until the pair cache next changes; null for a figure's part
     signed char* counts;     // a figure's part: where its pair keeps the answer of counts()
+    uint64_t key;            // the pair's key in the touch ledger (Impl::pairKey), while both are at hand
   };
   std::vector<Touch> touching;
   long pass = 0;
@@ -461,6 +462,7 @@ struct PhysicsWorld::Impl {
   void consider(Collider* a, Collider* b);
   bool counts(Collider& a, Collider& b) const;
   void mark(Collider& a, Collider& b);
+  void mark(uint64_t key, const btCollisionObject* a, const btCollisionObject* b);
   Rigidbody* attachedOf(ColliderBinding& cb) const;
   void collectFromManifolds();
   void collectFromSweeps();

@@ -11,8 +11,7 @@ constexpr size_t kSmallest = 1024;
 
 size_t TouchLedger::find(uint64_t key) const {
   const size_t mask = slots_.size() - 1;
-  // The top bits of the product: they depend on every bit of both ids.
-  size_t i = static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> shift_);
+  size_t i = home(key);
   while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask;
   return i;
 }

@@ -23,6 +23,10 @@ class TouchLedger {
   // Marks the pair `key` (never 0) as touching in `step` (steps count up
   // from 1, one at a time) and says how it stood before.
   Seen touch(uint64_t key, long step);
+  // Asks for the memory where `key` would be looked up, ahead of touch().
+  void prefetch(uint64_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[home(key)]);
+  }
   // Entries held, those of older steps included until the table next grows.
   size_t size() const { return used_; }
 
@@ -31,6 +35,10 @@ class TouchLedger {
     uint64_t key = 0;  // 0: empty
     long step = 0;
   };
+  size_t home(uint64_t key) const {
+    // The top bits of the product: they depend on every bit of both ids.
+    return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> shift_);
+  }
   size_t find(uint64_t key) const;  // the key's slot, or the empty one where it goes
   // Keeps only the pairs of `step` and the step before, in a table sized for them.
   void rebuild(long step);

@@ -113,6 +113,14 @@ int passCore(Dispatcher& d, const btCollisionObject& o) {
 
 namespace {
 
+// Impl::pairKey of two colliders' objects.
+uint64_t touchKey(const btCollisionObject& a, const btCollisionObject& b) {
+  uint64_t x = static_cast<const ColliderBinding*>(a.getUserPointer())->id;
+  uint64_t y = static_cast<const ColliderBinding*>(b.getUserPointer())->id;
+  if (x > y) std::swap(x, y);
+  return (x << 32) | y;
+}
+
 // One pair's near phase; `memo` is the broadphase pair that may keep the
 // answer of counts() (null for the pair of a figure's part).
 void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info,
@@ -131,8 +139,9 @@ void nearPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatch
   const Core& ca = dispatcher.cores[static_cast<size_t>(ia)];
   const Core& cb = dispatcher.cores[static_cast<size_t>(ib)];
   if (!d.needsCollision(a, b) || !coresTouch(ca, cb)) return;
+  const uint64_t key = touchKey(*a, *b);
   if (ca.kind == Core::Box && cb.kind == Core::Sphere) std::swap(a, b);
-  dispatcher.touching.push_back({a, b, memo, partCounts});
+  dispatcher.touching.push_back({a, b, memo, partCounts, key});
 }
 
 // The dispatcher's pool hands out blocks the size of its largest algorithm.
@@ -169,8 +178,9 @@ bool touchInside(const ColliderBinding& part, const btCollisionObject& other, co
   if (part.uid > otherProxy.m_uniqueId) std::swap(a, b);
   if (!d.needsCollision(a, b)) return true;
   // The other object is the sphere: only a box part before it changes places.
+  const uint64_t key = touchKey(*a, *b);
   if (a == part.object.get() && type == BOX_SHAPE_PROXYTYPE) std::swap(a, b);
-  static_cast<Dispatcher&>(d).touching.push_back({a, b, nullptr, partCounts});
+  static_cast<Dispatcher&>(d).touching.push_back({a, b, nullptr, partCounts, key});
   return true;
 }
 
@@ -270,6 +280,11 @@ void PhysicsWorld::Impl::mark(Collider& a, Collider& b) {
   if (touches.touch(key, stepCount) == TouchLedger::Seen::New) scratchPairs.push_back({key, &a, &b});
 }
 
+void PhysicsWorld::Impl::mark(uint64_t key, const btCollisionObject* a, const btCollisionObject* b) {
+  if (touches.touch(key, stepCount) == TouchLedger::Seen::New)
+    scratchPairs.push_back({key, colliderOf(a, -1), colliderOf(b, -1)});
+}
+
 void PhysicsWorld::Impl::consider(Collider* a, Collider* b) {
   if (a && b && counts(*a, *b)) mark(*a, *b);
 }
@@ -290,21 +305,28 @@ void PhysicsWorld::Impl::collectFromManifolds() {
   // their trigger flags and object trees stay as they are while the pair
   // lives (a change places the collider anew, with new pairs), so only a
   // body coming or going can change it.
-  for (const Dispatcher::Touch& t : dispatcher.touching) {
-    Collider& a = *colliderOf(t.a, -1);
-    Collider& b = *colliderOf(t.b, -1);
+  // The colliders themselves are only read for a pair whose answer is not
+  // kept yet, or that is new: nearly every pair of a crowd in an alarm
+  // volume touched in the step before too. The ledger's slot for a pair a
+  // few ahead is asked for while this one is looked up.
+  const std::vector<Dispatcher::Touch>& touching = dispatcher.touching;
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < touching.size() && i < kAhead; ++i) touches.prefetch(touching[i].key);
+  for (size_t i = 0; i < touching.size(); ++i) {
+    if (i + kAhead < touching.size()) touches.prefetch(touching[i + kAhead].key);
+    const Dispatcher::Touch& t = touching[i];
     const auto memo = t.pair ? reinterpret_cast<uintptr_t>(t.pair->m_internalInfo1) : 0;
     bool yes;
     if (!t.pair) {
-      if (*t.counts < 0) *t.counts = counts(a, b);
+      if (*t.counts < 0) *t.counts = counts(*colliderOf(t.a, -1), *colliderOf(t.b, -1));
       yes = *t.counts;
     } else if (memo >> 1 == bodyEpoch) {
       yes = memo & 1;
     } else {
-      yes = counts(a, b);
+      yes = counts(*colliderOf(t.a, -1), *colliderOf(t.b, -1));
       t.pair->m_internalInfo1 = reinterpret_cast<void*>((static_cast<uintptr_t>(bodyEpoch) << 1) | yes);
     }
-    if (yes) mark(a, b);
+    if (yes) mark(t.key, t.a, t.b);
   }
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
