@@ -103,10 +103,13 @@ void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }
 // The binding names the physics world that holds it, if any: a crowd's
 // limbs leave without each one looking for its world's physics.
 void Collider::onDisable() {
-  // A world letting all of its colliders go has dropped their Bullet parts
-  // already; what it still lists of this one is let go with the binding.
-  if (PhysicsWorld* pw = world().findSystem<PhysicsWorld>(); pw && pw->lettingAllGo()) return;
-  if (binding_ && binding_->world) binding_->world->removeCollider(*this);
+  PhysicsWorld* pw = binding_ ? binding_->world : nullptr;
+  if (!pw) return;
+  // A world letting all of its own colliders go has dropped their Bullet
+  // parts already; what it still lists of this one is let go with the
+  // binding. One kept across the load leaves it as usual.
+  if (pw->lettingAllGo() && &pw->world() == &world()) return;
+  pw->removeCollider(*this);
 }
 
 void Collider::onDestroy() { onDisable(); }

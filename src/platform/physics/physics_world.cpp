@@ -58,7 +58,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   // Letting all go, only the kept ones are still to be told; the rest went
   // without leaving the list, and their bindings are gone with them.
-  if (lettingAllGo_) m.colliders.swap(m.keptColliders);
+  if (m.dropped) m.colliders.swap(m.keptColliders);
   for (ColliderBinding* cb : m.colliders) {
     if (!cb || cb->world != this) continue;
     m.removeStandalone(*cb);
@@ -145,14 +145,15 @@ void PhysicsWorld::worldClosing() {
   if (world_.handedOverSurvivors())
     for (ColliderBinding* cb : m.colliders)
       if (cb && &cb->collider->gameObject().world() != &world_) m.keptColliders.push_back(cb);
-  lettingAllGo_ = true;
 }
+
+bool PhysicsWorld::lettingAllGo() const { return impl_->dropped; }
 
 // ---- registration ------------------------------------------------------------
 
 void PhysicsWorld::addCollider(Collider& c) {
   // Nothing joins a world that lets all go: it steps no more.
-  if (lettingAllGo_) return;
+  if (impl_->dropped) return;
   if (!c.binding_) c.binding_ = std::make_unique<ColliderBinding>();
   ColliderBinding& cb = *c.binding_;
   if (cb.world) return;
@@ -185,6 +186,8 @@ void PhysicsWorld::removeCollider(Collider& c) {
   cb->queued = false;
   impl_->colliders[cb->slot] = nullptr;
   ++impl_->colliderHoles;
+  // One kept across the load that leaves first is not handed on.
+  if (impl_->dropped) std::erase(impl_->keptColliders, cb);
 }
 
 void PhysicsWorld::addBody(Rigidbody& rb) {

@@ -41,7 +41,7 @@ class PhysicsWorld : public SceneSystem {
   World& world() const { return world_; }
   // The world is closing with every collider of its own going with it: a
   // collider that leaves now has nothing to take out (see worldClosing).
-  bool lettingAllGo() const { return lettingAllGo_; }
+  bool lettingAllGo() const;
   Vec3 gravity() const;
   void setGravity(const Vec3& g);  // default (0, -9.81, 0)
   // Whether queries report triggers when they are told UseGlobal.
@@ -106,7 +106,6 @@ class PhysicsWorld : public SceneSystem {
   friend struct ColliderBinding;
   World& world_;
   std::unique_ptr<Impl> impl_;
-  bool lettingAllGo_ = false;
 };
 
 }  // namespace zv

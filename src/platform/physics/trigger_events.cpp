@@ -113,12 +113,17 @@ int passCore(Dispatcher& d, const btCollisionObject& o) {
 
 namespace {
 
-// Impl::pairKey of two colliders' objects.
-uint64_t touchKey(const btCollisionObject& a, const btCollisionObject& b) {
-  uint64_t x = static_cast<const ColliderBinding*>(a.getUserPointer())->id;
-  uint64_t y = static_cast<const ColliderBinding*>(b.getUserPointer())->id;
+// The touch ledger's key of a pair of colliders, by their ids: the same
+// whichever comes first.
+uint64_t touchKeyOf(uint64_t x, uint64_t y) {
   if (x > y) std::swap(x, y);
   return (x << 32) | y;
+}
+
+// Impl::pairKey of two colliders' objects.
+uint64_t touchKey(const btCollisionObject& a, const btCollisionObject& b) {
+  return touchKeyOf(static_cast<const ColliderBinding*>(a.getUserPointer())->id,
+                    static_cast<const ColliderBinding*>(b.getUserPointer())->id);
 }
 
 // One pair's near phase; `memo` is the broadphase pair that may keep the
@@ -258,9 +263,7 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
 // ---- the pairs of the step and their events ------------------------------------
 
 uint64_t PhysicsWorld::Impl::pairKey(const Collider& a, const Collider& b) {
-  uint64_t x = a.binding()->id, y = b.binding()->id;
-  if (x > y) std::swap(x, y);
-  return (x << 32) | y;
+  return touchKeyOf(a.binding()->id, b.binding()->id);
 }
 
 // Whether two touching colliders may raise a trigger event.
